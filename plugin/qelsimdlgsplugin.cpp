@@ -1,0 +1,26 @@
+#include "qelsimdlgsplugin.h"
+
+#include "qeladvancedsimsetup.h"
+#include "qelsimsetup.h"
+
+QelSimDlgsPlugin *qelSimDlgsPlugin = nullptr;
+
+QelSimDlgsPlugin::~QelSimDlgsPlugin()
+{
+    delete simSetup;
+    delete advancedSimSetup;
+}
+
+QelSimSetup *QelSimDlgsPlugin::simSetupDialog()
+{
+    if (!simSetup)
+        simSetup = new QelSimSetup(nullptr, {});
+    return simSetup;
+}
+
+QelAdvancedSimSetup *QelSimDlgsPlugin::advancedSimSetupDialog()
+{
+    if (!advancedSimSetup)
+        advancedSimSetup = new QelAdvancedSimSetup(nullptr, {});
+    return advancedSimSetup;
+}

@@ -1,0 +1,34 @@
+#ifndef QELSIMDLGSPLUGIN_H
+#define QELSIMDLGSPLUGIN_H
+
+// The plug-in is built against the host's script runtime.
+#include "ryx.h"
+
+class QelSimSetup;
+class QelAdvancedSimSetup;
+
+// Owns the two dialogs for the rest of the process. There is at most one,
+// created by RegisterLibraryContents and never deleted.
+class QelSimDlgsPlugin
+{
+public:
+    QelSimDlgsPlugin() = default;
+    QelSimDlgsPlugin(const QelSimDlgsPlugin &) = delete;
+    QelSimDlgsPlugin &operator=(const QelSimDlgsPlugin &) = delete;
+    virtual ~QelSimDlgsPlugin();
+
+    // The dialogs, created hidden and without a parent on first use.
+    QelSimSetup *simSetupDialog();
+    QelAdvancedSimSetup *advancedSimSetupDialog();
+
+    // Whether the command table was registered with the runtime.
+    bool registered = false;
+
+private:
+    QelSimSetup *simSetup = nullptr;
+    QelAdvancedSimSetup *advancedSimSetup = nullptr;
+};
+
+extern QelSimDlgsPlugin *qelSimDlgsPlugin;
+
+#endif // QELSIMDLGSPLUGIN_H

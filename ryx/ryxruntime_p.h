@@ -1,0 +1,80 @@
+#ifndef RYXRUNTIME_P_H
+#define RYXRUNTIME_P_H
+
+// Inside the runtime: value nodes, the handle table, the registered commands
+// and host functions, and the stack of call frames.
+
+#include "ryx.h"
+#include "ryxhost.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct RyxNode
+{
+    ryxhost::Kind kind = ryxhost::Kind::List;
+    int integer = 0;
+    std::string bytes;
+    std::vector<std::shared_ptr<RyxNode>> items;
+
+    RyxNode() = default;
+    RyxNode(const RyxNode &) = default;
+    RyxNode &operator=(const RyxNode &) = delete;
+    // Takes deep lists apart without recursion, so no depth of nesting can
+    // exhaust the stack.
+    ~RyxNode();
+};
+using RyxNodePtr = std::shared_ptr<RyxNode>;
+
+class RyxRuntime
+{
+public:
+    static RyxRuntime &instance();
+
+    // Every handle holds one reference to its node; handles are never reused.
+    RyxRawValue newHandle(RyxNodePtr node);
+    RyxRawValue copyHandle(RyxRawValue raw);
+    void releaseHandle(RyxRawValue raw);
+    RyxNode *node(RyxRawValue raw) const;
+    RyxNodePtr share(RyxRawValue raw) const;
+    // The node behind the handle, copied first when anything else shares it.
+    RyxNode *detach(RyxRawValue raw);
+    int liveHandles() const { return int(m_handles.size()); }
+
+    static RYXValue wrap(RyxNodePtr node);
+    static ListRYXValue wrapList(RyxNodePtr node);
+
+    // The parameters of the innermost running command, or null outside any.
+    const std::vector<RYXValue> *currentParameters() const;
+    const RyxNode *parameter(int index) const;
+
+    bool registerTable(const RyxCommandTable *table);
+    bool hasCommand(const std::string &name) const;
+    std::vector<std::string> commandNames() const;
+    bool callCommand(const std::string &name, const std::vector<RYXValue> &params, RYXValue *result);
+
+    void setFunction(const std::string &name, ryxhost::Function function);
+    RYXValue callFunction(const std::string &name, const std::vector<RYXValue> &args);
+
+    int callDepth() const { return m_depth; }
+    void reset();
+
+    // Nested calls beyond this are refused, so a host function and a command
+    // that call each other forever end instead of overflowing the stack.
+    static constexpr int maxCallDepth = 200;
+
+private:
+    RyxRuntime() = default;
+
+    std::unordered_map<RyxRawValue, RyxNodePtr> m_handles;
+    RyxRawValue m_nextHandle = 1;
+    std::map<std::string, RyxCommandHandler> m_commands;
+    std::map<std::string, std::shared_ptr<ryxhost::Function>> m_functions;
+    std::vector<const std::vector<RYXValue> *> m_frames;
+    int m_depth = 0;
+};
+
+#endif // RYXRUNTIME_P_H
