@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets everything up on Debian 12 and runs the whole test suite twice: once in
+# a normal build, once built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# End-to-end tests labelled "xvfb" run under a real X server (Xvfb).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+run_suite() {
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" -j"$jobs"
+    (cd "$dir" && ctest --output-on-failure -j"$jobs" -LE xvfb)
+    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L xvfb --no-tests=ignore)
+}
+
+echo "== build and test =="
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer =="
+run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON
+echo "== all tests passed =="
