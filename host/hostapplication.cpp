@@ -1,0 +1,206 @@
+#include "hostapplication.h"
+
+#include "hostfunctions.h"
+#include "hostregistry.h"
+#include "jsonvalues.h"
+#include "pluginloader.h"
+#include "ryxhost.h"
+#include "scenariorunner.h"
+#include "transcript.h"
+#include "windowwatcher.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace {
+
+const char *const setupCommand = "zedazo_deSetup_call_dialog";
+const char *const advancedCommand = "zedazo_deAdvancedSetup_call_dialog";
+
+const char *const tourResource = ":/demo/tour.json";
+const char *const clusterResource = ":/demo/cluster.json";
+const char *const setupResource = ":/demo/setup.json";
+
+void complain(const QString &message)
+{
+    std::fprintf(stderr, "qelsimhost: %s\n", qPrintable(message));
+}
+
+bool readFile(const QString &fileName, QByteArray *bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        complain(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
+bool isHeadless()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+} // namespace
+
+void HostApplication::chooseHeadlessPlatform()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+}
+
+bool HostApplication::readList(const QString &fileName, RYXValue *list)
+{
+    QByteArray bytes;
+    QJsonValue json;
+    QString error;
+    if (!readFile(fileName, &bytes))
+        return false;
+    if (!JsonValues::parse(bytes, &json, &error) || !JsonValues::toRyx(json, QStringLiteral("list"), list, &error)) {
+        complain(QStringLiteral("%1: %2").arg(fileName, error));
+        return false;
+    }
+    return true;
+}
+
+bool HostApplication::readScenario(const QString &fileName, Scenario *scenario)
+{
+    QByteArray bytes;
+    QString error;
+    if (!readFile(fileName, &bytes))
+        return false;
+    if (!scenario->parse(bytes, &error)) {
+        complain(QStringLiteral("%1: %2").arg(fileName, error));
+        return false;
+    }
+    return true;
+}
+
+bool HostApplication::readInput(QApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Stand-in host of the simulation setup dialogs plug-in: loads the plug-in as a host does,\n"
+        "plays a scenario and prints what passes between host and plug-in as JSON Lines.\n"
+        "Without a scenario it plays a demo: with a display until you close the dialog,\n"
+        "without one the built-in tour, which ends by itself."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption plugin(QStringLiteral("plugin"), QStringLiteral("The plug-in library to load."),
+                                    QStringLiteral("PATH"));
+    const QCommandLineOption trace(QStringLiteral("trace"),
+                                   QStringLiteral("Write the plug-in's debug lines into the transcript."));
+    const QCommandLineOption setup(QStringLiteral("setup"),
+                                   QStringLiteral("Open the simulation setup dialog with the setup parameter list in FILE."),
+                                   QStringLiteral("FILE"));
+    const QCommandLineOption advanced(QStringLiteral("advanced"),
+                                      QStringLiteral("Run the advanced job setup dialog with the setup parameter list in FILE."),
+                                      QStringLiteral("FILE"));
+    parser.addOptions({ plugin, trace, setup, advanced });
+    parser.addPositionalArgument(QStringLiteral("scenario"), QStringLiteral("A scenario file to play."),
+                                 QStringLiteral("[scenario]"));
+    if (!parser.parse(app.arguments())) {
+        complain(parser.errorText());
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(Done);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    if (parser.positionalArguments().size() > 1) {
+        complain(QStringLiteral("one scenario at a time"));
+        return false;
+    }
+
+    m_trace = parser.isSet(trace);
+    const QStringList defaults = PluginLoader::defaultPaths();
+    m_pluginPath = parser.value(plugin);
+    if (m_pluginPath.isEmpty()) {
+        m_pluginPath = defaults.first();
+        for (const QString &path : defaults) {
+            if (QFile::exists(path)) {
+                m_pluginPath = path;
+                break;
+            }
+        }
+    }
+
+    const struct { const QCommandLineOption &option; const char *command; } openers[] = {
+        { setup, setupCommand },
+        { advanced, advancedCommand },
+    };
+    for (const auto &opener : openers) {
+        if (!parser.isSet(opener.option))
+            continue;
+        RYXValue list;
+        if (!readList(parser.value(opener.option), &list))
+            return false;
+        m_prelude.append(ScenarioStep::command(QLatin1String(opener.command), list));
+    }
+
+    if (!parser.positionalArguments().isEmpty())
+        return readScenario(parser.positionalArguments().constFirst(), &m_scenario);
+    if (isHeadless() && m_prelude.isEmpty()) {
+        complain(QStringLiteral("no display: playing the built-in tour"));
+        return readScenario(QLatin1String(tourResource), &m_scenario);
+    }
+    // The demo: a small cluster that answers every request half a second later.
+    if (!readScenario(QLatin1String(clusterResource), &m_scenario))
+        return false;
+    if (m_prelude.isEmpty()) {
+        RYXValue list;
+        if (!readList(QLatin1String(setupResource), &list))
+            return false;
+        m_prelude.append(ScenarioStep::command(QLatin1String(setupCommand), list));
+    }
+    m_waitForPerson = !isHeadless();
+    return true;
+}
+
+int HostApplication::run(QApplication &app)
+{
+    if (!readInput(app))
+        return BadInput;
+
+    Transcript transcript;
+    if (m_trace)
+        transcript.captureTrace();
+
+    PluginLoader loader;
+    if (!loader.load(m_pluginPath)) {
+        complain(loader.errorString());
+        return NoPlugin;
+    }
+    transcript.loaded(loader.getLibraryVersion());
+    HostFunctions functions(transcript);
+    HostRegistry registry(transcript);
+    loader.registerLibraryContents(&registry);
+
+    const QString unknown = m_scenario.unknownCommand(
+        [](const QString &name) { return ryxhost::hasCommand(name.toStdString()); });
+    if (!unknown.isEmpty()) {
+        complain(unknown);
+        return BadInput;
+    }
+
+    WindowWatcher watcher;
+    QObject::connect(&watcher, &WindowWatcher::boxShown, &watcher, [&transcript](QMessageBox *box) {
+        transcript.box(box->windowTitle(), box->text(), WindowWatcher::buttonTexts(box));
+    });
+    functions.setAnswers(m_scenario.answers);
+    ScenarioRunner runner(functions, transcript, watcher);
+    runner.start(m_prelude + m_scenario.steps,
+                 m_waitForPerson ? ScenarioRunner::End::WhenWindowsClosed : ScenarioRunner::End::AfterLastStep);
+    app.setQuitOnLastWindowClosed(false);
+    return app.exec();
+}

@@ -1,0 +1,36 @@
+#ifndef HOSTAPPLICATION_H
+#define HOSTAPPLICATION_H
+
+#include "scenario.h"
+
+#include <QString>
+
+class QApplication;
+
+// The stand-in host program: reads its command line, loads the plug-in as a
+// host does, and plays a scenario, the built-in tour or the demo.
+class HostApplication
+{
+public:
+    // Exit codes.
+    enum Code { Done = 0, StepFailed = 1, BadInput = 2, NoPlugin = 3 };
+
+    // Without a display the host runs on the offscreen platform; to be called
+    // before the application object exists.
+    static void chooseHeadlessPlatform();
+
+    int run(QApplication &app);
+
+private:
+    bool readInput(QApplication &app);
+    bool readList(const QString &fileName, RYXValue *list);
+    bool readScenario(const QString &fileName, Scenario *scenario);
+
+    QString m_pluginPath;
+    bool m_trace = false;
+    Scenario m_scenario;
+    QList<ScenarioStep> m_prelude; // the dialogs the options open
+    bool m_waitForPerson = false;
+};
+
+#endif // HOSTAPPLICATION_H

@@ -1,0 +1,76 @@
+#include "hostfunctions.h"
+
+#include "ryxhost.h"
+#include "transcript.h"
+
+#include <QTimer>
+
+const QStringList HostFunctions::names = {
+    QStringLiteral("zedazoDeSetup_save_from_dialog_cb"),
+    QStringLiteral("ZedazoDeSetup_startConsole"),
+    QStringLiteral("ZedazoDeSetup_requestHostData"),
+    QStringLiteral("ZedazoDeSetup_requestQueueData"),
+    QStringLiteral("PvmBridge_haltCluster"),
+};
+
+HostFunctions::HostFunctions(Transcript &transcript, QObject *parent)
+    : QObject(parent), m_transcript(transcript)
+{
+    for (const QString &name : names) {
+        ryxhost::setFunction(name.toStdString(), [this, name](const std::vector<RYXValue> &args) {
+            return called(name, args);
+        });
+    }
+}
+
+HostFunctions::~HostFunctions()
+{
+    for (const QString &name : names)
+        ryxhost::setFunction(name.toStdString(), nullptr);
+}
+
+void HostFunctions::setAnswers(const QMap<QString, QList<ScenarioAnswer>> &answers)
+{
+    m_answers = answers;
+    m_callCounts.clear();
+}
+
+bool HostFunctions::callCommand(const QString &name, bool hasParam, const RYXValue &param)
+{
+    std::vector<RYXValue> params;
+    if (hasParam)
+        params.push_back(param);
+    RYXValue result;
+    if (!ryxhost::callCommand(name.toStdString(), params, &result))
+        return false;
+    m_transcript.returned(name, result);
+    return true;
+}
+
+void HostFunctions::stop()
+{
+    m_stopped = true;
+}
+
+RYXValue HostFunctions::called(const QString &function, const std::vector<RYXValue> &args)
+{
+    m_transcript.call(function, args);
+    const QList<ScenarioAnswer> answers = m_answers.value(function);
+    if (m_stopped || answers.isEmpty())
+        return RYXValue();
+    const int count = m_callCounts[function]++;
+    const ScenarioAnswer answer = answers.at(qMin(qsizetype(count), answers.size() - 1));
+    if (answer.during)
+        runAnswer(function, answer);
+    else
+        QTimer::singleShot(answer.afterMs, this, [this, function, answer] { runAnswer(function, answer); });
+    return RYXValue();
+}
+
+void HostFunctions::runAnswer(const QString &function, const ScenarioAnswer &answer)
+{
+    if (m_stopped)
+        return;
+    if (!callCommand(answer.command, answer.hasParam, answer.param))
+        emit answerFailed(QStringLiteral("the answer to %1 could not call %2").arg(function, answer.command));
+}

@@ -1,0 +1,66 @@
+#ifndef SCENARIO_H
+#define SCENARIO_H
+
+#include "ryxvalue.h"
+
+#include <QJsonObject>
+#include <QKeyCombination>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// How the host answers one call of one of its functions: it calls a command
+// of the plug-in, during the call or some milliseconds later.
+struct ScenarioAnswer
+{
+    QString command;
+    bool hasParam = false;
+    RYXValue param;
+    bool during = true;
+    int afterMs = 0;
+};
+
+// One thing the host's script or the user does.
+struct ScenarioStep
+{
+    enum class Action { Command, Click, Button, Type, Choose, Check, Key, Close, Answer, Wait, Dump, Screenshot };
+
+    Action action = Action::Wait;
+    int number = 0;   // counted from 1 in the scenario; 0 for steps the host adds itself
+    QString target;   // command, object name, button, window class or path
+    QString text;     // of type and choose
+    bool checked = false;
+    int ms = 0;
+    QKeyCombination key;
+    bool hasParam = false;
+    RYXValue param;
+
+    static ScenarioStep command(const QString &name, const RYXValue &param);
+};
+
+// A scenario file: {"answers": {FUNCTION: answer or [answers]}, "steps": [...]}.
+class Scenario
+{
+public:
+    // Standard buttons by the names steps use.
+    static const QStringList dialogButtons;  // of "button"
+    static const QStringList boxButtons;     // of "answer"
+    static const QStringList windowClasses;  // of "close"
+
+    // False with *error naming the step, the answer or the member at fault.
+    bool parse(const QByteArray &json, QString *error);
+    bool parse(const QJsonObject &scenario, QString *error);
+
+    // The first command that `exists` does not know, as an error naming the
+    // step or answer that calls it; empty when the plug-in has them all.
+    QString unknownCommand(const std::function<bool(const QString &)> &exists) const;
+
+    QString description;
+    QMap<QString, QList<ScenarioAnswer>> answers;
+    QList<ScenarioStep> steps;
+};
+
+#endif // SCENARIO_H
