@@ -152,9 +152,11 @@ bool JsonValues::parse(const QByteArray &bytes, QJsonValue *out, QString *error)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        const QByteArray before = bytes.left(parseError.offset);
+        // The parser stops just after the character it could not take.
+        const qsizetype at = qMax(0, parseError.offset - 1);
+        const QByteArray before = bytes.left(at);
         const qsizetype line = before.count('\n') + 1;
-        const qsizetype column = parseError.offset - (before.lastIndexOf('\n') + 1) + 1;
+        const qsizetype column = at - (before.lastIndexOf('\n') + 1) + 1;
         *error = QStringLiteral("line %1, column %2: %3")
                      .arg(line).arg(column).arg(parseError.errorString());
         return false;

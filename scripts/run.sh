@@ -1,7 +1,27 @@
 #!/usr/bin/env bash
 # Sets everything up on Debian 12, builds, and starts the stand-in host with its demo.
+# With a display the demo runs until you close the dialog. Without one (no
+# DISPLAY nor WAYLAND_DISPLAY) the host plays its tour of both dialogs
+# headless and leaves the transcript and the screenshots in a folder that is
+# named at the end. Arguments go on to the host (for instance a scenario file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
+
+host="$PWD/build/bin/qelsimhost"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec "$host" --trace "$@"
+fi
+
+out="$PWD/build/tour-$(date +%Y%m%d-%H%M%S)"
+mkdir -p "$out"
+status=0
+(cd "$out" && QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' \
+    "$host" --trace "$@" > transcript.jsonl) || status=$?
+echo
+echo "No display: the host played its tour headless (exit code $status)."
+echo "Transcript and screenshots are in $out:"
+ls -1 "$out" | sed 's/^/  /'
+exit "$status"

@@ -1,0 +1,65 @@
+# Plays one end-to-end scenario and compares the host's transcript with the
+# expected one, line for line.
+#
+#   cmake -DHOST=qelsimhost -DNAME=name -DDIR=tests/scenarios -DWORK=build/dir
+#         [-DARGS=--trace;...] [-DEXIT=0] -P runscenario.cmake
+#
+# DIR/NAME.json is the scenario (left out when it does not exist) and
+# DIR/NAME.jsonl the expected transcript; every line of DIR/NAME.stderr, when
+# present, must appear in what the host writes to standard error. The host
+# runs in WORK, where relative screenshot paths land; the transcript it wrote
+# is kept there as NAME.jsonl for a look after a failure.
+cmake_minimum_required(VERSION 3.19)
+
+foreach(required HOST NAME DIR WORK)
+    if(NOT DEFINED ${required})
+        message(FATAL_ERROR "runscenario: ${required} is not set")
+    endif()
+endforeach()
+if(NOT DEFINED EXIT)
+    set(EXIT 0)
+endif()
+
+set(command ${HOST} ${ARGS})
+if(EXISTS ${DIR}/${NAME}.json)
+    list(APPEND command ${DIR}/${NAME}.json)
+endif()
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${command}
+    WORKING_DIRECTORY ${WORK}
+    OUTPUT_VARIABLE actual
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE code)
+set(actual_file ${WORK}/${NAME}.jsonl)
+file(WRITE ${actual_file} "${actual}")
+
+set(failures "")
+if(NOT code STREQUAL EXIT)
+    string(APPEND failures "exit code ${code}, expected ${EXIT}\n")
+endif()
+
+file(READ ${DIR}/${NAME}.jsonl expected)
+if(NOT actual STREQUAL expected)
+    execute_process(COMMAND diff -u --label expected/${NAME}.jsonl --label actual/${NAME}.jsonl
+                            ${DIR}/${NAME}.jsonl ${actual_file}
+        OUTPUT_VARIABLE difference)
+    if(difference STREQUAL "")
+        set(difference "(diff is not available; compare ${DIR}/${NAME}.jsonl with ${actual_file})\n")
+    endif()
+    string(APPEND failures "the transcript differs from the expected one:\n${difference}")
+endif()
+
+if(EXISTS ${DIR}/${NAME}.stderr)
+    file(STRINGS ${DIR}/${NAME}.stderr wanted_lines)
+    foreach(wanted IN LISTS wanted_lines)
+        string(FIND "${errors}" "${wanted}" at)
+        if(at EQUAL -1)
+            string(APPEND failures "standard error lacks the line: ${wanted}\n")
+        endif()
+    endforeach()
+endif()
+
+if(NOT failures STREQUAL "")
+    string(REPLACE ";" " " shown "${command}")
+    message(FATAL_ERROR "scenario ${NAME} (${shown}):\n${failures}standard error was:\n${errors}")
+endif()

@@ -1,0 +1,556 @@
+// The stand-in host's own pieces: runtime values as JSON and back, the
+// scenario reader and its messages, the transcript's lines, the host
+// functions' answers, and what the host sees of windows and widgets.
+
+#include "hostfunctions.h"
+#include "jsonvalues.h"
+#include "ryx.h"
+#include "ryxhost.h"
+#include "scenario.h"
+#include "transcript.h"
+#include "userinput.h"
+#include "widgetdump.h"
+#include "windowwatcher.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <cstdio>
+
+Q_LOGGING_CATEGORY(otherCategory, "qelsim.other")
+
+namespace {
+
+QJsonValue json(const char *text)
+{
+    // Wrapped, so that a bare value parses too.
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text + "]");
+    return document.array().at(0);
+}
+
+// Collects what a Transcript writes.
+class CapturedOutput
+{
+public:
+    CapturedOutput() : m_file(std::tmpfile()) {}
+    ~CapturedOutput() { std::fclose(m_file); }
+    std::FILE *file() const { return m_file; }
+    QStringList lines() const
+    {
+        std::fflush(m_file);
+        std::rewind(m_file);
+        QByteArray all;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
+            all.append(buffer, qsizetype(n));
+        QStringList result = QString::fromUtf8(all).split(QLatin1Char('\n'));
+        if (!result.isEmpty() && result.last().isEmpty())
+            result.removeLast();
+        return result;
+    }
+
+private:
+    std::FILE *m_file;
+};
+
+// A command of a test table: its parameter comes back as its result.
+QStringList commandsCalled;
+RyxRawValue echoParameter()
+{
+    commandsCalled.append(QStringLiteral("test_echo"));
+    int value = 0;
+    if (ryxrun_peek_parm(0) && ryxrun_get_int_parm(0, &value))
+        return ryxval_create_raw_integer(value);
+    return 0;
+}
+const RyxCommandEntry testEntries[] = { { "test_echo", 0, echoParameter, { 0, 0, 0, 0 } } };
+const RyxCommandTable testTable = { "CmdOp", "RYX", testEntries, 1 };
+
+ScenarioAnswer echoAnswer(int value, bool during, int afterMs = 0)
+{
+    ScenarioAnswer answer;
+    answer.command = QStringLiteral("test_echo");
+    answer.hasParam = true;
+    answer.param = ryxhost::makeInteger(value);
+    answer.during = during;
+    answer.afterMs = afterMs;
+    return answer;
+}
+
+} // namespace
+
+class tst_Host : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void shouldCarryValuesBothWays_data();
+    void shouldCarryValuesBothWays();
+    void shouldNameWhereAValueHasNoRuntimeKind_data();
+    void shouldNameWhereAValueHasNoRuntimeKind();
+    void shouldGiveLineAndColumnOfASyntaxError();
+    void shouldWriteCompactJsonInTheGivenOrder();
+
+    void shouldReadEveryKindOfStep();
+    void shouldReadAnswersAloneAndInOrder();
+    void shouldNameTheStepOfAMalformedScenario_data();
+    void shouldNameTheStepOfAMalformedScenario();
+    void shouldNameTheStepThatCallsAnUnknownCommand();
+    void shouldReadTheShippedExamplesAndDemo_data();
+    void shouldReadTheShippedExamplesAndDemo();
+
+    void shouldWriteEachEventOnItsOwnLine();
+    void shouldTurnDefaultDebugLinesIntoTraceEvents();
+
+    void shouldAnswerEachCallInOrderAndRepeatTheLast();
+    void shouldStopAnsweringWhenTheHostEnds();
+
+    void shouldReportEachBoxAndKnowTheWindowInFront();
+    void shouldDumpWhatAPersonSees();
+    void shouldClickTheIndicatorOfAStretchedCheckBox();
+    void shouldTypeTextOverTheWholeLineEdit();
+};
+
+void tst_Host::initTestCase()
+{
+    QVERIFY(ryxutil_initialize(0, 0, 0, 1, &testTable));
+}
+
+void tst_Host::shouldCarryValuesBothWays_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("integer") << "42";
+    QTest::newRow("negative integer") << "-2147483648";
+    QTest::newRow("empty string") << "\"\"";
+    QTest::newRow("string beyond ASCII") << "\"Grüße, €\"";
+    QTest::newRow("empty list") << "[]";
+    QTest::newRow("nested lists") << "[1,[\"a\",[2,[]]],\"\"]";
+}
+
+void tst_Host::shouldCarryValuesBothWays()
+{
+    QFETCH(QString, text);
+    const QJsonValue original = json(text.toUtf8().constData());
+    RYXValue value;
+    QString error;
+    QVERIFY2(JsonValues::toRyx(original, QStringLiteral("param"), &value, &error), qPrintable(error));
+    QCOMPARE(JsonValues::toJson(value), original);
+    QCOMPARE(QString::fromUtf8(JsonValues::write(JsonValues::toJson(value))), text);
+}
+
+void tst_Host::shouldNameWhereAValueHasNoRuntimeKind_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString noKind = QStringLiteral(" has no value in the script language (integers, strings and lists only)");
+    QTest::newRow("fraction in a list") << "[1, 2.5]" << "param[1]: 2.5 is not an integer";
+    QTest::newRow("true deep inside") << "[0, [1, [true]]]" << QStringLiteral("param[1][1][0]: true") + noKind;
+    QTest::newRow("false") << "false" << QStringLiteral("param: false") + noKind;
+    QTest::newRow("null") << "[null]" << QStringLiteral("param[0]: null") + noKind;
+    QTest::newRow("object") << "[[], {\"a\": 1}]" << QStringLiteral("param[1]: an object") + noKind;
+    QTest::newRow("beyond int") << "[2147483648]" << "param[0]: 2147483648 is out of the integer range";
+}
+
+void tst_Host::shouldNameWhereAValueHasNoRuntimeKind()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    RYXValue value;
+    QString error;
+    QVERIFY(!JsonValues::toRyx(json(text.toUtf8().constData()), QStringLiteral("param"), &value, &error));
+    QCOMPARE(error, message);
+}
+
+void tst_Host::shouldGiveLineAndColumnOfASyntaxError()
+{
+    QJsonValue value;
+    QString error;
+    QVERIFY(!JsonValues::parse("[1,\n  2,,\n]", &value, &error));
+    QVERIFY2(error.startsWith(QLatin1String("line 2, column 5: ")), qPrintable(error));
+}
+
+void tst_Host::shouldWriteCompactJsonInTheGivenOrder()
+{
+    const JsonValues::Fields fields = {
+        { QStringLiteral("event"), QStringLiteral("x") },
+        { QStringLiteral("args"), QJsonArray{ 1, QStringLiteral("a\"b\\c\nd\te\x01"), QJsonArray{} } },
+        { QStringLiteral("text"), QStringLiteral("Grüße") },
+        { QStringLiteral("none"), QJsonValue() },
+        { QStringLiteral("flag"), false },
+    };
+    QCOMPARE(JsonValues::write(fields),
+             QByteArray("{\"event\":\"x\",\"args\":[1,\"a\\\"b\\\\c\\nd\\te\\u0001\",[]],"
+                        "\"text\":\"Gr\xc3\xbc\xc3\x9f" "e\",\"none\":null,\"flag\":false}"));
+}
+
+void tst_Host::shouldReadEveryKindOfStep()
+{
+    Scenario scenario;
+    QString error;
+    const QByteArray text = R"({"steps": [
+        {"command": "zedazo_deSetup_call_dialog", "param": [3, ["a"]]},
+        {"command": "zedazo_deSetup_notifyClusterStopped"},
+        {"click": "startButtonPvm"},
+        {"button": "Apply"},
+        {"type": "jobNameFieldAdvanced", "text": ""},
+        {"choose": "defaultQueueComboDistributed", "text": "gpu"},
+        {"check": "defaultEmailCheckBoxDistributed", "checked": false},
+        {"key": "Escape"},
+        {"close": "QelAdvancedSimSetup"},
+        {"answer": "No"},
+        {"wait": 45500},
+        {"dump": "QelSimSetup"},
+        {"screenshot": "shots/a.png"}
+    ]})";
+    QVERIFY2(scenario.parse(text, &error), qPrintable(error));
+    using A = ScenarioStep::Action;
+    const QList<A> actions = { A::Command, A::Command, A::Click, A::Button, A::Type, A::Choose, A::Check,
+                               A::Key, A::Close, A::Answer, A::Wait, A::Dump, A::Screenshot };
+    QCOMPARE(scenario.steps.size(), actions.size());
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        QCOMPARE(scenario.steps.at(i).action, actions.at(i));
+        QCOMPARE(scenario.steps.at(i).number, int(i) + 1);
+    }
+    const QList<ScenarioStep> &s = scenario.steps;
+    QVERIFY(s[0].hasParam);
+    QCOMPARE(JsonValues::toJson(s[0].param), json("[3, [\"a\"]]"));
+    QVERIFY(!s[1].hasParam);
+    QCOMPARE(s[2].target, QStringLiteral("startButtonPvm"));
+    QCOMPARE(s[3].target, QStringLiteral("Apply"));
+    QCOMPARE(s[4].text, QString());
+    QCOMPARE(s[5].text, QStringLiteral("gpu"));
+    QCOMPARE(s[6].checked, false);
+    QCOMPARE(s[7].key, QKeyCombination(Qt::Key_Escape));
+    QCOMPARE(s[10].ms, 45500);
+    QCOMPARE(s[12].target, QStringLiteral("shots/a.png"));
+}
+
+void tst_Host::shouldReadAnswersAloneAndInOrder()
+{
+    Scenario scenario;
+    QString error;
+    const QByteArray text = R"({"answers": {
+        "ZedazoDeSetup_startConsole": {"command": "zedazo_deSetup_notifyClusterStarted", "param": 1, "after": "during"},
+        "ZedazoDeSetup_requestHostData": [
+            {"command": "zedazo_deSetup_provideClusterHostData", "param": ["n1"], "after": 0},
+            {"command": "zedazo_deSetup_notifyClusterStopped", "after": 1500}
+        ]}, "steps": []})";
+    QVERIFY2(scenario.parse(text, &error), qPrintable(error));
+    QCOMPARE(scenario.answers.size(), 2);
+    const QList<ScenarioAnswer> start = scenario.answers.value(QStringLiteral("ZedazoDeSetup_startConsole"));
+    QCOMPARE(start.size(), 1);
+    QVERIFY(start[0].during);
+    QCOMPARE(JsonValues::toJson(start[0].param), QJsonValue(1));
+    const QList<ScenarioAnswer> hosts = scenario.answers.value(QStringLiteral("ZedazoDeSetup_requestHostData"));
+    QCOMPARE(hosts.size(), 2);
+    QVERIFY(!hosts[0].during);
+    QCOMPARE(hosts[0].afterMs, 0);
+    QVERIFY(!hosts[1].hasParam);
+    QCOMPARE(hosts[1].afterMs, 1500);
+}
+
+void tst_Host::shouldNameTheStepOfAMalformedScenario_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // the start of the message
+    QTest::newRow("not an object") << "[]" << "a scenario is an object";
+    QTest::newRow("no steps") << R"({"answers": {}})" << "\"steps\" must be an array";
+    QTest::newRow("unknown top member") << R"({"step": []})" << "unknown member \"step\"";
+    QTest::newRow("syntax") << "{\"steps\": [\n{\"wait\": }]}" << "line 2, column 10: ";
+    QTest::newRow("step not an object") << R"({"steps": [{"wait": 1}, "click"]})" << "step 2: a step is an object";
+    QTest::newRow("no action") << R"({"steps": [{"wait": 1}, {"press": "x"}]})" << "step 2: no action (one of \"command\"";
+    QTest::newRow("two actions") << R"({"steps": [{"click": "a", "dump": "a"}]})" << "step 1: two actions, \"click\" and \"dump\"";
+    QTest::newRow("stray member") << R"({"steps": [{"click": "a", "text": "b"}]})" << "step 1: unknown member \"text\" beside \"click\"";
+    QTest::newRow("type without text") << R"({"steps": [{"type": "a"}]})" << "step 1: \"type\" needs \"text\" (a string)";
+    QTest::newRow("checked as text") << R"({"steps": [{"check": "a", "checked": "yes"}]})" << "step 1: \"check\" needs \"checked\" (a boolean)";
+    QTest::newRow("empty object name") << R"({"steps": [{"click": ""}]})" << "step 1: \"click\" takes a non-empty string";
+    QTest::newRow("negative wait") << R"({"steps": [{"wait": -5}]})" << "step 1: \"wait\" takes a whole number of milliseconds";
+    QTest::newRow("fractional wait") << R"({"steps": [{"wait": 0.5}]})" << "step 1: \"wait\" takes a whole number";
+    QTest::newRow("unknown dialog button") << R"({"steps": [{"button": "Close"}]})" << "step 1: \"button\" takes one of \"Ok\", \"Cancel\", \"Apply\", \"Help\", not \"Close\"";
+    QTest::newRow("unknown box button") << R"({"steps": [{"answer": "Cancel"}]})" << "step 1: \"answer\" takes one of \"Ok\", \"Yes\", \"No\"";
+    QTest::newRow("unknown window") << R"({"steps": [{"close": "QDialog"}]})" << "step 1: \"close\" takes one of \"QelSimSetup\"";
+    QTest::newRow("unknown key") << R"({"steps": [{"key": "Escape, Escape"}]})" << "step 1: \"Escape, Escape\" is not a key";
+    QTest::newRow("param of no kind") << R"({"steps": [{"command": "c", "param": [1, true]}]})" << "step 1: param[1]: true has no value";
+    QTest::newRow("answers not an object") << R"({"answers": [], "steps": []})" << "\"answers\" must be an object";
+    QTest::newRow("unknown host function") << R"({"answers": {"startConsole": {"command": "c", "after": 0}}, "steps": []})" << "answer for \"startConsole\": no such host function";
+    QTest::newRow("answer without after") << R"({"answers": {"PvmBridge_haltCluster": {"command": "c"}}, "steps": []})" << "answer for \"PvmBridge_haltCluster\": \"after\" must be";
+    QTest::newRow("answer after later") << R"({"answers": {"PvmBridge_haltCluster": {"command": "c", "after": "later"}}, "steps": []})" << "answer for \"PvmBridge_haltCluster\": \"after\" must be";
+    QTest::newRow("answer without command") << R"({"answers": {"PvmBridge_haltCluster": [{"command": "c", "after": 0}, {"after": 0}]}, "steps": []})" << "answer for \"PvmBridge_haltCluster\"[1]: \"command\" must name a command";
+    QTest::newRow("empty answer list") << R"({"answers": {"PvmBridge_haltCluster": []}, "steps": []})" << "answer for \"PvmBridge_haltCluster\": an empty array";
+    QTest::newRow("answer param of no kind") << R"({"answers": {"PvmBridge_haltCluster": {"command": "c", "after": 0, "param": {}}}, "steps": []})" << "answer for \"PvmBridge_haltCluster\".param: an object has no value";
+}
+
+void tst_Host::shouldNameTheStepOfAMalformedScenario()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Scenario scenario;
+    QString error;
+    QVERIFY(!scenario.parse(text.toUtf8(), &error));
+    QVERIFY2(error.startsWith(message), qPrintable(error));
+}
+
+void tst_Host::shouldNameTheStepThatCallsAnUnknownCommand()
+{
+    Scenario scenario;
+    QString error;
+    const QByteArray text = R"({"answers": {"PvmBridge_haltCluster": [{"command": "known", "after": 0},
+                                                                    {"command": "unknown", "after": 0}]},
+                                "steps": [{"command": "known"}, {"wait": 1}, {"command": "missing"}]})";
+    QVERIFY(scenario.parse(text, &error));
+    auto knows = [](const QStringList &names) {
+        return [names](const QString &name) { return names.contains(name); };
+    };
+    QCOMPARE(scenario.unknownCommand(knows({ QStringLiteral("known"), QStringLiteral("unknown") })),
+             QStringLiteral("step 3: the plug-in has no command \"missing\""));
+    QCOMPARE(scenario.unknownCommand(knows({ QStringLiteral("known"), QStringLiteral("missing") })),
+             QStringLiteral("answer for \"PvmBridge_haltCluster\"[1]: the plug-in has no command \"unknown\""));
+    QCOMPARE(scenario.unknownCommand(knows({ QStringLiteral("known"), QStringLiteral("missing"), QStringLiteral("unknown") })),
+             QString());
+}
+
+void tst_Host::shouldReadTheShippedExamplesAndDemo_data()
+{
+    QTest::addColumn<QString>("path");
+    QDir examples(QStringLiteral(QELSIM_SOURCE_DIR "/examples"));
+    for (const QString &name : examples.entryList({ QStringLiteral("*.json") }, QDir::Files))
+        QTest::newRow(qPrintable(name)) << examples.filePath(name);
+    QTest::newRow("built-in cluster") << QStringLiteral(QELSIM_SOURCE_DIR "/host/demo/cluster.json");
+}
+
+void tst_Host::shouldReadTheShippedExamplesAndDemo()
+{
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QJsonValue value;
+    QString error;
+    QVERIFY2(JsonValues::parse(bytes, &value, &error), qPrintable(error));
+    if (value.isArray()) {
+        // A setup parameter list: five elements, the last four lists.
+        RYXValue list;
+        QVERIFY2(JsonValues::toRyx(value, QStringLiteral("list"), &list, &error), qPrintable(error));
+        const QJsonArray array = value.toArray();
+        QCOMPARE(array.size(), 5);
+        QCOMPARE(array[1].toArray().size(), 1);
+        QCOMPARE(array[2].toArray().size(), 4);
+        QCOMPARE(array[3].toArray().size(), 12);
+        QCOMPARE(array[4].toArray().size(), 8);
+        return;
+    }
+    Scenario scenario;
+    QVERIFY2(scenario.parse(bytes, &error), qPrintable(error));
+    QVERIFY(!scenario.description.isEmpty());
+}
+
+void tst_Host::shouldWriteEachEventOnItsOwnLine()
+{
+    CapturedOutput output;
+    Transcript transcript(output.file());
+    ListRYXValue list;
+    list.add_int(2);
+    list.add_string("node01");
+    list.add_value(ListRYXValue());
+    transcript.loaded(100);
+    transcript.registry(QStringLiteral("language"), "RYX");
+    transcript.call(QStringLiteral("ZedazoDeSetup_startConsole"), { ryxhost::makeString(""), ryxhost::makeString("") });
+    transcript.call(QStringLiteral("zedazoDeSetup_save_from_dialog_cb"), { list });
+    transcript.returned(QStringLiteral("zedazo_deSetup_call_dialog"), RYXValue());
+    transcript.returned(QStringLiteral("zedazo_deAdvancedSetup_call_dialog"), ryxhost::makeInteger(1));
+    transcript.box(QStringLiteral("ZedAzo"), QStringLiteral("Pvm Execution.\nWait for setup of cluster timed out.\n"),
+                   { QStringLiteral("OK") });
+    transcript.widget({ { QStringLiteral("name"), QStringLiteral("x") }, { QStringLiteral("visible"), true } });
+    transcript.error(3, QStringLiteral("\"x\" is disabled"));
+    transcript.close();
+    transcript.loaded(100);
+    const QStringList expected = {
+        R"({"event":"loaded","version":100})",
+        R"({"event":"language","name":"RYX"})",
+        R"({"event":"call","function":"ZedazoDeSetup_startConsole","args":["",""]})",
+        R"({"event":"call","function":"zedazoDeSetup_save_from_dialog_cb","args":[[2,"node01",[]]]})",
+        R"({"event":"return","command":"zedazo_deSetup_call_dialog","value":null})",
+        R"({"event":"return","command":"zedazo_deAdvancedSetup_call_dialog","value":1})",
+        R"({"event":"box","title":"ZedAzo","text":"Pvm Execution.\nWait for setup of cluster timed out.\n","buttons":["OK"]})",
+        R"({"event":"widget","name":"x","visible":true})",
+        R"({"event":"error","step":3,"message":"\"x\" is disabled"})",
+    };
+    QCOMPARE(output.lines(), expected);
+}
+
+void tst_Host::shouldTurnDefaultDebugLinesIntoTraceEvents()
+{
+    CapturedOutput output;
+    {
+        Transcript transcript(output.file());
+        transcript.captureTrace();
+        qDebug("qelsimsetup loaddialog\n");
+        qDebug("Help not implemented");
+        qCDebug(otherCategory, "not a trace");
+        qInfo("not a trace either");
+        QTest::ignoreMessage(QtWarningMsg, "nor a warning");
+        qWarning("nor a warning");
+    }
+    qDebug("after the transcript is gone");
+    const QStringList expected = {
+        R"({"event":"trace","text":"qelsimsetup loaddialog\n"})",
+        R"({"event":"trace","text":"Help not implemented"})",
+    };
+    QCOMPARE(output.lines(), expected);
+}
+
+void tst_Host::shouldAnswerEachCallInOrderAndRepeatTheLast()
+{
+    CapturedOutput output;
+    Transcript transcript(output.file());
+    HostFunctions functions(transcript);
+    functions.setAnswers({ { QStringLiteral("ZedazoDeSetup_requestHostData"),
+                             { echoAnswer(1, true), echoAnswer(2, false, 20) } } });
+    commandsCalled.clear();
+    CallRYX("ZedazoDeSetup_requestHostData").execute();
+    QCOMPARE(commandsCalled.size(), 1); // during the call
+    CallRYX("ZedazoDeSetup_requestHostData").execute();
+    QCOMPARE(commandsCalled.size(), 1); // later
+    CallRYX("ZedazoDeSetup_requestHostData").add_arg("x").execute();
+    CallRYX("PvmBridge_haltCluster").execute(); // no answer
+    QTRY_COMPARE(commandsCalled.size(), 3);
+    const QStringList expected = {
+        R"({"event":"call","function":"ZedazoDeSetup_requestHostData","args":[]})",
+        R"({"event":"return","command":"test_echo","value":1})",
+        R"({"event":"call","function":"ZedazoDeSetup_requestHostData","args":[]})",
+        R"({"event":"call","function":"ZedazoDeSetup_requestHostData","args":["x"]})",
+        R"({"event":"call","function":"PvmBridge_haltCluster","args":[]})",
+        R"({"event":"return","command":"test_echo","value":2})",
+        R"({"event":"return","command":"test_echo","value":2})",
+    };
+    QCOMPARE(output.lines(), expected);
+}
+
+void tst_Host::shouldStopAnsweringWhenTheHostEnds()
+{
+    CapturedOutput output;
+    Transcript transcript(output.file());
+    HostFunctions functions(transcript);
+    functions.setAnswers({ { QStringLiteral("PvmBridge_haltCluster"), { echoAnswer(7, false, 0) } } });
+    commandsCalled.clear();
+    CallRYX("PvmBridge_haltCluster").execute();
+    functions.stop();
+    QTest::qWait(20);
+    QVERIFY(commandsCalled.isEmpty());
+}
+
+void tst_Host::shouldReportEachBoxAndKnowTheWindowInFront()
+{
+    WindowWatcher watcher;
+    QWidget first, second;
+    first.show();
+    second.show();
+    QCOMPARE(watcher.frontWindow(), &second);
+    first.show(); // already visible: no new Show, the order stays
+    QCOMPARE(watcher.frontWindow(), &second);
+    second.hide();
+    QCOMPARE(watcher.frontWindow(), &first);
+
+    QStringList seen;
+    QWidget *frontDuringBox = nullptr;
+    QMessageBox *openDuringBox = nullptr;
+    connect(&watcher, &WindowWatcher::boxShown, this, [&](QMessageBox *box) {
+        seen = WindowWatcher::buttonTexts(box);
+        QTimer::singleShot(0, box, [&, box] {
+            frontDuringBox = watcher.frontWindow();
+            openDuringBox = watcher.openBox();
+            box->button(QMessageBox::No)->click();
+        });
+    });
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ZedAzo"), QStringLiteral("Sure?"),
+                    QMessageBox::Yes | QMessageBox::No, &first);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Save && &Quit"));
+    QCOMPARE(box.exec(), int(QMessageBox::No));
+    QCOMPARE(seen, QStringList({ QStringLiteral("Yes"), QStringLiteral("Save & Quit") }));
+    QCOMPARE(frontDuringBox, &box);
+    QCOMPARE(openDuringBox, &box);
+    QCOMPARE(watcher.openBox(), nullptr);
+    QCOMPARE(watcher.frontWindow(), &first);
+}
+
+void tst_Host::shouldDumpWhatAPersonSees()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Setup"));
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new QLineEdit(QStringLiteral("/scratch"), &window);
+    auto *box = new QCheckBox(QStringLiteral("Notify"), &window);
+    auto *combo = new QComboBox(&window);
+    auto *stack = new QStackedWidget(&window);
+    auto *hidden = new QPushButton(QStringLiteral("Check"), &window);
+    for (QWidget *w : { static_cast<QWidget *>(edit), static_cast<QWidget *>(box), static_cast<QWidget *>(combo),
+                        static_cast<QWidget *>(stack), static_cast<QWidget *>(hidden) })
+        layout->addWidget(w);
+    box->setChecked(true);
+    edit->setEnabled(false);
+    edit->setToolTip(QStringLiteral("where files go"));
+    stack->addWidget(new QWidget);
+    stack->addWidget(new QWidget);
+    stack->setCurrentIndex(1);
+    hidden->hide();
+
+    auto line = [](const QWidget *w) { return QString::fromUtf8(JsonValues::write(WidgetDump::of(w, QStringLiteral("w")))); };
+    // Before the window is shown, "visible" says what shows once it is.
+    QCOMPARE(line(edit), QStringLiteral(R"({"name":"w","class":"QLineEdit","visible":true,"enabled":false,"text":"/scratch","toolTip":"where files go"})"));
+    QCOMPARE(line(box), QStringLiteral(R"({"name":"w","class":"QCheckBox","visible":true,"enabled":true,"text":"Notify","checked":true})"));
+    QCOMPARE(line(combo), QStringLiteral(R"({"name":"w","class":"QComboBox","visible":true,"enabled":true,"items":[],"current":null})"));
+    combo->addItems({ QString(), QStringLiteral("long") });
+    QCOMPARE(line(combo), QStringLiteral(R"({"name":"w","class":"QComboBox","visible":true,"enabled":true,"items":["","long"],"current":""})"));
+    QCOMPARE(line(stack), QStringLiteral(R"({"name":"w","class":"QStackedWidget","visible":true,"enabled":true,"page":1})"));
+    QCOMPARE(line(hidden), QStringLiteral(R"({"name":"w","class":"QPushButton","visible":false,"enabled":true,"text":"Check"})"));
+    QCOMPARE(line(&window), QStringLiteral(R"({"name":"w","class":"QWidget","visible":false,"enabled":true,"title":"Setup","modal":false})"));
+}
+
+void tst_Host::shouldClickTheIndicatorOfAStretchedCheckBox()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new QCheckBox(QStringLiteral("e"), &window);
+    layout->addWidget(box);
+    window.resize(600, 80);
+    window.show();
+    int clicks = 0;
+    connect(box, &QCheckBox::clicked, this, [&clicks] { ++clicks; });
+    UserInput::click(box);
+    QCOMPARE(clicks, 1);
+    QVERIFY(box->isChecked());
+    box->setEnabled(false);
+    UserInput::click(box);
+    QCOMPARE(clicks, 1);
+}
+
+void tst_Host::shouldTypeTextOverTheWholeLineEdit()
+{
+    QLineEdit edit(QStringLiteral("old text"));
+    edit.show();
+    QStringList edits;
+    connect(&edit, &QLineEdit::textEdited, this, [&edits](const QString &text) { edits << text; });
+    UserInput::replaceText(&edit, QStringLiteral("Grüße 😀"));
+    QCOMPARE(edit.text(), QStringLiteral("Grüße 😀"));
+    QCOMPARE(edits.first(), QStringLiteral("G")); // typed, key by key
+    UserInput::replaceText(&edit, QString());
+    QCOMPARE(edit.text(), QString());
+}
+
+QTEST_MAIN(tst_Host)
+#include "tst_host.moc"
