@@ -1,12 +1,22 @@
 #ifndef QELADVANCEDSIMSETUP_H
 #define QELADVANCEDSIMSETUP_H
 
-// Placeholder until the advanced job setup dialog lands: the interface the
-// plug-in's command handler uses.
+#include "ui_qeladvancedsimsetup.h"
+
 #include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <memory>
 
 class ListRYXValue;
+class QAbstractButton;
+class SimSetupData;
 
+// The modal dialog with the options of one job submitted to a distributed
+// queue. The host runs it with exec(); Ok checks the "after jobs" list, then
+// saves the widgets into the record and sends the record to the host before
+// the dialog closes with 1. Cancel closes it with 0 and sends nothing.
 class QelAdvancedSimSetup : public QDialog
 {
     Q_OBJECT
@@ -14,7 +24,39 @@ public:
     explicit QelAdvancedSimSetup(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~QelAdvancedSimSetup() override;
 
+    // Replaces the record by a fresh one read from the host's setup parameter
+    // list and loads the widgets from it.
     void loadFromRyxInvokeArgs(const ListRYXValue &list);
+    void loadDialog(SimSetupData *record);
+    // Writes the widgets into `record`; without one, a fresh record is made
+    // and becomes the dialog's record. Returns the record written.
+    SimSetupData *saveDialog(SimSetupData *record);
+    // Empty when the entries pass, otherwise the message for the user.
+    QString validateStartAfterJobs() const;
+    void displayWarning(const QString &text);
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+private slots:
+    void ui_controlButtonPressed(QAbstractButton *button);
+    void ui_setEmailNotificationEditMode(bool state);
+    void ui_setStartAtTimeEditmode(bool state);
+    void ui_setStartAfterJobEditMode(bool state);
+    void ui_setEndAtTimeEditMode(bool state);
+    void ui_setShellCommandEditMode(bool state);
+    void ui_setResourceStringEditMode(bool state);
+
+private:
+    // The buttons of start modes 1 to 3 and of expire modes 1 and 2.
+    QList<QRadioButton *> startModeButtons() const;
+    QList<QRadioButton *> expireModeButtons() const;
+
+    Ui::QelAdvancedSimSetupClass ui;
+    // Shared so that a step that hands the record to the host can keep it
+    // alive while the host loads the next one.
+    std::shared_ptr<SimSetupData> setupData;
 };
 
 #endif // QELADVANCEDSIMSETUP_H

@@ -30,6 +30,7 @@ using Function = std::function<RYXValue(const std::vector<RYXValue> &args)>;
 RYX_EXPORT void setFunction(const std::string &name, Function function);
 
 RYX_EXPORT bool hasCommand(const std::string &name);
+// The registered commands, in the order they were first registered.
 RYX_EXPORT std::vector<std::string> commandNames();
 
 // Calls a registered command with its parameters, in a call frame of its own.

@@ -110,8 +110,11 @@ bool RyxRuntime::registerTable(const RyxCommandTable *table)
         if (!entry.name || !*entry.name || !entry.handler)
             return false;
     }
-    for (std::intptr_t i = 0; i < table->count; ++i)
-        m_commands[table->entries[i].name] = table->entries[i].handler;
+    for (std::intptr_t i = 0; i < table->count; ++i) {
+        const std::string name = table->entries[i].name;
+        if (m_commands.insert_or_assign(name, table->entries[i].handler).second)
+            m_commandOrder.push_back(name);
+    }
     return true;
 }
 
@@ -122,10 +125,7 @@ bool RyxRuntime::hasCommand(const std::string &name) const
 
 std::vector<std::string> RyxRuntime::commandNames() const
 {
-    std::vector<std::string> names;
-    for (const auto &command : m_commands)
-        names.push_back(command.first);
-    return names;
+    return m_commandOrder;
 }
 
 bool RyxRuntime::callCommand(const std::string &name, const std::vector<RYXValue> &params,
@@ -172,6 +172,7 @@ RYXValue RyxRuntime::callFunction(const std::string &name, const std::vector<RYX
 void RyxRuntime::reset()
 {
     m_commands.clear();
+    m_commandOrder.clear();
     m_functions.clear();
 }
 

@@ -72,6 +72,7 @@ private:
     std::unordered_map<RyxRawValue, RyxNodePtr> m_handles;
     RyxRawValue m_nextHandle = 1;
     std::map<std::string, RyxCommandHandler> m_commands;
+    std::vector<std::string> m_commandOrder; // names in the order of first registration
     std::map<std::string, std::shared_ptr<ryxhost::Function>> m_functions;
     std::vector<const std::vector<RYXValue> *> m_frames;
     int m_depth = 0;

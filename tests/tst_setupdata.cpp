@@ -1,0 +1,406 @@
+// The setup record: selections kept consistent with their lists, the host's
+// setup parameter list read and written, and the host and queue replies.
+
+#include "setuplist.h"
+#include "simsetupdata.h"
+
+#include "ryx.h"
+#include "ryxhost.h"
+
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// What a piece of code writes to the standard error stream.
+template <typename F>
+QByteArray capturedStderr(F &&run)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return QByteArray("<no temporary file>");
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file.handle(), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    file.seek(0);
+    return file.readAll();
+}
+
+SetupList roundTrip(const ListRYXValue &hostList)
+{
+    SimSetupData record;
+    record.readFromRyxList(hostList);
+    SetupList back{ -1 };
+    SetupList::fromRyx(record.toRyxList(), &back);
+    return back;
+}
+
+ListRYXValue topListOfLength(int length)
+{
+    const ListRYXValue full = SetupList().toRyx();
+    ListRYXValue list;
+    for (int i = 0; i < length; ++i)
+        list.add_value(i < full.get_length() ? full.get_nth(i) : ryxhost::makeInteger(0));
+    return list;
+}
+
+} // namespace
+
+class TestSetupData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void shouldReconcileQueueWithItsList_data();
+    void shouldReconcileQueueWithItsList();
+    void shouldReconcileRemoteHostLikeQueue();
+
+    void shouldKeepOneEntryPerElement();
+    void shouldReadTextsOfAnyLength_data();
+    void shouldReadTextsOfAnyLength();
+
+    void shouldSendBackWhatWasRead_data();
+    void shouldSendBackWhatWasRead();
+    void shouldAlwaysOfferTheSingleJobType();
+    void shouldStartNumbersAtZeroWhenElementsAreMissing();
+    void shouldReportAWrongLengthOnce_data();
+    void shouldReportAWrongLengthOnce();
+
+    void shouldCallTheSaveCallbackWithTheList();
+    void shouldSurviveASaveCallbackThatDestroysTheRecord();
+
+    void shouldReplaceListsFromReplies_data();
+    void shouldReplaceListsFromReplies();
+};
+
+void TestSetupData::init()
+{
+    ryxhost::reset();
+}
+
+void TestSetupData::shouldReconcileQueueWithItsList_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("expected");
+
+    const QStringList queues = { "short", "long", "gpu" };
+    QTest::newRow("listed stays") << queues << "long" << "long";
+    QTest::newRow("unlisted becomes the first") << queues << "huge" << "short";
+    QTest::newRow("other letter case is not listed") << queues << "LONG" << "short";
+    QTest::newRow("empty list empties the selection") << QStringList() << "long" << "";
+    QTest::newRow("empty selection is not listed") << queues << "" << "short";
+    QTest::newRow("empty selection with an empty entry") << QStringList{ "a", "" } << "" << "";
+    QTest::newRow("blanks count") << queues << " long" << "short";
+}
+
+void TestSetupData::shouldReconcileQueueWithItsList()
+{
+    QFETCH(QStringList, list);
+    QFETCH(QString, selection);
+    QFETCH(QString, expected);
+
+    SimSetupData record;
+    record.setQueueList(list);
+    record.setQueue(selection);
+    record.reconcileQueue();
+    QCOMPARE(record.queue(), expected);
+    QCOMPARE(record.queueList(), list);
+}
+
+void TestSetupData::shouldReconcileRemoteHostLikeQueue()
+{
+    SimSetupData record;
+    record.setRemoteHostList({ "node01", "node02" });
+    record.setRemoteHost("node02");
+    record.setQueue("untouched");
+    record.reconcileRemoteHost();
+    QCOMPARE(record.remoteHost(), QString("node02"));
+    record.setRemoteHost("Node02");
+    record.reconcileRemoteHost();
+    QCOMPARE(record.remoteHost(), QString("node01"));
+    record.setRemoteHostList({});
+    record.reconcileRemoteHost();
+    QCOMPARE(record.remoteHost(), QString());
+    QCOMPARE(record.queue(), QString("untouched"));
+}
+
+void TestSetupData::shouldKeepOneEntryPerElement()
+{
+    ListRYXValue list;
+    list.add_string("node01");
+    list.add_string("");
+    list.add_int(42);
+    list.add_value(ListRYXValue());
+    list.add_string("node01");
+    QCOMPARE(SimSetupData::toStringList(list),
+             QStringList({ "node01", "", "42", "", "node01" }));
+    QCOMPARE(SimSetupData::toStringList(ListRYXValue()), QStringList());
+}
+
+void TestSetupData::shouldReadTextsOfAnyLength_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ascii") << QString("/scratch/anna");
+    QTest::newRow("non-ascii") << QString::fromUtf8("/home/jürgen/qel");
+    QTest::newRow("2047 bytes") << QString(2047, QLatin1Char('a'));
+    QTest::newRow("2048 bytes") << QString(2048, QLatin1Char('b'));
+    QTest::newRow("5000 characters") << QString(5000, QLatin1Char('c'));
+    QTest::newRow("long non-ascii") << QString(3000, QChar(0x00fc));
+}
+
+void TestSetupData::shouldReadTextsOfAnyLength()
+{
+    QFETCH(QString, text);
+    const RYXValue value = ryxhost::makeString(text.toUtf8().toStdString());
+    QCOMPARE(SimSetupData::textOf(value), text);
+}
+
+void TestSetupData::shouldSendBackWhatWasRead_data()
+{
+    QTest::addColumn<SetupList>("host");
+    QTest::addColumn<SetupList>("expected");
+
+    const SetupList typical;
+    QTest::newRow("typical list") << typical << typical;
+
+    SetupList checks = typical;
+    checks.emailNotificationState = 1;
+    checks.resourceStringState = -7;
+    checks.shellCmdAtFinishState = 2;
+    SetupList checked = checks;
+    checked.emailNotificationState = 2;
+    checked.resourceStringState = 2;
+    QTest::newRow("nonzero check states come back as checked") << checks << checked;
+
+    SetupList zeroModes = typical;
+    zeroModes.startMode = 0;
+    zeroModes.expireMode = 0;
+    SetupList oneModes = typical;
+    oneModes.startMode = 1;
+    oneModes.expireMode = 1;
+    QTest::newRow("start and expire mode 0 come back as 1") << zeroModes << oneModes;
+
+    SetupList odd = typical;
+    odd.simulationMode = 9;
+    odd.processMode = -1;
+    odd.submitMode = 0;
+    odd.startMode = 7;
+    odd.expireMode = 3;
+    QTest::newRow("numbers out of range come back as they came") << odd << odd;
+
+    SetupList typeIndex = typical;
+    typeIndex.simulationTypeIndex = 5;
+    QTest::newRow("the simulation type index is not read") << typeIndex << typical;
+
+    SetupList strayHost = typical;
+    strayHost.remoteHost = "elsewhere";
+    strayHost.queue = "Long";
+    SetupList firstHost = typical;
+    firstHost.remoteHost = "node01";
+    firstHost.queue = "short";
+    QTest::newRow("unlisted selections become the first entry") << strayHost << firstHost;
+
+    SetupList noHosts = typical;
+    noHosts.remoteHostList.clear();
+    noHosts.queueList.clear();
+    SetupList noSelection = noHosts;
+    noSelection.remoteHost.clear();
+    noSelection.queue.clear();
+    QTest::newRow("empty lists empty the selections") << noHosts << noSelection;
+
+    SetupList emptyEntries = typical;
+    emptyEntries.remoteHostList = QStringList{ "node01", "", "node02" };
+    emptyEntries.queueList = QStringList{ "", "long", "" };
+    QTest::newRow("empty entries stay in place") << emptyEntries << emptyEntries;
+
+    SetupList empties;
+    for (QString *text : { &empties.tempLocalDir, &empties.tempRemoteDir, &empties.remoteHost,
+                           &empties.tempLocalDirDistributed, &empties.tempRemoteDirDistributed,
+                           &empties.submitUser, &empties.emailAddress, &empties.submitHostPort,
+                           &empties.queue, &empties.resourceString, &empties.jobName,
+                           &empties.startAtTime, &empties.startAfterJobs, &empties.expireAtTime,
+                           &empties.shellCmdAtFinish })
+        text->clear();
+    empties.remoteHostList.clear();
+    empties.queueList.clear();
+    QTest::newRow("all texts empty") << empties << empties;
+
+    SetupList foreign = typical;
+    foreign.tempLocalDir = QString::fromUtf8("/home/jürgen/qel");
+    foreign.submitUser = QString::fromUtf8("björk");
+    foreign.remoteHostList = QStringList{ QString::fromUtf8("knoten-ä"), "node02" };
+    foreign.jobName = QString::fromUtf8("シミュレーション");
+    foreign.shellCmdAtFinish = QString::fromUtf8("echo 'fertig' # ✓");
+    QTest::newRow("non-ascii texts unchanged") << foreign << foreign;
+
+    SetupList longTexts = typical;
+    longTexts.tempRemoteDir = QString(5000, QLatin1Char('r'));
+    longTexts.resourceString = QString(4096, QLatin1Char('s'));
+    longTexts.queueList = QStringList{ QString(3000, QLatin1Char('q')), "long" };
+    QTest::newRow("texts longer than 2048 bytes unchanged") << longTexts << longTexts;
+}
+
+void TestSetupData::shouldSendBackWhatWasRead()
+{
+    QFETCH(SetupList, host);
+    QFETCH(SetupList, expected);
+    // What the reader does not read goes back as 0, the index's start value.
+    expected.simulationTypeIndex = 0;
+    QCOMPARE(roundTrip(host.toRyx()), expected);
+}
+
+void TestSetupData::shouldAlwaysOfferTheSingleJobType()
+{
+    SimSetupData record;
+    QCOMPARE(record.simulationTypeList(), QStringList());
+    record.setSimulationTypeList({ "Batch" });
+    record.readFromRyxList(SetupList().toRyx());
+    QCOMPARE(record.simulationTypeList(), QStringList{ "Single Job" });
+
+    SimSetupData fromNothing;
+    capturedStderr([&] { fromNothing.readFromRyxList(ListRYXValue()); });
+    QCOMPARE(fromNothing.simulationTypeList(), QStringList{ "Single Job" });
+}
+
+void TestSetupData::shouldStartNumbersAtZeroWhenElementsAreMissing()
+{
+    // Sub-lists of the wrong kind, a text where a number belongs, nothing at all.
+    ListRYXValue list;
+    list.add_string("2");
+    list.add_int(1);
+    list.add_value(ListRYXValue());
+    ListRYXValue distributed;
+    distributed.add_int(3);
+    distributed.add_string("x");
+    list.add_value(distributed);
+    list.add_string("job");
+
+    SimSetupData record;
+    capturedStderr([&] { record.readFromRyxList(list); });
+    SetupList sent{ -1 };
+    QVERIFY(SetupList::fromRyx(record.toRyxList(), &sent));
+    SetupList expected;
+    for (int *number : { &expected.simulationMode, &expected.processMode,
+                         &expected.simulationTypeIndex, &expected.emailNotificationState,
+                         &expected.submitMode, &expected.resourceStringState, &expected.startMode,
+                         &expected.expireMode, &expected.shellCmdAtFinishState })
+        *number = 0;
+    for (QString *text : { &expected.tempLocalDir, &expected.tempRemoteDir, &expected.remoteHost,
+                           &expected.tempRemoteDirDistributed, &expected.submitUser,
+                           &expected.emailAddress, &expected.submitHostPort, &expected.queue,
+                           &expected.resourceString, &expected.jobName, &expected.startAtTime,
+                           &expected.startAfterJobs, &expected.expireAtTime,
+                           &expected.shellCmdAtFinish })
+        text->clear();
+    expected.tempLocalDirDistributed = "x";
+    expected.remoteHostList.clear();
+    expected.queueList.clear();
+    QCOMPARE(sent, expected);
+}
+
+void TestSetupData::shouldReportAWrongLengthOnce_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QByteArray>("message");
+    const QByteArray text("Wrong number of Qelion Sim Setup parameters.");
+    QTest::newRow("0") << 0 << text;
+    QTest::newRow("4") << 4 << text;
+    QTest::newRow("5") << 5 << QByteArray();
+    QTest::newRow("6") << 6 << text;
+}
+
+void TestSetupData::shouldReportAWrongLengthOnce()
+{
+    QFETCH(int, length);
+    QFETCH(QByteArray, message);
+
+    SimSetupData record;
+    const QByteArray written = capturedStderr([&] { record.readFromRyxList(topListOfLength(length)); });
+    QCOMPARE(written, message);
+    // The elements that are there are read all the same.
+    if (length >= 4)
+        QCOMPARE(record.queue(), QString("long"));
+}
+
+void TestSetupData::shouldCallTheSaveCallbackWithTheList()
+{
+    std::vector<std::vector<RYXValue>> calls;
+    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb", [&calls](const std::vector<RYXValue> &args) {
+        calls.push_back(args);
+        return ryxhost::makeInteger(1);
+    });
+    SetupList host;
+    host.simulationMode = 3;
+    SimSetupData record;
+    record.readFromRyxList(host.toRyx());
+    record.setSimulationTypeIndex(0);
+    QCOMPARE(record.sendToHost(), 0);
+
+    QCOMPARE(calls.size(), std::size_t(1));
+    QCOMPARE(calls[0].size(), std::size_t(1));
+    SetupList sent{ -1 };
+    QVERIFY(SetupList::fromRyx(calls[0][0], &sent));
+    QCOMPARE(sent, host);
+}
+
+void TestSetupData::shouldSurviveASaveCallbackThatDestroysTheRecord()
+{
+    auto *record = new SimSetupData;
+    record->readFromRyxList(SetupList().toRyx());
+    bool called = false;
+    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb", [&](const std::vector<RYXValue> &) {
+        delete record; // the host loads a new list into the dialog from its callback
+        record = nullptr;
+        called = true;
+        return RYXValue();
+    });
+    QCOMPARE(record->sendToHost(), 0);
+    QVERIFY(called);
+}
+
+void TestSetupData::shouldReplaceListsFromReplies_data()
+{
+    QTest::addColumn<QStringList>("reply");
+    QTest::addColumn<QString>("selection");
+
+    QTest::newRow("selection still listed elsewhere") << QStringList{ "node03", "node02" } << "node02";
+    QTest::newRow("selection gone") << QStringList{ "node07", "node08" } << "node07";
+    QTest::newRow("empty reply") << QStringList() << "";
+    QTest::newRow("duplicates stay") << QStringList{ "node02", "node02" } << "node02";
+}
+
+void TestSetupData::shouldReplaceListsFromReplies()
+{
+    QFETCH(QStringList, reply);
+    QFETCH(QString, selection);
+
+    SimSetupData record;
+    record.readFromRyxList(SetupList().toRyx());
+    record.setRemoteHostListFromRyx(textList(reply));
+    record.reconcileRemoteHost();
+    QCOMPARE(record.remoteHostList(), reply);
+    QCOMPARE(record.remoteHost(), selection);
+
+    QStringList queues = reply;
+    queues.replaceInStrings("node", "queue");
+    record.setQueue("queue02");
+    record.setQueueListFromRyx(textList(queues));
+    record.reconcileQueue();
+    QCOMPARE(record.queueList(), queues);
+    QCOMPARE(record.queue(), QString(selection).replace("node", "queue"));
+    // Each reply changes its own list only.
+    QCOMPARE(record.remoteHostList(), reply);
+}
+
+QTEST_APPLESS_MAIN(TestSetupData)
+#include "tst_setupdata.moc"
