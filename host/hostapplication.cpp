@@ -86,7 +86,15 @@ bool HostApplication::readScenario(const QString &fileName, Scenario *scenario)
     return true;
 }
 
-bool HostApplication::readInput(QApplication &app)
+QStringList HostApplication::argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+bool HostApplication::readInput(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -109,7 +117,7 @@ bool HostApplication::readInput(QApplication &app)
     parser.addOptions({ plugin, trace, setup, advanced });
     parser.addPositionalArgument(QStringLiteral("scenario"), QStringLiteral("A scenario file to play."),
                                  QStringLiteral("[scenario]"));
-    if (!parser.parse(app.arguments())) {
+    if (!parser.parse(arguments)) {
         complain(parser.errorText());
         return false;
     }
@@ -149,13 +157,14 @@ bool HostApplication::readInput(QApplication &app)
     }
 
     if (!parser.positionalArguments().isEmpty())
-        return readScenario(parser.positionalArguments().constFirst(), &m_scenario);
-    if (isHeadless() && m_prelude.isEmpty()) {
-        complain(QStringLiteral("no display: playing the built-in tour"));
-        return readScenario(QLatin1String(tourResource), &m_scenario);
-    }
+        m_scenarioName = parser.positionalArguments().constFirst();
+    else if (isHeadless() && m_prelude.isEmpty())
+        m_scenarioName = QLatin1String(tourResource);
+    if (!m_scenarioName.isEmpty())
+        return readScenario(m_scenarioName, &m_scenario);
     // The demo: a small cluster that answers every request half a second later.
-    if (!readScenario(QLatin1String(clusterResource), &m_scenario))
+    m_scenarioName = QLatin1String(clusterResource);
+    if (!readScenario(m_scenarioName, &m_scenario))
         return false;
     if (m_prelude.isEmpty()) {
         RYXValue list;
@@ -167,9 +176,9 @@ bool HostApplication::readInput(QApplication &app)
     return true;
 }
 
-int HostApplication::run(QApplication &app)
+int HostApplication::run(QApplication &app, const QStringList &arguments)
 {
-    if (!readInput(app))
+    if (!readInput(arguments))
         return BadInput;
 
     Transcript transcript;
@@ -189,10 +198,12 @@ int HostApplication::run(QApplication &app)
     const QString unknown = m_scenario.unknownCommand(
         [](const QString &name) { return ryxhost::hasCommand(name.toStdString()); });
     if (!unknown.isEmpty()) {
-        complain(unknown);
+        complain(QStringLiteral("%1: %2").arg(m_scenarioName, unknown));
         return BadInput;
     }
 
+    if (m_scenarioName == QLatin1String(tourResource))
+        complain(QStringLiteral("no display: playing the built-in tour"));
     WindowWatcher watcher;
     QObject::connect(&watcher, &WindowWatcher::boxShown, &watcher, [&transcript](QMessageBox *box) {
         transcript.box(box->windowTitle(), box->text(), WindowWatcher::buttonTexts(box));

@@ -4,6 +4,7 @@
 #include "scenario.h"
 
 #include <QString>
+#include <QStringList>
 
 class QApplication;
 
@@ -19,15 +20,20 @@ public:
     // before the application object exists.
     static void chooseHeadlessPlatform();
 
-    int run(QApplication &app);
+    // The command line as the host reads it, taken before the application
+    // object removes the options that Qt reads itself.
+    static QStringList argumentsOf(int argc, char *argv[]);
+
+    int run(QApplication &app, const QStringList &arguments);
 
 private:
-    bool readInput(QApplication &app);
+    bool readInput(const QStringList &arguments);
     bool readList(const QString &fileName, RYXValue *list);
     bool readScenario(const QString &fileName, Scenario *scenario);
 
     QString m_pluginPath;
     bool m_trace = false;
+    QString m_scenarioName; // for messages
     Scenario m_scenario;
     QList<ScenarioStep> m_prelude; // the dialogs the options open
     bool m_waitForPerson = false;

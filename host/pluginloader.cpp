@@ -22,7 +22,12 @@ bool PluginLoader::load(const QString &path)
 {
     // A path without a folder would be looked up on the library search path;
     // the host means the file it was given.
-    m_library.setFileName(QFileInfo(path).absoluteFilePath());
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        m_error = QStringLiteral("cannot load the plug-in %1: no such file").arg(path);
+        return false;
+    }
+    m_library.setFileName(file.absoluteFilePath());
     if (!m_library.load()) {
         m_error = QStringLiteral("cannot load the plug-in %1: %2").arg(path, m_library.errorString());
         return false;

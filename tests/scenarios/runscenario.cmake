@@ -61,5 +61,7 @@ endif()
 
 if(NOT failures STREQUAL "")
     string(REPLACE ";" " " shown "${command}")
-    message(FATAL_ERROR "scenario ${NAME} (${shown}):\n${failures}standard error was:\n${errors}")
+    # Printed as it is: an error message would be reflowed into paragraphs.
+    message("${shown}\n${failures}standard error was:\n${errors}")
+    message(FATAL_ERROR "scenario ${NAME} failed")
 endif()
