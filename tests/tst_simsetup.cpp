@@ -231,6 +231,8 @@ private slots:
     void anyAnswerShouldEndAnyWait();
     void newRequestShouldDestroyTheOldWatchdog();
     void answerWhileTimeOutBoxIsOpenShouldStillApply();
+    void everyTimeOutSlotShouldWarnAndEnable_data();
+    void everyTimeOutSlotShouldWarnAndEnable();
     void stopShouldAskFirst_data();
     void stopShouldAskFirst();
     void submitHostCheck_data();
@@ -1492,6 +1494,51 @@ void TestSimSetup::answerWhileTimeOutBoxIsOpenShouldStillApply()
     QVERIFY(dlg->isEnabled());
     QCOMPARE(comboItems(widget<QComboBox>("defaultRemoteHostCombo")), (QStringList{ "late01", "late02" }));
     QCOMPARE(widget<QComboBox>("defaultRemoteHostCombo")->currentText(), QStringLiteral("late01"));
+}
+
+void TestSimSetup::everyTimeOutSlotShouldWarnAndEnable_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("trace");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("start") << QByteArray("startPvmClusterActionFailed")
+                           << "qelsimsetup startPvmClusterAction failed\n"
+                           << "Pvm Execution.\nWait for start of Cluster timed out.\n";
+    // Nothing connects the stop and check time-outs; they are there all the same.
+    QTest::newRow("stop") << QByteArray("stopPvmClusterActionFailed")
+                          << "in qelsimsetup stopPvmClusterAction failed\n"
+                          << "Pvm Execution.\nWait for stop of cluster timed out.\n";
+    QTest::newRow("host list") << QByteArray("getPvmClusterSetupActionFailed")
+                               << "in qelsimsetup getPvmClusterSetupAction failed\n"
+                               << "Pvm Execution.\nWait for setup of cluster timed out.\n";
+    QTest::newRow("queue list") << QByteArray("getSimClusterQueuesActionFailed")
+                                << "in qelsimsetup getSimClusterQueuesAction Failed\n"
+                                << "Pvm Execution.\nWait for get queues request timed out.\n";
+    QTest::newRow("distributed check") << QByteArray("checkDistributedSetupActionFailed")
+                                       << "in qelsimsetup checkDistributedSetupAction Failed\n"
+                                       << "Pvm Execution.\nWait for distributed setup check timed out.\n";
+}
+
+void TestSimSetup::everyTimeOutSlotShouldWarnAndEnable()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, trace);
+    QFETCH(QString, text);
+
+    load(SetupList());
+    QelSimSetup *dlg = dialog();
+    widget<QPushButton>("getHostListButtonPvm")->click();
+    QVERIFY(!dlg->isEnabled());
+
+    host->pressInNextBox(QMessageBox::Ok);
+    TraceCapture lines;
+    QVERIFY(QMetaObject::invokeMethod(dlg, slot.constData()));
+    QCOMPARE(lines.lines, (QStringList{ trace, "QelSimSetup::displayWarning\n" }));
+    QCOMPARE(host->boxes.size(), 1);
+    QCOMPARE(host->boxes[0].title, QStringLiteral("ZedAzo"));
+    QCOMPARE(host->boxes[0].text, text);
+    QVERIFY(dlg->isEnabled());
 }
 
 void TestSimSetup::stopShouldAskFirst_data()
