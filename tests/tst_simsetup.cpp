@@ -8,6 +8,7 @@
 #include "qelsimsetup.h" // and with it the form class Ui::QelSimSetupClass
 #include "ryxhost.h"
 #include "setuplist.h"
+#include "tracelines.h"
 
 #include <QApplication>
 #include <QMetaMethod>
@@ -104,34 +105,6 @@ void fireWatchdog(QelSimSetup *dlg)
     QTimerEvent event(timer->timerId());
     QCoreApplication::sendEvent(timer, &event);
 }
-
-// The trace lines written on the debug channel while it lives.
-class TraceCapture
-{
-public:
-    TraceCapture()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&TraceCapture::handle);
-    }
-    ~TraceCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (type == QtDebugMsg && s_current)
-            s_current->lines.append(message);
-        if (s_current && s_current->m_previous)
-            s_current->m_previous(type, context, message);
-    }
-    static inline TraceCapture *s_current = nullptr;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // Records every translation asked for, and translates nothing.
 class RecordingTranslator : public QTranslator
@@ -691,7 +664,7 @@ void TestSimSetup::metaObjectShouldListSixteenSlotsInOrder()
 
 void TestSimSetup::newDialogShouldCheckLocalWhileShowingTheRemotePage()
 {
-    TraceCapture trace;
+    TraceLines trace;
     {
         QelSimSetup dlg;
         QVERIFY(widget<QRadioButton>(&dlg, "localRadioButton")->isChecked());
@@ -859,7 +832,7 @@ void TestSimSetup::loadShouldFillTheWidgetsFromTheList()
 
 void TestSimSetup::loadShouldTraceItsSteps()
 {
-    TraceCapture trace;
+    TraceLines trace;
     load(SetupList());
     QCOMPARE(trace.lines, (QStringList{ "loadFromRyxInvokeArgs\n", "qelsimsetup loaddialog\n",
                                         "loadDialog_remoteHostList\n", "loadDialog_queueList\n" }));
@@ -964,7 +937,7 @@ void TestSimSetup::buttonsShouldActByTheirRole()
     load(SetupList());
     QVERIFY(dialog()->isVisible());
     {
-        TraceCapture trace;
+        TraceLines trace;
         QTest::mouseClick(boxButton(button), Qt::LeftButton);
         QCOMPARE(trace.lines, traces);
     }
@@ -990,7 +963,7 @@ void TestSimSetup::escapeAndCloseShouldRejectWithoutSending()
     QFETCH(bool, escape);
     load(SetupList());
     widget<QLineEdit>("defaultSubmitUserFieldDistributed")->setText(QStringLiteral("typed"));
-    TraceCapture trace;
+    TraceLines trace;
     if (escape)
         QTest::keyClick(dialog(), Qt::Key_Escape);
     else
@@ -1292,7 +1265,7 @@ void TestSimSetup::requestShouldEndByAnswerOrTimeOut()
             giveAnswer();
     });
 
-    auto trace = std::make_unique<TraceCapture>();
+    auto trace = std::make_unique<TraceLines>();
     QPushButton *requestButton = widget<QPushButton>(button.toLatin1().constData());
     QVERIFY(requestButton->isVisible());
     QTest::mouseClick(requestButton, Qt::LeftButton);
@@ -1532,7 +1505,7 @@ void TestSimSetup::everyTimeOutSlotShouldWarnAndEnable()
     QVERIFY(!dlg->isEnabled());
 
     host->pressInNextBox(QMessageBox::Ok);
-    TraceCapture lines;
+    TraceLines lines;
     QVERIFY(QMetaObject::invokeMethod(dlg, slot.constData()));
     QCOMPARE(lines.lines, (QStringList{ trace, "QelSimSetup::displayWarning\n" }));
     QCOMPARE(host->boxes.size(), 1);
@@ -1574,7 +1547,7 @@ void TestSimSetup::stopShouldAskFirst()
         else
             QTest::keyClick(box, Qt::Key_Escape);
     });
-    TraceCapture trace;
+    TraceLines trace;
     widget<QPushButton>("stopButtonPvm")->click();
 
     QCOMPARE(title, QStringLiteral("ZedAzo"));
@@ -1638,7 +1611,7 @@ void TestSimSetup::submitHostCheck()
     }
 
     host->pressInNextBox(QMessageBox::Ok);
-    TraceCapture trace;
+    TraceLines trace;
     widget<QPushButton>(dlg, "submitHostCheckSetupButtonDistributed")->click();
 
     QCOMPARE(host->boxes.size(), 1);
