@@ -1,12 +1,24 @@
 #ifndef QELSIMSETUP_H
 #define QELSIMSETUP_H
 
-// Placeholder until the simulation setup dialog lands: the interface the
-// plug-in's command handlers use.
+#include "ui_qelsimsetup.h"
+
 #include <QDialog>
+#include <QString>
+
+#include <memory>
 
 class ListRYXValue;
+class QAbstractButton;
+class QSignalMapper;
+class QTimer;
+class SimSetupData;
 
+// The simulation setup dialog: where simulations run (this computer, a remote
+// computer, a distributed cluster with queues) and the settings of each mode.
+// Modeless; loaded from the host's setup parameter list, which goes back to
+// the host on Ok and Apply. It also starts and stops the PVM cluster, asks the
+// host for the cluster's hosts and queues, and checks the submit host.
 class QelSimSetup : public QDialog
 {
     Q_OBJECT
@@ -14,11 +26,67 @@ public:
     explicit QelSimSetup(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~QelSimSetup() override;
 
+    // Replaces the record by one read from the host's list and loads the widgets.
     void loadFromRyxInvokeArgs(const ListRYXValue &list);
+
+    // The host's answers to the cluster requests.
     void startPvmClusterActionSucceeded(int value);
     void getPvmClusterSetupActionSucceeded(const ListRYXValue &list);
     void getSimClusterQueuesActionSucceeded(const ListRYXValue &list);
+
+    // A modal warning box over the dialog, titled "ZedAzo", with one Ok button.
     void displayWarning(const QString &text);
+
+    // The watchdog of the latest cluster request, null before the first; for
+    // diagnostics and tests.
+    QTimer *watchdog() const { return watchdogTimer.get(); }
+
+public slots:
+    void accept() override;
+    void reject() override;
+    void startPvmClusterAction();
+    void stopPvmClusterAction();
+    void getPvmClusterSetupAction();
+    void getSimClusterQueuesAction();
+    void checkDistributedSetupAction();
+
+private slots:
+    void controlButtonPressed(QAbstractButton *button);
+    void ui_setEmailNotificationEditMode(bool enabled);
+    void ui_setResourceStringEditMode(bool enabled);
+    void ui_resetEmptyFieldEntries();
+    void startPvmClusterActionFailed();
+    void stopPvmClusterActionFailed();
+    void getPvmClusterSetupActionFailed();
+    void getSimClusterQueuesActionFailed();
+    void checkDistributedSetupActionFailed();
+
+private:
+    void loadDialog(SimSetupData *record);
+    void loadDialog_remoteHostList(SimSetupData *record);
+    void loadDialog_queueList(SimSetupData *record);
+    // Copies the widgets into `record`; given none, into a fresh record that
+    // becomes the dialog's own. Returns the record it filled.
+    SimSetupData *saveDialog(SimSetupData *record);
+
+    // Replaces the watchdog by a fresh single-shot timer; the old one is
+    // stopped and destroyed, so its time-out can no longer arrive.
+    void renewWatchdog();
+    // Arms a fresh watchdog for a request and disables the dialog until an
+    // answer or the time-out comes.
+    void awaitAnswer(void (QelSimSetup::*timeoutSlot)());
+    // Any answer stops whatever watchdog runs and enables the dialog.
+    void answerArrived();
+    // A request's time-out: the warning, then the dialog is enabled again.
+    void reportTimeOut(const char *text);
+
+    Ui::QelSimSetupClass ui;
+    QSignalMapper *modeMapper = nullptr;
+    // Shared so that code which runs a host call can keep the record alive
+    // while the host loads a new one into the dialog.
+    std::shared_ptr<SimSetupData> setupData;
+    std::unique_ptr<QTimer> watchdogTimer;
+    QString useLocalDirText;
 };
 
 #endif // QELSIMSETUP_H

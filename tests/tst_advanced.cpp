@@ -5,6 +5,7 @@
 #include "qeladvancedsimsetup.h"
 #include "qelsimdlgsplugin.h"
 #include "setuplist.h"
+#include "tracelines.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,37 +37,6 @@ class Registry : public RyxRegistry
 public:
     int addCommandKind(const char *) override { return 0; }
     int addLanguage(const char *) override { return 0; }
-};
-
-// Collects the trace lines written on the debug channel while it lives.
-class TraceLines
-{
-public:
-    TraceLines()
-    {
-        current = this;
-        previous = qInstallMessageHandler(handler);
-    }
-    ~TraceLines()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    TraceLines(const TraceLines &) = delete;
-    TraceLines &operator=(const TraceLines &) = delete;
-
-    QStringList lines;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (type == QtDebugMsg && current)
-            current->lines.append(message);
-        if (previous)
-            previous(type, context, message);
-    }
-    static inline TraceLines *current = nullptr;
-    static inline QtMessageHandler previous = nullptr;
 };
 
 // What came of one "zedazo_deAdvancedSetup_call_dialog".

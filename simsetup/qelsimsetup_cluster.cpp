@@ -1,0 +1,209 @@
+// The cluster requests of the simulation setup dialog: start and stop the PVM
+// cluster, ask the host for the cluster's hosts and the queues, check the
+// submit host; the host's answers, the watchdog and the warning box.
+
+#include "qelsimsetup.h"
+
+#include "ryx.h"
+#include "simsetupdata.h"
+
+#include <QByteArray>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QtDebug>
+
+#include <initializer_list>
+
+namespace {
+
+// How long a request waits for the host's answer.
+constexpr int watchdogTimeoutMs = 45000;
+
+const char *const startConsoleFunction = "ZedazoDeSetup_startConsole";
+const char *const requestHostDataFunction = "ZedazoDeSetup_requestHostData";
+const char *const requestQueueDataFunction = "ZedazoDeSetup_requestQueueData";
+const char *const haltClusterFunction = "PvmBridge_haltCluster";
+
+const char *const startTimedOutText = "Pvm Execution.\nWait for start of Cluster timed out.\n";
+const char *const stopTimedOutText = "Pvm Execution.\nWait for stop of cluster timed out.\n";
+const char *const hostDataTimedOutText = "Pvm Execution.\nWait for setup of cluster timed out.\n";
+const char *const queueDataTimedOutText = "Pvm Execution.\nWait for get queues request timed out.\n";
+const char *const checkTimedOutText = "Pvm Execution.\nWait for distributed setup check timed out.\n";
+
+const char *const stopQuestionText = "Are you sure you want to stop the whole PVM cluster?\n";
+
+const char *const localHostName = "localhost";
+const char *const provideHostNameText = "Provide a host name\n";
+const char *const useQueueListText = "Use the get queue list button to obtain the available queues\n";
+const char *const invalidHostText = "Invalid host.\n"
+                                    "Choose localhost or a host from the remote host list\n";
+
+QString warningTitle()
+{
+    return QelSimSetup::tr("ZedAzo");
+}
+
+// Host functions run synchronously; their results are not used.
+void callHost(const char *function, std::initializer_list<const char *> args = {})
+{
+    CallRYX call(function);
+    for (const char *arg : args)
+        call.add_arg(arg);
+    call.execute();
+}
+
+} // namespace
+
+void QelSimSetup::renewWatchdog()
+{
+    if (watchdogTimer)
+        watchdogTimer->stop();
+    watchdogTimer.reset();
+    watchdogTimer = std::make_unique<QTimer>();
+    watchdogTimer->setSingleShot(true);
+}
+
+void QelSimSetup::awaitAnswer(void (QelSimSetup::*timeoutSlot)())
+{
+    // Armed before the host function runs: an answer given during the call
+    // finds the watchdog running and the dialog disabled, and undoes both.
+    renewWatchdog();
+    connect(watchdogTimer.get(), &QTimer::timeout, this, timeoutSlot);
+    watchdogTimer->start(watchdogTimeoutMs);
+    setEnabled(false);
+}
+
+void QelSimSetup::answerArrived()
+{
+    // No answer checks which request waits: any of them ends the wait.
+    if (watchdogTimer)
+        watchdogTimer->stop();
+    setEnabled(true);
+}
+
+void QelSimSetup::startPvmClusterAction()
+{
+    qDebug("qelsimsetup startPvmClusterAction\n");
+    awaitAnswer(&QelSimSetup::startPvmClusterActionFailed);
+    callHost(startConsoleFunction, { "", "" });
+}
+
+void QelSimSetup::stopPvmClusterAction()
+{
+    qDebug("in qelsimsetup stopPvmClusterAction\n");
+    const int answer = QMessageBox::warning(this, warningTitle(), QString::fromLatin1(stopQuestionText),
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        callHost(haltClusterFunction);
+}
+
+void QelSimSetup::getPvmClusterSetupAction()
+{
+    qDebug("in qelsimsetup getPvmClusterSetupAction\n");
+    awaitAnswer(&QelSimSetup::getPvmClusterSetupActionFailed);
+    callHost(requestHostDataFunction);
+}
+
+void QelSimSetup::getSimClusterQueuesAction()
+{
+    qDebug("in qelsimsetup getSimClusterQueuesAction\n");
+    awaitAnswer(&QelSimSetup::getSimClusterQueuesActionFailed);
+    // The host asks the queues of the given submit host, or of its own
+    // default one when none is given.
+    const QString submitHost = ui.submitHostPortFieldDistributed->text();
+    if (submitHost.isEmpty()) {
+        callHost(requestQueueDataFunction);
+    } else {
+        const QByteArray bytes = submitHost.toLocal8Bit();
+        callHost(requestQueueDataFunction, { bytes.constData() });
+    }
+}
+
+void QelSimSetup::checkDistributedSetupAction()
+{
+    qDebug("in qelsimsetup checkDistributedSetupAction\n");
+    const QString host = ui.submitHostPortFieldDistributed->text();
+    // A dialog that was never loaded knows no hosts.
+    const QStringList hosts = setupData ? setupData->remoteHostList() : QStringList();
+    if (host.isEmpty())
+        displayWarning(QString::fromLatin1(provideHostNameText));
+    else if (!hosts.isEmpty() && (host == QLatin1String(localHostName) || hosts.contains(host)))
+        displayWarning(QString::fromLatin1(useQueueListText));
+    else
+        displayWarning(QString::fromLatin1(invalidHostText));
+}
+
+void QelSimSetup::startPvmClusterActionSucceeded(int)
+{
+    qDebug("qelsimsetup startPvmClusterAction succeeded\n");
+    answerArrived();
+}
+
+void QelSimSetup::getPvmClusterSetupActionSucceeded(const ListRYXValue &list)
+{
+    qDebug("in qelsimsetup getPvmClusterSetupAction succeeded\n");
+    answerArrived();
+    if (const std::shared_ptr<SimSetupData> record = setupData) {
+        record->setRemoteHostListFromRyx(list);
+        record->reconcileRemoteHost();
+        loadDialog_remoteHostList(record.get());
+    }
+}
+
+void QelSimSetup::getSimClusterQueuesActionSucceeded(const ListRYXValue &list)
+{
+    qDebug("in qelsimsetup getSimClusterQueuesAction Succeeded\n");
+    answerArrived();
+    if (const std::shared_ptr<SimSetupData> record = setupData) {
+        record->setQueueListFromRyx(list);
+        record->reconcileQueue();
+        loadDialog_queueList(record.get());
+    }
+}
+
+void QelSimSetup::reportTimeOut(const char *text)
+{
+    // The warning box is modal, so the dialog stays disabled until the user
+    // has read why. Host commands run inside the box's event loop.
+    const QPointer<QelSimSetup> self(this);
+    displayWarning(QString::fromLatin1(text));
+    if (self)
+        setEnabled(true);
+}
+
+void QelSimSetup::startPvmClusterActionFailed()
+{
+    qDebug("qelsimsetup startPvmClusterAction failed\n");
+    reportTimeOut(startTimedOutText);
+}
+
+void QelSimSetup::stopPvmClusterActionFailed()
+{
+    qDebug("in qelsimsetup stopPvmClusterAction failed\n");
+    reportTimeOut(stopTimedOutText);
+}
+
+void QelSimSetup::getPvmClusterSetupActionFailed()
+{
+    qDebug("in qelsimsetup getPvmClusterSetupAction failed\n");
+    reportTimeOut(hostDataTimedOutText);
+}
+
+void QelSimSetup::getSimClusterQueuesActionFailed()
+{
+    qDebug("in qelsimsetup getSimClusterQueuesAction Failed\n");
+    reportTimeOut(queueDataTimedOutText);
+}
+
+void QelSimSetup::checkDistributedSetupActionFailed()
+{
+    qDebug("in qelsimsetup checkDistributedSetupAction Failed\n");
+    reportTimeOut(checkTimedOutText);
+}
+
+void QelSimSetup::displayWarning(const QString &text)
+{
+    qDebug("QelSimSetup::displayWarning\n");
+    QMessageBox::warning(this, warningTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
