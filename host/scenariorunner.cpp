@@ -299,6 +299,11 @@ void ScenarioRunner::finish(int code)
     m_closedPoll.stop();
     m_transcript.close();
     m_functions.stop();
+    m_ending(code);
+}
+
+void ScenarioRunner::endProcess(int code)
+{
     std::fflush(stdout);
     std::fflush(stderr);
     // From the main event loop the application ends as usual. Inside the

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 class HostFunctions;
 class Transcript;
 class WindowWatcher;
@@ -28,6 +30,10 @@ public:
 
     void start(const QList<ScenarioStep> &steps, End end);
 
+    // How the host ends, given the exit code; by default it leaves the event
+    // loop, or the process at once from inside a nested loop.
+    void setEnding(std::function<void(int code)> ending) { m_ending = std::move(ending); }
+
     // Ends the host with code 1 after an error event for the current step.
     void fail(const QString &message);
 
@@ -48,6 +54,7 @@ private:
     void endWhenWindowsClosed();
     // Ends the host at once, from whatever depth of nested event loops.
     void finish(int code);
+    static void endProcess(int code);
 
     HostFunctions &m_functions;
     Transcript &m_transcript;
@@ -59,6 +66,7 @@ private:
     int m_current = 0;
     bool m_finished = false;
     QTimer m_closedPoll;
+    std::function<void(int)> m_ending = &ScenarioRunner::endProcess;
 };
 
 #endif // SCENARIORUNNER_H

@@ -7,6 +7,7 @@
 #include "ryx.h"
 #include "ryxhost.h"
 #include "scenario.h"
+#include "scenariorunner.h"
 #include "transcript.h"
 #include "userinput.h"
 #include "widgetdump.h"
@@ -14,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -75,8 +77,51 @@ RyxRawValue echoParameter()
         return ryxval_create_raw_integer(value);
     return 0;
 }
-const RyxCommandEntry testEntries[] = { { "test_echo", 0, echoParameter, { 0, 0, 0, 0 } } };
-const RyxCommandTable testTable = { "CmdOp", "RYX", testEntries, 1 };
+// A command that runs a modal dialog with one button, as the advanced job
+// setup command does, and returns its result.
+RyxRawValue runModalDialog()
+{
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("modalDialog"));
+    auto *button = new QPushButton(QStringLiteral("Done"), &dialog);
+    button->setObjectName(QStringLiteral("doneButton"));
+    QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
+    return ryxval_create_raw_integer(dialog.exec());
+}
+const RyxCommandEntry testEntries[] = {
+    { "test_echo", 0, echoParameter, { 0, 0, 0, 0 } },
+    { "test_modal", 0, runModalDialog, { 0, 0, 0, 0 } },
+};
+const RyxCommandTable testTable = { "CmdOp", "RYX", testEntries, 2 };
+
+// The host's pieces around a runner that reports how it ends instead of
+// ending the process.
+struct RunnerFixture
+{
+    CapturedOutput output;
+    Transcript transcript{ output.file() };
+    HostFunctions functions{ transcript };
+    WindowWatcher watcher;
+    ScenarioRunner runner{ functions, transcript, watcher };
+    int code = -1;
+
+    RunnerFixture()
+    {
+        runner.setEnding([this](int c) { code = c; });
+    }
+    bool play(const QByteArray &json, ScenarioRunner::End end = ScenarioRunner::End::AfterLastStep)
+    {
+        Scenario scenario;
+        QString error;
+        if (!scenario.parse(json, &error)) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        functions.setAnswers(scenario.answers);
+        runner.start(scenario.steps, end);
+        return true;
+    }
+};
 
 ScenarioAnswer echoAnswer(int value, bool during, int afterMs = 0)
 {
@@ -118,6 +163,10 @@ private slots:
 
     void shouldAnswerEachCallInOrderAndRepeatTheLast();
     void shouldStopAnsweringWhenTheHostEnds();
+
+    void shouldRunStepsInsideAModalLoopAndEndAfterTheLast();
+    void shouldEndWithAnErrorEventWhenAStepCannotBeDone();
+    void shouldWaitForAPersonUntilEveryWindowIsClosed();
 
     void shouldReportEachBoxAndKnowTheWindowInFront();
     void shouldDumpWhatAPersonSees();
@@ -451,6 +500,70 @@ void tst_Host::shouldStopAnsweringWhenTheHostEnds()
     functions.stop();
     QTest::qWait(20);
     QVERIFY(commandsCalled.isEmpty());
+}
+
+void tst_Host::shouldRunStepsInsideAModalLoopAndEndAfterTheLast()
+{
+    RunnerFixture f;
+    // The host would end the process here; the test notes what was running
+    // and closes the dialog so that its own loop comes back.
+    QString runningAtTheEnd;
+    f.runner.setEnding([&](int code) {
+        f.code = code;
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            runningAtTheEnd = modal->objectName();
+            QTimer::singleShot(0, modal, &QWidget::close);
+        }
+    });
+    const QByteArray scenario = R"({"answers": {"PvmBridge_haltCluster": {"command": "test_echo", "param": 5, "after": 50}},
+                                    "steps": [{"command": "test_modal"}, {"dump": "doneButton"},
+                                              {"click": "doneButton"}, {"command": "test_echo", "param": 3},
+                                              {"command": "test_modal"}, {"wait": 30}]})";
+    QVERIFY(f.play(scenario));
+    // The last step leaves a dialog running: the scenario ends all the same,
+    // from inside the dialog's loop.
+    QTRY_COMPARE(f.code, 0);
+    QCOMPARE(runningAtTheEnd, QStringLiteral("modalDialog"));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    // The second dialog's return comes after the end and is not written.
+    const QStringList expected = {
+        R"({"event":"widget","name":"doneButton","class":"QPushButton","visible":true,"enabled":true,"text":"Done"})",
+        R"({"event":"return","command":"test_modal","value":1})",
+        R"({"event":"return","command":"test_echo","value":3})",
+    };
+    QCOMPARE(f.output.lines(), expected);
+}
+
+void tst_Host::shouldEndWithAnErrorEventWhenAStepCannotBeDone()
+{
+    RunnerFixture f;
+    f.runner.setEnding([&](int code) {
+        f.code = code;
+        if (QWidget *modal = QApplication::activeModalWidget())
+            QTimer::singleShot(0, modal, &QWidget::close);
+    });
+    QVERIFY(f.play(R"({"steps": [{"command": "test_modal"}, {"click": "nowhere"}, {"click": "doneButton"}]})"));
+    QTRY_COMPARE(f.code, 1);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    const QStringList expected = {
+        R"({"event":"error","step":2,"message":"no widget \"nowhere\" in a visible window"})",
+    };
+    QCOMPARE(f.output.lines(), expected);
+}
+
+void tst_Host::shouldWaitForAPersonUntilEveryWindowIsClosed()
+{
+    RunnerFixture f;
+    QWidget window;
+    window.show();
+    QVERIFY(f.play(R"({"steps": [{"dump": "nothing here"}]})", ScenarioRunner::End::WhenWindowsClosed));
+    QTRY_COMPARE(f.code, 1); // a failing step ends a demo too
+    RunnerFixture g;
+    QVERIFY(g.play(R"({"steps": []})", ScenarioRunner::End::WhenWindowsClosed));
+    QTest::qWait(300);
+    QCOMPARE(g.code, -1);
+    window.close();
+    QTRY_COMPARE(g.code, 0);
 }
 
 void tst_Host::shouldReportEachBoxAndKnowTheWindowInFront()
