@@ -86,14 +86,6 @@ bool HostApplication::readScenario(const QString &fileName, Scenario *scenario)
     return true;
 }
 
-QStringList HostApplication::argumentsOf(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
 bool HostApplication::readInput(const QStringList &arguments)
 {
     QCommandLineParser parser;

@@ -20,10 +20,7 @@ public:
     // before the application object exists.
     static void chooseHeadlessPlatform();
 
-    // The command line as the host reads it, taken before the application
-    // object removes the options that Qt reads itself.
-    static QStringList argumentsOf(int argc, char *argv[]);
-
+    // Runs with the command line left after Qt took its own options.
     int run(QApplication &app, const QStringList &arguments);
 
 private:

@@ -8,13 +8,16 @@
 int main(int argc, char *argv[])
 {
     HostApplication::chooseHeadlessPlatform();
-    // Qt takes "-plugin" and "--plugin" for plug-ins of its own and removes
-    // them from the command line; the host's option is kept from Qt.
-    const QStringList arguments = HostApplication::argumentsOf(argc, argv);
+    // Qt reads "-plugin" and "--plugin" as plug-ins of its own and removes
+    // them from the command line: the host's option is taken out first and
+    // handed on beside the arguments Qt leaves.
+    QStringList pluginOption;
     std::vector<char *> qtArgv;
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && (std::strcmp(argv[i], "--plugin") == 0 || std::strcmp(argv[i], "-plugin") == 0)) {
-            ++i;
+            pluginOption << QStringLiteral("--plugin");
+            if (i + 1 < argc)
+                pluginOption << QString::fromLocal8Bit(argv[++i]);
             continue;
         }
         qtArgv.push_back(argv[i]);
@@ -25,5 +28,5 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("qelsimhost"));
     QApplication::setApplicationVersion(QStringLiteral(QELSIM_VERSION));
     HostApplication host;
-    return host.run(app, arguments);
+    return host.run(app, QApplication::arguments() + pluginOption);
 }
