@@ -89,7 +89,14 @@ void ScenarioRunner::start(const QList<ScenarioStep> &steps, End end)
 
 void ScenarioRunner::fail(const QString &message)
 {
-    m_transcript.error(m_current, message);
+    failStep(m_current, message);
+}
+
+void ScenarioRunner::failStep(int number, const QString &message)
+{
+    if (m_finished)
+        return;
+    m_transcript.error(number, message);
     finish(1);
 }
 
@@ -110,8 +117,9 @@ void ScenarioRunner::runNext()
     // when that window closes, and the next step has to run inside it.
     QTimer::singleShot(step.action == ScenarioStep::Action::Wait ? step.ms : 0, this, &ScenarioRunner::runNext);
     const QString error = perform(step);
+    // Later steps may have run meanwhile, inside a window this one opened.
     if (!error.isEmpty())
-        fail(error);
+        failStep(step.number, error);
 }
 
 QString ScenarioRunner::perform(const ScenarioStep &step)

@@ -34,10 +34,12 @@ public:
     // loop, or the process at once from inside a nested loop.
     void setEnding(std::function<void(int code)> ending) { m_ending = std::move(ending); }
 
-    // Ends the host with code 1 after an error event for the current step.
+    // Ends the host with code 1 after an error event for the step that ran
+    // last (an answer fails while the steps wait).
     void fail(const QString &message);
 
 private:
+    void failStep(int number, const QString &message);
     void runNext();
     QString perform(const ScenarioStep &step);
     QString command(const ScenarioStep &step);
