@@ -13,8 +13,8 @@ class QApplication;
 class HostApplication
 {
 public:
-    // Exit codes.
-    enum Code { Done = 0, StepFailed = 1, BadInput = 2, NoPlugin = 3 };
+    // Exit codes; a step that cannot be done ends the runner with 1.
+    enum Code { Done = 0, BadInput = 2, NoPlugin = 3 };
 
     // Without a display the host runs on the offscreen platform; to be called
     // before the application object exists.

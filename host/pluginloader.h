@@ -24,10 +24,11 @@ public:
     // an export.
     bool load(const QString &path);
     QString errorString() const { return m_error; }
-    QString fileName() const { return m_library.fileName(); }
 
     GetLibraryVersionFunction getLibraryVersion = nullptr;
     RegisterLibraryContentsFunction registerLibraryContents = nullptr;
+    // Resolved so that a library without it is refused, as a host refuses
+    // it; the host registers the commands through RegisterLibraryContents.
     RegisterRyxFunction registerRyxFunction = nullptr;
 
 private:
