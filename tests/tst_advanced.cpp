@@ -1,5 +1,6 @@
 // The advanced job setup dialog, driven as the host drives it: through the
 // plug-in's command table, with the fake host answering the save callback.
+#include "combosignals.h"
 #include "exports.h"
 #include "fakehost.h"
 #include "qeladvancedsimsetup.h"
@@ -153,6 +154,8 @@ private slots:
     void modesStayWhenNoButtonIsChecked();
     void queueCombo_data();
     void queueCombo();
+    void queueComboReloadSignals_data();
+    void queueComboReloadSignals();
     void shellCommandRowHiddenYetSentBack_data();
     void shellCommandRowHiddenYetSentBack();
     void unchangedOkSendsBackWhatCame();
@@ -890,6 +893,53 @@ void TestAdvancedSimSetup::queueCombo()
     QCOMPARE(saved.size(), 1);
     QCOMPARE(saved.front().queue, current);
     QCOMPARE(saved.front().queueList, queues);
+}
+
+void TestAdvancedSimSetup::queueComboReloadSignals_data()
+{
+    QTest::addColumn<QStringList>("queues");
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QStringList>("expected");
+
+    // Each case reloads a dialog that shows short, long, gpu with long selected.
+    QTest::newRow("same list")
+        << QStringList{ "short", "long", "gpu" } << "long"
+        << QStringList{ "index -1", "text ", "index 0", "text short", "index 1", "text long" };
+    QTest::newRow("selection first") << QStringList{ "gpu", "short" } << "gpu"
+                                     << QStringList{ "index -1", "text ", "index 0", "text gpu" };
+    QTest::newRow("selection missing") << QStringList{ "night" } << "long"
+                                       << QStringList{ "index -1", "text ", "index 0", "text night" };
+    QTest::newRow("empty list") << QStringList() << "long" << QStringList{ "index -1", "text " };
+    QTest::newRow("empty entry selected")
+        << QStringList{ "day", "" } << ""
+        << QStringList{ "index -1", "text ", "index 0", "text day", "index 1", "text " };
+}
+
+void TestAdvancedSimSetup::queueComboReloadSignals()
+{
+    QFETCH(QStringList, queues);
+    QFETCH(QString, queue);
+    QFETCH(QStringList, expected);
+
+    const auto close = [](QelAdvancedSimSetup *dialog) { press(dialog, QDialogButtonBox::Cancel); };
+    QVERIFY(runDialog(jobList(), close).driven);
+    QelAdvancedSimSetup *dialog = qelSimDlgsPlugin->advancedSimSetupDialog();
+    auto *combo = child<QComboBox>(dialog, "queueComboAdvanced");
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("long"));
+
+    SetupList list = jobList();
+    list.queueList = queues;
+    list.queue = queue;
+    ComboSignals emitted(combo);
+    QStringList seen;
+    const Run run = runDialog(list, [&](QelAdvancedSimSetup *shown) {
+        // What the load emitted, before anything else touches the combo.
+        seen = emitted.seen;
+        close(shown);
+    });
+    QVERIFY(run.driven);
+    QCOMPARE(seen, expected);
 }
 
 void TestAdvancedSimSetup::shellCommandRowHiddenYetSentBack_data()

@@ -2,6 +2,7 @@
 // plug-in's command table, with a fake host answering the host functions and
 // recording what reaches them and which boxes appear.
 
+#include "combosignals.h"
 #include "exports.h"
 #include "fakehost.h"
 #include "qelsimdlgsplugin.h"
@@ -201,6 +202,8 @@ private slots:
     void requestShouldEndByAnswerOrTimeOut();
     void replyShouldReplaceListAndKeepSelectionConsistent_data();
     void replyShouldReplaceListAndKeepSelectionConsistent();
+    void comboRefillShouldEmitTheSameSignals_data();
+    void comboRefillShouldEmitTheSameSignals();
     void anyAnswerShouldEndAnyWait();
     void newRequestShouldDestroyTheOldWatchdog();
     void answerWhileTimeOutBoxIsOpenShouldStillApply();
@@ -1390,6 +1393,69 @@ void TestSimSetup::replyShouldReplaceListAndKeepSelectionConsistent()
         expected.queue = selection;
     }
     QCOMPARE(host->saved(), QList<SetupList>{ expected });
+}
+
+void TestSimSetup::comboRefillShouldEmitTheSameSignals_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QStringList>("expected");
+
+    // Each case starts from a dialog loaded with node01, node02, node03
+    // (node02 selected) and short, long, gpu (long selected). "load" loads
+    // the list again with `entries` as its host list and `selection` as its
+    // host, and watches the host combo; "hosts" and "queues" are replies.
+    QTest::newRow("host reply keeping the selection at a new place")
+            << "hosts" << QStringList{ "node09", "node02" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text node09", "index 1", "text node02" };
+    QTest::newRow("host reply with the selection first")
+            << "hosts" << QStringList{ "node02", "node05" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text node02" };
+    QTest::newRow("host reply without the selection")
+            << "hosts" << QStringList{ "node07", "node08" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text node07" };
+    QTest::newRow("empty host reply") << "hosts" << QStringList() << "" << QStringList{ "index -1", "text " };
+    QTest::newRow("host reply selecting an empty entry")
+            << "hosts" << QStringList{ "node02", "" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text node02" };
+    QTest::newRow("queue reply keeping the selection")
+            << "queues" << QStringList{ "gpu", "long" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text gpu", "index 1", "text long" };
+    QTest::newRow("reload of the same list")
+            << "load" << QStringList{ "node01", "node02", "node03" } << "node02"
+            << QStringList{ "index -1", "text ", "index 0", "text node01", "index 1", "text node02" };
+    QTest::newRow("reload with an empty host list") << "load" << QStringList() << "node02"
+                                                    << QStringList{ "index -1", "text " };
+    QTest::newRow("reload selecting an empty entry")
+            << "load" << QStringList{ "node04", "" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text node04", "index 1", "text " };
+}
+
+void TestSimSetup::comboRefillShouldEmitTheSameSignals()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, selection);
+    QFETCH(QStringList, expected);
+
+    load(SetupList());
+    const bool queues = action == QLatin1String("queues");
+    auto *combo = widget<QComboBox>(queues ? "defaultQueueComboDistributed" : "defaultRemoteHostCombo");
+    QVERIFY(combo);
+    ComboSignals emitted(combo);
+    if (action == QLatin1String("load")) {
+        SetupList list;
+        list.remoteHostList = entries;
+        list.remoteHost = selection;
+        load(list);
+    } else {
+        FakeHost::command(queues ? "zedazo_deSetup_provideSimClusterQueuesData"
+                                 : "zedazo_deSetup_provideClusterHostData",
+                          { textList(entries) });
+    }
+    QCOMPARE(emitted.seen, expected);
+    QCOMPARE(comboItems(combo), entries);
 }
 
 void TestSimSetup::anyAnswerShouldEndAnyWait()
