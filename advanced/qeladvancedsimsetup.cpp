@@ -6,9 +6,28 @@
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QStringListModel>
 #include <QtDebug>
 
 namespace {
+
+// Fills the combo with the entries and makes entry `current` (-1: none) its
+// current item. The combo shows a shared copy of the record's list through a
+// string list model, so a refill is one model reset instead of an item object
+// per entry. Clearing first, then resetting, then selecting emits the same
+// current-item signals as clear(), insertItems() and setCurrentIndex() would.
+void loadCombo(QComboBox *combo, const QStringList &entries, int current)
+{
+    auto *model = qobject_cast<QStringListModel *>(combo->model());
+    if (!model) {
+        model = new QStringListModel(combo);
+        combo->setModel(model);
+    }
+    combo->clear();
+    model->setStringList(entries);
+    if (current >= 0)
+        combo->setCurrentIndex(current);
+}
 
 const char startAfterJobsFormatMessage[] =
     "The start after jobs field does not\nhave the correct ['j1','j2'] format\n";
@@ -115,12 +134,7 @@ void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
     ui.tempLocalDirFieldAdvanced->setText(record->tempLocalDirDistributed());
     ui.tempRemoteDirFieldAdvanced->setText(record->tempRemoteDirDistributed());
 
-    ui.queueComboAdvanced->clear();
-    ui.queueComboAdvanced->insertItems(0, record->queueList());
-    const int queueIndex = ui.queueComboAdvanced->findText(
-        record->queue(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (queueIndex >= 0)
-        ui.queueComboAdvanced->setCurrentIndex(queueIndex);
+    loadCombo(ui.queueComboAdvanced, record->queueList(), record->queueIndex());
 
     ui.submitUserFieldAdvanced->setText(record->submitUser());
     ui.eMailNotificationCheckBoxAdvanced->setCheckState(checkStateOf(record->emailNotificationState()));

@@ -43,11 +43,23 @@ ListRYXValue textList(const QStringList &entries)
     return list;
 }
 
-void reconcile(const QStringList &list, QString &selection)
+// Returns the selection's place in the list after reconciling it.
+int reconcile(const QStringList &list, QString &selection)
 {
-    if (list.contains(selection))
-        return;
-    selection = list.isEmpty() ? QString() : list.first();
+    const int found = int(list.indexOf(selection));
+    if (found >= 0)
+        return found;
+    if (list.isEmpty()) {
+        selection = QString();
+        return -1;
+    }
+    selection = list.first();
+    return 0;
+}
+
+int placeOf(const QStringList &list, const QString &selection, int known)
+{
+    return known >= -1 ? known : int(list.indexOf(selection));
 }
 
 } // namespace
@@ -81,22 +93,32 @@ QStringList SimSetupData::toStringList(const ListRYXValue &list)
 
 void SimSetupData::setRemoteHostListFromRyx(const ListRYXValue &list)
 {
-    m_remoteHostList = toStringList(list);
+    setRemoteHostList(toStringList(list));
 }
 
 void SimSetupData::setQueueListFromRyx(const ListRYXValue &list)
 {
-    m_queueList = toStringList(list);
+    setQueueList(toStringList(list));
 }
 
 void SimSetupData::reconcileRemoteHost()
 {
-    reconcile(m_remoteHostList, m_remoteHost);
+    m_remoteHostIndex = reconcile(m_remoteHostList, m_remoteHost);
 }
 
 void SimSetupData::reconcileQueue()
 {
-    reconcile(m_queueList, m_queue);
+    m_queueIndex = reconcile(m_queueList, m_queue);
+}
+
+int SimSetupData::remoteHostIndex() const
+{
+    return placeOf(m_remoteHostList, m_remoteHost, m_remoteHostIndex);
+}
+
+int SimSetupData::queueIndex() const
+{
+    return placeOf(m_queueList, m_queue, m_queueIndex);
 }
 
 int SimSetupData::readFromRyxList(const ListRYXValue &list)
@@ -120,7 +142,7 @@ int SimSetupData::readFromRyxList(const ListRYXValue &list)
     list.get_nth_list(2, &remote);
     m_tempLocalDir = textAt(remote, 0);
     m_tempRemoteDir = textAt(remote, 1);
-    m_remoteHost = textAt(remote, 2);
+    setRemoteHost(textAt(remote, 2));
     ListRYXValue hosts;
     remote.get_nth_list(3, &hosts);
     setRemoteHostListFromRyx(hosts);
@@ -139,7 +161,7 @@ int SimSetupData::readFromRyxList(const ListRYXValue &list)
     if (distributed.get_nth_int(6, &number))
         m_submitMode = number;
     m_submitHostPort = textAt(distributed, 7);
-    m_queue = textAt(distributed, 8);
+    setQueue(textAt(distributed, 8));
     ListRYXValue queues;
     distributed.get_nth_list(9, &queues);
     setQueueListFromRyx(queues);

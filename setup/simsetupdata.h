@@ -24,9 +24,17 @@ public:
     QString tempRemoteDir() const { return m_tempRemoteDir; }
     void setTempRemoteDir(QString value) { m_tempRemoteDir = std::move(value); }
     QStringList remoteHostList() const { return m_remoteHostList; }
-    void setRemoteHostList(QStringList value) { m_remoteHostList = std::move(value); }
+    void setRemoteHostList(QStringList value)
+    {
+        m_remoteHostList = std::move(value);
+        m_remoteHostIndex = unknownIndex;
+    }
     QString remoteHost() const { return m_remoteHost; }
-    void setRemoteHost(QString value) { m_remoteHost = std::move(value); }
+    void setRemoteHost(QString value)
+    {
+        m_remoteHost = std::move(value);
+        m_remoteHostIndex = unknownIndex;
+    }
     QStringList simulationTypeList() const { return m_simulationTypeList; }
     void setSimulationTypeList(QStringList value) { m_simulationTypeList = std::move(value); }
     // The index has no getter: only the record's own writer reads it.
@@ -46,9 +54,17 @@ public:
     QString submitHostPort() const { return m_submitHostPort; }
     void setSubmitHostPort(QString value) { m_submitHostPort = std::move(value); }
     QStringList queueList() const { return m_queueList; }
-    void setQueueList(QStringList value) { m_queueList = std::move(value); }
+    void setQueueList(QStringList value)
+    {
+        m_queueList = std::move(value);
+        m_queueIndex = unknownIndex;
+    }
     QString queue() const { return m_queue; }
-    void setQueue(QString value) { m_queue = std::move(value); }
+    void setQueue(QString value)
+    {
+        m_queue = std::move(value);
+        m_queueIndex = unknownIndex;
+    }
     int resourceStringState() const { return m_resourceStringState; }
     void setResourceStringState(int value) { m_resourceStringState = value; }
     QString resourceString() const { return m_resourceString; }
@@ -83,6 +99,11 @@ public:
     // becomes the list's first entry, or empty for an empty list.
     void reconcileRemoteHost();
     void reconcileQueue();
+    // The place of the selection in its list (its first equal entry), or -1
+    // when it is not listed. Right after a reconcile this is what the
+    // reconcile found, so a dialog loading its combo need not search again.
+    int remoteHostIndex() const;
+    int queueIndex() const;
 
     // Fills the record from the host's setup parameter list. Returns 0.
     int readFromRyxList(const ListRYXValue &list);
@@ -92,12 +113,16 @@ public:
     int sendToHost() const;
 
 private:
+    // A selection's place that has to be looked up afresh.
+    static constexpr int unknownIndex = -2;
+
     int m_simulationMode = 0;
     int m_processMode = 0;
     QString m_tempLocalDir;
     QString m_tempRemoteDir;
     QStringList m_remoteHostList;
     QString m_remoteHost;
+    int m_remoteHostIndex = unknownIndex;
     QStringList m_simulationTypeList;
     int m_simulationTypeIndex = 0;
     QString m_tempLocalDirDistributed;
@@ -109,6 +134,7 @@ private:
     QString m_submitHostPort;
     QStringList m_queueList;
     QString m_queue;
+    int m_queueIndex = unknownIndex;
     int m_resourceStringState = 0;
     QString m_resourceString;
     QString m_jobName;

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <QSignalMapper>
+#include <QStringListModel>
 #include <QTimer>
 #include <QtDebug>
 
@@ -39,13 +40,22 @@ int checkedChoice(std::initializer_list<QRadioButton *> buttons, int current)
     return current;
 }
 
-void loadCombo(QComboBox *combo, const QStringList &entries, const QString &selection)
+// Fills the combo with the entries and makes entry `current` (-1: none) its
+// current item. The combo shows a shared copy of the record's list through a
+// string list model, so a refill is one model reset instead of an item object
+// per entry. Clearing first, then resetting, then selecting emits the same
+// current-item signals as clear(), addItems() and setCurrentIndex() would.
+void loadCombo(QComboBox *combo, const QStringList &entries, int current)
 {
+    auto *model = qobject_cast<QStringListModel *>(combo->model());
+    if (!model) {
+        model = new QStringListModel(combo);
+        combo->setModel(model);
+    }
     combo->clear();
-    combo->addItems(entries);
-    const int found = combo->findText(selection, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (found >= 0)
-        combo->setCurrentIndex(found);
+    model->setStringList(entries);
+    if (current >= 0)
+        combo->setCurrentIndex(current);
 }
 
 } // namespace
@@ -172,13 +182,13 @@ void QelSimSetup::loadDialog(SimSetupData *record)
 void QelSimSetup::loadDialog_remoteHostList(SimSetupData *record)
 {
     qDebug("loadDialog_remoteHostList\n");
-    loadCombo(ui.defaultRemoteHostCombo, record->remoteHostList(), record->remoteHost());
+    loadCombo(ui.defaultRemoteHostCombo, record->remoteHostList(), record->remoteHostIndex());
 }
 
 void QelSimSetup::loadDialog_queueList(SimSetupData *record)
 {
     qDebug("loadDialog_queueList\n");
-    loadCombo(ui.defaultQueueComboDistributed, record->queueList(), record->queue());
+    loadCombo(ui.defaultQueueComboDistributed, record->queueList(), record->queueIndex());
 }
 
 SimSetupData *QelSimSetup::saveDialog(SimSetupData *record)

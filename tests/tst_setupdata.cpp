@@ -92,15 +92,17 @@ void TestSetupData::shouldReconcileQueueWithItsList_data()
     QTest::addColumn<QStringList>("list");
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("index");
 
     const QStringList queues = { "short", "long", "gpu" };
-    QTest::newRow("listed stays") << queues << "long" << "long";
-    QTest::newRow("unlisted becomes the first") << queues << "huge" << "short";
-    QTest::newRow("other letter case is not listed") << queues << "LONG" << "short";
-    QTest::newRow("empty list empties the selection") << QStringList() << "long" << "";
-    QTest::newRow("empty selection is not listed") << queues << "" << "short";
-    QTest::newRow("empty selection with an empty entry") << QStringList{ "a", "" } << "" << "";
-    QTest::newRow("blanks count") << queues << " long" << "short";
+    QTest::newRow("listed stays") << queues << "long" << "long" << 1;
+    QTest::newRow("unlisted becomes the first") << queues << "huge" << "short" << 0;
+    QTest::newRow("other letter case is not listed") << queues << "LONG" << "short" << 0;
+    QTest::newRow("empty list empties the selection") << QStringList() << "long" << "" << -1;
+    QTest::newRow("empty selection is not listed") << queues << "" << "short" << 0;
+    QTest::newRow("empty selection with an empty entry") << QStringList{ "a", "" } << "" << "" << 1;
+    QTest::newRow("blanks count") << queues << " long" << "short" << 0;
+    QTest::newRow("duplicates: the first place") << QStringList{ "a", "b", "b" } << "b" << "b" << 1;
 }
 
 void TestSetupData::shouldReconcileQueueWithItsList()
@@ -108,13 +110,22 @@ void TestSetupData::shouldReconcileQueueWithItsList()
     QFETCH(QStringList, list);
     QFETCH(QString, selection);
     QFETCH(QString, expected);
+    QFETCH(int, index);
 
     SimSetupData record;
     record.setQueueList(list);
     record.setQueue(selection);
+    QCOMPARE(record.queueIndex(), int(list.indexOf(selection)));
     record.reconcileQueue();
     QCOMPARE(record.queue(), expected);
     QCOMPARE(record.queueList(), list);
+    QCOMPARE(record.queueIndex(), index);
+
+    // A change after the reconcile is not answered from what it found.
+    record.setQueueList(QStringList{ "other" } + list);
+    QCOMPARE(record.queueIndex(), int(record.queueList().indexOf(record.queue())));
+    record.setQueue("other");
+    QCOMPARE(record.queueIndex(), 0);
 }
 
 void TestSetupData::shouldReconcileRemoteHostLikeQueue()
@@ -125,12 +136,16 @@ void TestSetupData::shouldReconcileRemoteHostLikeQueue()
     record.setQueue("untouched");
     record.reconcileRemoteHost();
     QCOMPARE(record.remoteHost(), QString("node02"));
+    QCOMPARE(record.remoteHostIndex(), 1);
     record.setRemoteHost("Node02");
+    QCOMPARE(record.remoteHostIndex(), -1);
     record.reconcileRemoteHost();
     QCOMPARE(record.remoteHost(), QString("node01"));
+    QCOMPARE(record.remoteHostIndex(), 0);
     record.setRemoteHostList({});
     record.reconcileRemoteHost();
     QCOMPARE(record.remoteHost(), QString());
+    QCOMPARE(record.remoteHostIndex(), -1);
     QCOMPARE(record.queue(), QString("untouched"));
 }
 
