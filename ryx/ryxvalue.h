@@ -27,6 +27,7 @@ public:
     static RYXValue adopt(RyxRawValue raw);
 
 protected:
+    friend class RyxRuntime;
     explicit RYXValue(RyxRawValue adopted) : m_raw(adopted) {}
     RyxRawValue m_raw;
 };
