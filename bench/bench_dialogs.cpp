@@ -1,0 +1,183 @@
+// Opening and reloading both dialogs through the command table, beside the
+// same Designer form on a bare QDialog filled with the same values by plain
+// widget calls. Every case ends with the events that showing posts handled,
+// so each side pays its first paint. Functions run in declaration order:
+// the first open of each dialog comes before its reloads.
+// Row tags are "<figure> <ours|floor>"; scripts/bench.sh pairs them.
+
+#include "benchforms.h"
+#include "benchlists.h"
+#include "exports.h"
+#include "qelsimdlgsplugin.h"
+#include "qelsimsetup.h"
+#include "ryxhost.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class Registry : public RyxRegistry
+{
+public:
+    int addCommandKind(const char *) override { return 1; }
+    int addLanguage(const char *) override { return 1; }
+};
+
+const char *const setupCommand = "zedazo_deSetup_call_dialog";
+const char *const advancedCommand = "zedazo_deAdvancedSetup_call_dialog";
+constexpr int entries = 3;
+
+// Rejects the modal dialog that runs next, from inside its loop.
+void rejectWhenShown()
+{
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+}
+
+void rows(const char *figure)
+{
+    QTest::addColumn<bool>("ours");
+    QTest::addRow("%s ours", figure) << true;
+    QTest::addRow("%s floor", figure) << false;
+}
+
+} // namespace
+
+class BenchDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void openSetup_data() { rows("open setup"); }
+    void openSetup();
+    void reloadSetup_data() { rows("reload setup"); }
+    void reloadSetup();
+    void openAdvanced_data() { rows("open advanced"); }
+    void openAdvanced();
+    void reloadAdvanced_data() { rows("reload advanced"); }
+    void reloadAdvanced();
+
+private:
+    Registry registry;
+    ListRYXValue list;
+    SimSetupData record;
+    std::unique_ptr<QDialog> setupFloor;
+    Ui::QelSimSetupClass setupUi;
+    std::unique_ptr<QDialog> advancedFloor;
+    Ui::QelAdvancedSimSetupClass advancedUi;
+};
+
+void BenchDialogs::initTestCase()
+{
+    BenchLists::silenceDebugLines();
+    RegisterLibraryContents(&registry);
+    QVERIFY(qelSimDlgsPlugin);
+    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb", [](const std::vector<RYXValue> &) { return RYXValue(); });
+    list = BenchLists::setupList(entries, entries);
+    record = BenchForms::record(entries, entries);
+
+    // What the first window of a process pays once (style, fonts, platform
+    // window) is paid here, by a form that is then thrown away.
+    for (int i = 0; i < 2; ++i) {
+        QDialog warm;
+        Ui::QelSimSetupClass ui;
+        ui.setupUi(&warm);
+        BenchForms::fillSetup(ui, record);
+        warm.show();
+        QApplication::processEvents();
+    }
+    QDialog warmAdvanced;
+    Ui::QelAdvancedSimSetupClass ui;
+    ui.setupUi(&warmAdvanced);
+    BenchForms::fillAdvanced(ui, record);
+    warmAdvanced.show();
+    QApplication::processEvents();
+}
+
+void BenchDialogs::openSetup()
+{
+    QFETCH(bool, ours);
+    if (ours) {
+        QBENCHMARK_ONCE {
+            ryxhost::callCommand(setupCommand, { list });
+            QApplication::processEvents();
+        }
+        QVERIFY(qelSimDlgsPlugin->simSetupDialog()->isVisible());
+    } else {
+        QBENCHMARK_ONCE {
+            setupFloor = std::make_unique<QDialog>();
+            setupUi.setupUi(setupFloor.get());
+            BenchForms::fillSetup(setupUi, record);
+            setupFloor->show();
+            setupFloor->raise();
+            QApplication::processEvents();
+        }
+    }
+}
+
+void BenchDialogs::reloadSetup()
+{
+    QFETCH(bool, ours);
+    QVERIFY(setupFloor);
+    if (ours) {
+        QBENCHMARK {
+            ryxhost::callCommand(setupCommand, { list });
+            QApplication::processEvents();
+        }
+    } else {
+        QBENCHMARK {
+            BenchForms::fillSetup(setupUi, record);
+            setupFloor->show();
+            setupFloor->raise();
+            QApplication::processEvents();
+        }
+    }
+}
+
+void BenchDialogs::openAdvanced()
+{
+    QFETCH(bool, ours);
+    if (ours) {
+        QBENCHMARK_ONCE {
+            rejectWhenShown();
+            ryxhost::callCommand(advancedCommand, { list });
+        }
+    } else {
+        QBENCHMARK_ONCE {
+            advancedFloor = std::make_unique<QDialog>();
+            advancedUi.setupUi(advancedFloor.get());
+            BenchForms::fillAdvanced(advancedUi, record);
+            rejectWhenShown();
+            advancedFloor->exec();
+        }
+    }
+}
+
+void BenchDialogs::reloadAdvanced()
+{
+    QFETCH(bool, ours);
+    QVERIFY(advancedFloor);
+    if (ours) {
+        QBENCHMARK {
+            rejectWhenShown();
+            ryxhost::callCommand(advancedCommand, { list });
+        }
+    } else {
+        QBENCHMARK {
+            BenchForms::fillAdvanced(advancedUi, record);
+            rejectWhenShown();
+            advancedFloor->exec();
+        }
+    }
+}
+
+QTEST_MAIN(BenchDialogs)
+#include "bench_dialogs.moc"
