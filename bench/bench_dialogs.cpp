@@ -1,8 +1,11 @@
 // Opening and reloading both dialogs through the command table, beside the
 // same Designer form on a bare QDialog filled with the same values by plain
 // widget calls. Every case ends with the events that showing posts handled,
-// so each side pays its first paint. Functions run in declaration order:
-// the first open of each dialog comes before its reloads.
+// so each side pays its first paint. QtTest may run a benchmark function
+// more than once (a warm-up, a calibration), so each run of an open case
+// starts from a fresh plug-in object, which has no dialog yet, and from no
+// floor dialog. Functions run in declaration order: each open comes before
+// its reloads.
 // Row tags are "<figure> <ours|floor>"; scripts/bench.sh pairs them.
 
 #include "benchforms.h"
@@ -18,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,7 +70,11 @@ private slots:
     void reloadAdvanced();
 
 private:
+    // Puts a fresh plug-in object where the commands find it.
+    void freshPlugin();
+
     Registry registry;
+    std::vector<std::unique_ptr<QelSimDlgsPlugin>> plugins;
     ListRYXValue list;
     SimSetupData record;
     std::unique_ptr<QDialog> setupFloor;
@@ -102,16 +110,24 @@ void BenchDialogs::initTestCase()
     QApplication::processEvents();
 }
 
+void BenchDialogs::freshPlugin()
+{
+    plugins.push_back(std::make_unique<QelSimDlgsPlugin>());
+    qelSimDlgsPlugin = plugins.back().get();
+}
+
 void BenchDialogs::openSetup()
 {
     QFETCH(bool, ours);
     if (ours) {
+        freshPlugin();
         QBENCHMARK_ONCE {
             ryxhost::callCommand(setupCommand, { list });
             QApplication::processEvents();
         }
         QVERIFY(qelSimDlgsPlugin->simSetupDialog()->isVisible());
     } else {
+        setupFloor.reset();
         QBENCHMARK_ONCE {
             setupFloor = std::make_unique<QDialog>();
             setupUi.setupUi(setupFloor.get());
@@ -146,11 +162,13 @@ void BenchDialogs::openAdvanced()
 {
     QFETCH(bool, ours);
     if (ours) {
+        freshPlugin();
         QBENCHMARK_ONCE {
             rejectWhenShown();
             ryxhost::callCommand(advancedCommand, { list });
         }
     } else {
+        advancedFloor.reset();
         QBENCHMARK_ONCE {
             advancedFloor = std::make_unique<QDialog>();
             advancedUi.setupUi(advancedFloor.get());

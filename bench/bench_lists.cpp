@@ -7,7 +7,8 @@
 //   save:  Apply in the setup dialog (widgets back into the record, the list
 //          built and handed to the save callback) against encoding the 2N
 //          entries to bytes.
-// Row tags are "<path> <ours|floor> <N>"; scripts/bench.sh pairs them.
+// Row tags are "<path> <ours|floor|refill> <N>"; scripts/bench.sh pairs them.
+// With QELSIM_BENCH_SHORT set, the largest N of each path is left out.
 
 #include "benchlists.h"
 #include "exports.h"
@@ -21,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QtTest>
 
+#include <iterator>
 #include <map>
 
 namespace {
@@ -86,7 +88,10 @@ void BenchLists_::rows(const char *path, std::initializer_list<const char *> kin
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("count");
+    const bool shortRun = qEnvironmentVariableIsSet("QELSIM_BENCH_SHORT");
     for (int count : counts) {
+        if (shortRun && count == *std::prev(counts.end()))
+            break;
         for (const char *kind : kinds)
             QTest::addRow("%s %s %d", path, kind, count) << QString::fromLatin1(kind) << count;
     }

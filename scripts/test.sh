@@ -19,4 +19,6 @@ echo "== build and test =="
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer =="
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON
+echo "== benchmarks, short run (figures beside their floors) =="
+bash scripts/bench.sh --short build
 echo "== all tests passed =="
