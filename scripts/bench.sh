@@ -106,9 +106,11 @@ awk -F'\t' '
         row("save vs encoding" unit, slope("instr", "save", "ours"), slope("instr", "save", "floor"),
             slope("time", "save", "ours"), slope("time", "save", "floor"), "1.2")
         split("open setup|reload setup|open advanced|reload advanced", figures, "|")
+        # A first open happens once, and QtTest times a single run in whole
+        # milliseconds: its wall-time ratio would be noise, so none is shown.
         for (i = 1; i <= 4; ++i)
             row(figures[i] " (instructions)", value["instr", figures[i] " ours"], value["instr", figures[i] " floor"],
-                value["time", figures[i] " ours"], value["time", figures[i] " floor"], "1.1")
+                i % 2 ? "" : value["time", figures[i] " ours"], i % 2 ? "" : value["time", figures[i] " floor"], "1.1")
         row("process wall time (ms, median)", value["time", "process ours"], value["time", "process floor"],
             value["time", "process ours"], value["time", "process floor"], "1.1")
         row("process peak memory (bytes, median)", value["time", "memory ours"], value["time", "memory floor"], "", "", "1.1")
