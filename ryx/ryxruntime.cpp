@@ -73,12 +73,22 @@ RyxRuntime::Slot *RyxRuntime::find(RyxRawValue raw)
     return const_cast<Slot *>(static_cast<const RyxRuntime *>(this)->find(raw));
 }
 
-RyxRawValue RyxRuntime::newHandle(RyxNodePtr node)
+RyxRawValue RyxRuntime::newHandle(RyxNodePtr &&node)
 {
     if (!node)
         return 0;
     const RyxRawValue raw = m_nextHandle++;
     m_slots.push_back(Slot{ raw, std::move(node) });
+    ++m_live;
+    return raw;
+}
+
+RyxRawValue RyxRuntime::newHandle(const RyxNodePtr &node)
+{
+    if (!node)
+        return 0;
+    const RyxRawValue raw = m_nextHandle++;
+    m_slots.push_back(Slot{ raw, node });
     ++m_live;
     return raw;
 }
@@ -90,6 +100,16 @@ RyxRawValue RyxRuntime::copyHandle(RyxRawValue raw)
 
 void RyxRuntime::releaseHandle(RyxRawValue raw)
 {
+    // Most handles go in the order they came: the newest one is released
+    // without a search.
+    if (!m_slots.empty() && m_slots.back().raw == raw && m_slots.back().node) {
+        const RyxNodePtr node = std::move(m_slots.back().node);
+        m_slots.pop_back();
+        --m_live;
+        while (!m_slots.empty() && !m_slots.back().node)
+            m_slots.pop_back();
+        return;
+    }
     Slot *slot = find(raw);
     if (!slot)
         return;
@@ -138,15 +158,26 @@ RyxNode *RyxRuntime::detachList(RyxRawValue raw)
     return slot->node.get();
 }
 
-RYXValue RyxRuntime::wrap(RyxNodePtr node)
+// A handle that newHandle has just made needs none of the checks of
+// RYXValue::adopt.
+RYXValue RyxRuntime::wrap(RyxNodePtr &&node)
 {
-    // The handle is new, so it needs none of the checks of RYXValue::adopt.
     return RYXValue(instance().newHandle(std::move(node)));
 }
 
-ListRYXValue RyxRuntime::wrapList(RyxNodePtr node)
+RYXValue RyxRuntime::wrap(const RyxNodePtr &node)
+{
+    return RYXValue(instance().newHandle(node));
+}
+
+ListRYXValue RyxRuntime::wrapList(RyxNodePtr &&node)
 {
     return ListRYXValue(instance().newHandle(std::move(node)));
+}
+
+ListRYXValue RyxRuntime::wrapList(const RyxNodePtr &node)
+{
+    return ListRYXValue(instance().newHandle(node));
 }
 
 const std::vector<RYXValue> *RyxRuntime::currentParameters() const

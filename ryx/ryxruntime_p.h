@@ -36,7 +36,8 @@ public:
     static RyxRuntime &instance() { return s_instance ? *s_instance : create(); }
 
     // Every handle holds one reference to its node; handles are never reused.
-    RyxRawValue newHandle(RyxNodePtr node);
+    RyxRawValue newHandle(RyxNodePtr &&node);
+    RyxRawValue newHandle(const RyxNodePtr &node);
     RyxRawValue copyHandle(RyxRawValue raw);
     void releaseHandle(RyxRawValue raw);
     RyxNode *node(RyxRawValue raw) const;
@@ -47,8 +48,12 @@ public:
     RyxNode *detachList(RyxRawValue raw);
     int liveHandles() const { return int(m_live); }
 
-    static RYXValue wrap(RyxNodePtr node);
-    static ListRYXValue wrapList(RyxNodePtr node);
+    // A value of its own, with a new handle, for a node; an element that is
+    // read is shared from its list without a copy of the pointer on the way.
+    static RYXValue wrap(RyxNodePtr &&node);
+    static RYXValue wrap(const RyxNodePtr &node);
+    static ListRYXValue wrapList(RyxNodePtr &&node);
+    static ListRYXValue wrapList(const RyxNodePtr &node);
 
     // The parameters of the innermost running command, or null outside any.
     const std::vector<RYXValue> *currentParameters() const;
