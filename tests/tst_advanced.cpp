@@ -129,8 +129,6 @@ SetupList jobList()
 
 } // namespace
 
-Q_DECLARE_METATYPE(SetupList)
-
 class TestAdvancedSimSetup : public QObject
 {
     Q_OBJECT

@@ -117,6 +117,8 @@ enum Timing { AnswerDuringCall, AnswerLater, AnswerAfterTimeOut, NoAnswer };
 } // namespace
 
 Q_DECLARE_METATYPE(Timing)
+// Qt 5 knows the flags of the button box, not the single button.
+Q_DECLARE_METATYPE(QDialogButtonBox::StandardButton)
 
 class TestSimSetup : public QObject
 {
