@@ -107,6 +107,16 @@ void TestSetupData::shouldReconcileSelectionWithItsList_data()
     QTest::newRow("hosts: empty list empties the selection") << true << QStringList() << "node02" << "";
 }
 
+// A selection, its list and the rule that keeps them consistent.
+struct Selection
+{
+    void (SimSetupData::*setList)(QStringList);
+    void (SimSetupData::*select)(QString);
+    void (SimSetupData::*reconcile)();
+    QString (SimSetupData::*selected)() const;
+    QStringList (SimSetupData::*list)() const;
+};
+
 // Each rule changes its own selection only.
 void TestSetupData::shouldReconcileSelectionWithItsList()
 {
@@ -115,25 +125,22 @@ void TestSetupData::shouldReconcileSelectionWithItsList()
     QFETCH(QString, selection);
     QFETCH(QString, expected);
 
+    const Selection remoteHost = { &SimSetupData::setRemoteHostList, &SimSetupData::setRemoteHost,
+                                   &SimSetupData::reconcileRemoteHost, &SimSetupData::remoteHost,
+                                   &SimSetupData::remoteHostList };
+    const Selection queue = { &SimSetupData::setQueueList, &SimSetupData::setQueue, &SimSetupData::reconcileQueue,
+                              &SimSetupData::queue, &SimSetupData::queueList };
+    const Selection &tested = hosts ? remoteHost : queue;
+    const Selection &other = hosts ? queue : remoteHost;
+
     SimSetupData record;
-    const QString untouched = QStringLiteral("untouched");
-    if (hosts) {
-        record.setRemoteHostList(list);
-        record.setRemoteHost(selection);
-        record.setQueue(untouched);
-        record.reconcileRemoteHost();
-        QCOMPARE(record.remoteHost(), expected);
-        QCOMPARE(record.remoteHostList(), list);
-        QCOMPARE(record.queue(), untouched);
-    } else {
-        record.setQueueList(list);
-        record.setQueue(selection);
-        record.setRemoteHost(untouched);
-        record.reconcileQueue();
-        QCOMPARE(record.queue(), expected);
-        QCOMPARE(record.queueList(), list);
-        QCOMPARE(record.remoteHost(), untouched);
-    }
+    (record.*tested.setList)(list);
+    (record.*tested.select)(selection);
+    (record.*other.select)(QStringLiteral("untouched"));
+    (record.*tested.reconcile)();
+    QCOMPARE((record.*tested.selected)(), expected);
+    QCOMPARE((record.*tested.list)(), list);
+    QCOMPARE((record.*other.selected)(), QStringLiteral("untouched"));
 }
 
 void TestSetupData::shouldKeepOneEntryPerElement()
