@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QtTest>
 
 #include <iterator>

@@ -60,9 +60,8 @@ class TestSetupData : public QObject
 private slots:
     void init();
 
-    void shouldReconcileQueueWithItsList_data();
-    void shouldReconcileQueueWithItsList();
-    void shouldReconcileRemoteHostLikeQueue();
+    void shouldReconcileSelectionWithItsList_data();
+    void shouldReconcileSelectionWithItsList();
 
     void shouldKeepOneEntryPerElement();
     void shouldReadTextsOfAnyLength_data();
@@ -87,66 +86,74 @@ void TestSetupData::init()
     ryxhost::reset();
 }
 
-void TestSetupData::shouldReconcileQueueWithItsList_data()
+void TestSetupData::shouldReconcileSelectionWithItsList_data()
 {
+    QTest::addColumn<bool>("hosts"); // the remote host and its list, else the queue and its list
     QTest::addColumn<QStringList>("list");
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("expected");
+    // Where the selection stands in its list after the reconcile.
     QTest::addColumn<int>("index");
 
     const QStringList queues = { "short", "long", "gpu" };
-    QTest::newRow("listed stays") << queues << "long" << "long" << 1;
-    QTest::newRow("unlisted becomes the first") << queues << "huge" << "short" << 0;
-    QTest::newRow("other letter case is not listed") << queues << "LONG" << "short" << 0;
-    QTest::newRow("empty list empties the selection") << QStringList() << "long" << "" << -1;
-    QTest::newRow("empty selection is not listed") << queues << "" << "short" << 0;
-    QTest::newRow("empty selection with an empty entry") << QStringList{ "a", "" } << "" << "" << 1;
-    QTest::newRow("blanks count") << queues << " long" << "short" << 0;
-    QTest::newRow("duplicates: the first place") << QStringList{ "a", "b", "b" } << "b" << "b" << 1;
+    QTest::newRow("listed stays") << false << queues << "long" << "long" << 1;
+    QTest::newRow("unlisted becomes the first") << false << queues << "huge" << "short" << 0;
+    QTest::newRow("other letter case is not listed") << false << queues << "LONG" << "short" << 0;
+    QTest::newRow("empty list empties the selection") << false << QStringList() << "long" << "" << -1;
+    QTest::newRow("empty selection is not listed") << false << queues << "" << "short" << 0;
+    QTest::newRow("empty selection with an empty entry") << false << QStringList{ "a", "" } << "" << "" << 1;
+    QTest::newRow("blanks count") << false << queues << " long" << "short" << 0;
+    QTest::newRow("duplicates: the first place") << false << QStringList{ "a", "b", "b" } << "b" << "b" << 1;
+    const QStringList hosts = { "node01", "node02" };
+    QTest::newRow("hosts: listed stays") << true << hosts << "node02" << "node02" << 1;
+    QTest::newRow("hosts: other letter case is not listed") << true << hosts << "Node02" << "node01" << 0;
+    QTest::newRow("hosts: empty list empties the selection") << true << QStringList() << "node02" << "" << -1;
 }
 
-void TestSetupData::shouldReconcileQueueWithItsList()
+// A selection, its list and the rule that keeps them consistent.
+struct Selection
 {
+    void (SimSetupData::*setList)(QStringList);
+    void (SimSetupData::*select)(QString);
+    void (SimSetupData::*reconcile)();
+    QString (SimSetupData::*selected)() const;
+    QStringList (SimSetupData::*list)() const;
+    int (SimSetupData::*index)() const;
+};
+
+// Each rule changes its own selection only.
+void TestSetupData::shouldReconcileSelectionWithItsList()
+{
+    QFETCH(bool, hosts);
     QFETCH(QStringList, list);
     QFETCH(QString, selection);
     QFETCH(QString, expected);
     QFETCH(int, index);
 
+    const Selection remoteHost = { &SimSetupData::setRemoteHostList, &SimSetupData::setRemoteHost,
+                                   &SimSetupData::reconcileRemoteHost, &SimSetupData::remoteHost,
+                                   &SimSetupData::remoteHostList, &SimSetupData::remoteHostIndex };
+    const Selection queue = { &SimSetupData::setQueueList, &SimSetupData::setQueue, &SimSetupData::reconcileQueue,
+                              &SimSetupData::queue, &SimSetupData::queueList, &SimSetupData::queueIndex };
+    const Selection &tested = hosts ? remoteHost : queue;
+    const Selection &other = hosts ? queue : remoteHost;
+
     SimSetupData record;
-    record.setQueueList(list);
-    record.setQueue(selection);
-    QCOMPARE(record.queueIndex(), int(list.indexOf(selection)));
-    record.reconcileQueue();
-    QCOMPARE(record.queue(), expected);
-    QCOMPARE(record.queueList(), list);
-    QCOMPARE(record.queueIndex(), index);
+    (record.*tested.setList)(list);
+    (record.*tested.select)(selection);
+    (record.*other.select)(QStringLiteral("untouched"));
+    QCOMPARE((record.*tested.index)(), int(list.indexOf(selection)));
+    (record.*tested.reconcile)();
+    QCOMPARE((record.*tested.selected)(), expected);
+    QCOMPARE((record.*tested.list)(), list);
+    QCOMPARE((record.*tested.index)(), index);
+    QCOMPARE((record.*other.selected)(), QStringLiteral("untouched"));
 
     // A change after the reconcile is not answered from what it found.
-    record.setQueueList(QStringList{ "other" } + list);
-    QCOMPARE(record.queueIndex(), int(record.queueList().indexOf(record.queue())));
-    record.setQueue("other");
-    QCOMPARE(record.queueIndex(), 0);
-}
-
-void TestSetupData::shouldReconcileRemoteHostLikeQueue()
-{
-    SimSetupData record;
-    record.setRemoteHostList({ "node01", "node02" });
-    record.setRemoteHost("node02");
-    record.setQueue("untouched");
-    record.reconcileRemoteHost();
-    QCOMPARE(record.remoteHost(), QString("node02"));
-    QCOMPARE(record.remoteHostIndex(), 1);
-    record.setRemoteHost("Node02");
-    QCOMPARE(record.remoteHostIndex(), -1);
-    record.reconcileRemoteHost();
-    QCOMPARE(record.remoteHost(), QString("node01"));
-    QCOMPARE(record.remoteHostIndex(), 0);
-    record.setRemoteHostList({});
-    record.reconcileRemoteHost();
-    QCOMPARE(record.remoteHost(), QString());
-    QCOMPARE(record.remoteHostIndex(), -1);
-    QCOMPARE(record.queue(), QString("untouched"));
+    (record.*tested.setList)(QStringList{ "other" } + list);
+    QCOMPARE((record.*tested.index)(), int((record.*tested.list)().indexOf((record.*tested.selected)())));
+    (record.*tested.select)(QStringLiteral("other"));
+    QCOMPARE((record.*tested.index)(), 0);
 }
 
 void TestSetupData::shouldKeepOneEntryPerElement()
