@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QStringListModel>
 #include <QWidget>
 
@@ -45,15 +46,25 @@ void fillCombo(QComboBox *combo, const QStringList &entries, const std::optional
 
 void fillCombo(QComboBox *combo, const QStringList &entries, int current)
 {
+    // Emptied first, so that the current item goes to none and then, with
+    // the refill, to the first entry, as clear() and addItems() have it.
+    combo->clear();
     auto *model = qobject_cast<QStringListModel *>(combo->model());
-    if (!model) {
+    // Giving a combo a model of its own costs about what a hundred item
+    // objects do, so a combo keeps its items until a longer list comes;
+    // from then on every refill is one reset of its string list model.
+    constexpr int entriesWorthAModel = 64;
+    if (!model && entries.size() > entriesWorthAModel) {
         model = new QStringListModel(combo);
+        // The combo is empty before and after; setModel() would announce a
+        // change of its current item all the same.
+        const QSignalBlocker quiet(combo);
         combo->setModel(model);
     }
-    // Emptied first, so that the current item goes to none and then, with
-    // the reset, to the first entry, as clear() and addItems() would have it.
-    combo->clear();
-    model->setStringList(entries);
+    if (model)
+        model->setStringList(entries);
+    else
+        combo->addItems(entries);
     if (current > 0)
         combo->setCurrentIndex(current);
 }

@@ -37,13 +37,16 @@ fi
 
 results=$(mktemp)
 log=$(mktemp)
-trap 'rm -f "$results" "$log"' EXIT
+# QtTest's callgrind runs leave their data files in the current folder.
+work=$(mktemp -d)
+trap 'rm -rf "$results" "$log" "$work"' EXIT
+bin=$(cd "$build/bin" && pwd)
 
 # run NAME MODE [QtTest options...]: appends "MODE<TAB>tag<TAB>value" lines.
 run() {
     local name=$1 mode=$2
     shift 2
-    if ! "$build/bin/$name" -csv "$@" >"$log" 2>&1; then
+    if ! (cd "$work" && "$bin/$name" -csv "$@") >"$log" 2>&1; then
         echo "bench: $name $* failed:" >&2
         cat "$log" >&2
         exit 1

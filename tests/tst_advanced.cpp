@@ -677,6 +677,18 @@ void TestAdvancedSimSetup::queueComboReloadSignals_data()
     QTest::newRow("empty entry selected")
         << QStringList{ "day", "" } << ""
         << QStringList{ "index -1", "text ", "index 0", "text day", "index 1", "text " };
+
+    // A long list gives the combo a model of its own; the rows after it
+    // refill through that model.
+    QStringList many;
+    for (int i = 0; i < 100; ++i)
+        many << QStringLiteral("q%1").arg(i);
+    QTest::newRow("long list") << many << "q70"
+                               << QStringList{ "index -1", "text ", "index 0", "text q0", "index 70", "text q70" };
+    QTest::newRow("same list after a long one")
+        << QStringList{ "short", "long", "gpu" } << "long"
+        << QStringList{ "index -1", "text ", "index 0", "text short", "index 1", "text long" };
+    QTest::newRow("empty list after a long one") << QStringList() << "long" << QStringList{ "index -1", "text " };
 }
 
 void TestAdvancedSimSetup::queueComboReloadSignals()

@@ -1071,6 +1071,27 @@ void TestSimSetup::comboRefillShouldEmitTheSameSignals_data()
     QTest::newRow("reload selecting an empty entry")
             << "load" << QStringList{ "node04", "" } << ""
             << QStringList{ "index -1", "text ", "index 0", "text node04", "index 1", "text " };
+
+    // A long list gives the combo a model of its own; the rows after these
+    // refill through it.
+    QStringList many;
+    for (int i = 0; i < 100; ++i)
+        many << QStringLiteral("n%1").arg(i);
+    QStringList manyWithSelection = many;
+    manyWithSelection[50] = QStringLiteral("node02");
+    QTest::newRow("long host reply keeping the selection")
+            << "hosts" << manyWithSelection << ""
+            << QStringList{ "index -1", "text ", "index 0", "text n0", "index 50", "text node02" };
+    QTest::newRow("long queue reply without the selection")
+            << "queues" << many << "" << QStringList{ "index -1", "text ", "index 0", "text n0" };
+    QTest::newRow("host reply after a long one")
+            << "hosts" << QStringList{ "node09", "node02" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text node09", "index 1", "text node02" };
+    QTest::newRow("empty host reply after a long one") << "hosts" << QStringList() << ""
+                                                       << QStringList{ "index -1", "text " };
+    QTest::newRow("reload after a long reply")
+            << "load" << QStringList{ "node01", "node02", "node03" } << "node02"
+            << QStringList{ "index -1", "text ", "index 0", "text node01", "index 1", "text node02" };
 }
 
 void TestSimSetup::comboRefillShouldEmitTheSameSignals()
