@@ -142,8 +142,17 @@ void BenchDialogs::openSetup()
 void BenchDialogs::reloadSetup()
 {
     QFETCH(bool, ours);
-    QVERIFY(setupFloor);
+    // Run by itself (as scripts/bench.sh runs it, to average many reloads
+    // under callgrind), this case opens both sides first, unmeasured.
+    if (!setupFloor) {
+        setupFloor = std::make_unique<QDialog>();
+        setupUi.setupUi(setupFloor.get());
+        BenchForms::fillSetup(setupUi, record);
+        setupFloor->show();
+    }
     if (ours) {
+        ryxhost::callCommand(setupCommand, { list });
+        QApplication::processEvents();
         QBENCHMARK {
             ryxhost::callCommand(setupCommand, { list });
             QApplication::processEvents();
@@ -182,8 +191,13 @@ void BenchDialogs::openAdvanced()
 void BenchDialogs::reloadAdvanced()
 {
     QFETCH(bool, ours);
-    QVERIFY(advancedFloor);
+    if (!advancedFloor) {
+        advancedFloor = std::make_unique<QDialog>();
+        advancedUi.setupUi(advancedFloor.get());
+    }
     if (ours) {
+        rejectWhenShown();
+        ryxhost::callCommand(advancedCommand, { list });
         QBENCHMARK {
             rejectWhenShown();
             ryxhost::callCommand(advancedCommand, { list });

@@ -54,10 +54,12 @@ run() {
     awk -F, -v mode="$mode" '/^"/ { gsub(/"/, ""); print mode "\t" $2 "\t" $4 }' "$log" >>"$results"
 }
 
-for name in bench_lists bench_dialogs; do
-    run "$name" time
-    run "$name" instr -callgrind
-done
+run bench_lists time
+run bench_lists instr -callgrind
+run bench_dialogs time
+# A first open happens once; a reload is averaged over ten under callgrind.
+run bench_dialogs instr -callgrind openSetup openAdvanced
+run bench_dialogs instr -callgrind -iterations 10 reloadSetup reloadAdvanced
 run bench_process time
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(date -u +%Y-%m-%d)"
