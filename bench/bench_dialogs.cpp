@@ -10,7 +10,6 @@
 
 #include "benchforms.h"
 #include "benchlists.h"
-#include "exports.h"
 #include "qelsimdlgsplugin.h"
 #include "qelsimsetup.h"
 #include "ryxhost.h"
@@ -25,16 +24,21 @@
 
 namespace {
 
-class Registry : public RyxRegistry
-{
-public:
-    int addCommandKind(const char *) override { return 1; }
-    int addLanguage(const char *) override { return 1; }
-};
-
 const char *const setupCommand = "zedazo_deSetup_call_dialog";
 const char *const advancedCommand = "zedazo_deAdvancedSetup_call_dialog";
 constexpr int entries = 3;
+
+// Shows a form on a dialog of its own up to its first paint, then drops it.
+template<typename Form>
+void warmUp(void (*fill)(Form &, const SimSetupData &))
+{
+    QDialog dialog;
+    Form form;
+    form.setupUi(&dialog);
+    fill(form, BenchForms::record(entries, entries));
+    dialog.show();
+    QApplication::processEvents();
+}
 
 // Rejects the modal dialog that runs next, from inside its loop.
 void rejectWhenShown()
@@ -73,7 +77,6 @@ private:
     // Puts a fresh plug-in object where the commands find it.
     void freshPlugin();
 
-    Registry registry;
     std::vector<std::unique_ptr<QelSimDlgsPlugin>> plugins;
     ListRYXValue list;
     SimSetupData record;
@@ -86,28 +89,15 @@ private:
 void BenchDialogs::initTestCase()
 {
     BenchLists::silenceDebugLines();
-    RegisterLibraryContents(&registry);
-    QVERIFY(qelSimDlgsPlugin);
-    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb", [](const std::vector<RYXValue> &) { return RYXValue(); });
+    QVERIFY(BenchLists::startPlugin());
     list = BenchLists::setupList(entries, entries);
     record = BenchForms::record(entries, entries);
 
     // What the first window of a process pays once (style, fonts, platform
-    // window) is paid here, by a form that is then thrown away.
-    for (int i = 0; i < 2; ++i) {
-        QDialog warm;
-        Ui::QelSimSetupClass ui;
-        ui.setupUi(&warm);
-        BenchForms::fillSetup(ui, record);
-        warm.show();
-        QApplication::processEvents();
-    }
-    QDialog warmAdvanced;
-    Ui::QelAdvancedSimSetupClass ui;
-    ui.setupUi(&warmAdvanced);
-    BenchForms::fillAdvanced(ui, record);
-    warmAdvanced.show();
-    QApplication::processEvents();
+    // window) is paid here, by forms that are then thrown away.
+    warmUp<Ui::QelSimSetupClass>(&BenchForms::fillSetup);
+    warmUp<Ui::QelSimSetupClass>(&BenchForms::fillSetup);
+    warmUp<Ui::QelAdvancedSimSetupClass>(&BenchForms::fillAdvanced);
 }
 
 void BenchDialogs::freshPlugin()

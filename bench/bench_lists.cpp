@@ -11,7 +11,6 @@
 // With QELSIM_BENCH_SHORT set, the largest N of each path is left out.
 
 #include "benchlists.h"
-#include "exports.h"
 #include "qelsimdlgsplugin.h"
 #include "qelsimsetup.h"
 #include "ryxhost.h"
@@ -27,13 +26,6 @@
 #include <map>
 
 namespace {
-
-class Registry : public RyxRegistry
-{
-public:
-    int addCommandKind(const char *) override { return 1; }
-    int addLanguage(const char *) override { return 1; }
-};
 
 const char *const setupCommand = "zedazo_deSetup_call_dialog";
 const char *const hostReplyCommand = "zedazo_deSetup_provideClusterHostData";
@@ -66,7 +58,6 @@ private:
     static void rows(const char *path, std::initializer_list<const char *> kinds, std::initializer_list<int> counts);
     const QByteArrayList &bytes(const char *prefix, int count);
 
-    Registry registry;
     QComboBox floorCombo;
     std::map<std::pair<std::string, int>, QByteArrayList> m_bytes;
     QStringList m_decoded;
@@ -78,9 +69,7 @@ private:
 void BenchLists_::initTestCase()
 {
     BenchLists::silenceDebugLines();
-    RegisterLibraryContents(&registry);
-    QVERIFY(qelSimDlgsPlugin);
-    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb", [](const std::vector<RYXValue> &) { return RYXValue(); });
+    QVERIFY(BenchLists::startPlugin());
     QVERIFY(ryxhost::callCommand(setupCommand, { BenchLists::setupList(3, 3) }));
     floorCombo.show();
 }

@@ -1,5 +1,9 @@
 #include "benchlists.h"
 
+#include "exports.h"
+#include "qelsimdlgsplugin.h"
+#include "ryxhost.h"
+
 #include <QtGlobal>
 
 #include <cstdio>
@@ -66,4 +70,18 @@ void BenchLists::silenceDebugLines()
         if (type != QtDebugMsg)
             std::fprintf(stderr, "%s\n", qPrintable(message));
     });
+}
+
+bool BenchLists::startPlugin()
+{
+    class Registry : public RyxRegistry
+    {
+    public:
+        int addCommandKind(const char *) override { return 1; }
+        int addLanguage(const char *) override { return 1; }
+    };
+    static Registry registry;
+    RegisterLibraryContents(&registry);
+    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb", [](const std::vector<RYXValue> &) { return RYXValue(); });
+    return qelSimDlgsPlugin != nullptr;
 }

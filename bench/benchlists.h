@@ -1,8 +1,8 @@
 #ifndef BENCHLISTS_H
 #define BENCHLISTS_H
 
-// The inputs every benchmark shares: N names as the host sends them, and a
-// setup parameter list with N hosts and N queues.
+// What every benchmark shares: N names as the host sends them, a setup
+// parameter list with N hosts and N queues, and the plug-in started.
 
 #include "listryxvalue.h"
 
@@ -19,6 +19,9 @@ public:
     // Drops Qt's debug lines (the dialogs' trace), so that printing them is
     // not measured; warnings still reach standard error.
     static void silenceDebugLines();
+    // Registers the plug-in as a host does, with a save callback that takes
+    // the list and does nothing; false when the plug-in object is missing.
+    static bool startPlugin();
 };
 
 #endif // BENCHLISTS_H
