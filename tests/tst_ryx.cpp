@@ -181,7 +181,7 @@ void TestRyx::shouldReleaseEveryReferenceExactlyOnce()
         copy = moved;
         copy = copy;
         const RyxRawValue raw = ryxval_create_raw_integer(5);
-        RYXValue adopted = RYXValue::adopt(raw);
+        RYXValue adopted = ryxhost::adopt(raw);
         QCOMPARE(ryxhost::kindOf(adopted), ryxhost::Kind::Integer);
         QVERIFY(ryxhost::liveHandles() > before);
     }
@@ -246,7 +246,7 @@ void TestRyx::shouldKeepBytesExactlyAsAppended()
 {
     const QByteArray bytes("a\0b\xff\xc3\xbc", 6);
     ListRYXValue list;
-    list.add_string(bytes.constData(), int(bytes.size()));
+    ryxhost::addBytes(list, bytes.toStdString());
     QCOMPARE(QByteArray::fromStdString(bytesOf(list.get_nth(0))), bytes);
 
     const RYXValue number = ryxhost::makeInteger(-42);
@@ -274,7 +274,6 @@ void TestRyx::shouldRefuseBadHandlesAndReads()
 
     list.add_int(1);
     list.add_string(nullptr);
-    list.add_string("x", -1);
     list.add_value(RYXValue());
     QCOMPARE(list.get_length(), 1);
 
@@ -287,7 +286,7 @@ void TestRyx::shouldRefuseBadHandlesAndReads()
     sub.add_int(5);
     QVERIFY(!list.get_nth_list(0, &sub));
     QCOMPARE(sub.get_length(), 1);
-    QVERIFY(list.get_nth(3).isNull());
+    QVERIFY(ryxhost::isNull(list.get_nth(3)));
 
     // A list read of something that is not a list.
     ListRYXValue notAList;
@@ -385,8 +384,8 @@ void TestRyx::shouldAnswerUnknownNamesWithNothing()
     RYXValue result = ryxhost::makeInteger(1);
     QVERIFY(!ryxhost::callCommand("nobody", {}, &result));
     QCOMPARE(ryxhost::kindOf(result), ryxhost::Kind::Integer);
-    QVERIFY(CallRYX("nobody").add_arg("x").execute().isNull());
-    QVERIFY(CallRYX(nullptr).execute().isNull());
+    QVERIFY(ryxhost::isNull(CallRYX("nobody").add_arg("x").execute()));
+    QVERIFY(ryxhost::isNull(CallRYX(nullptr).execute()));
 }
 
 void TestRyx::shouldEndEndlessMutualRecursion()
