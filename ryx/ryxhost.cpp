@@ -14,11 +14,11 @@ RYXValue adopt(RyxRawValue raw)
     return RyxRuntime::adopt(raw);
 }
 
-RYXValue makeString(const std::string &bytes)
+RYXValue makeString(std::string bytes)
 {
     auto node = std::make_shared<RyxNode>();
     node->kind = Kind::String;
-    node->bytes = bytes;
+    node->bytes = std::move(bytes);
     return RyxRuntime::wrap(std::move(node));
 }
 

@@ -207,17 +207,19 @@ int ryxval_string_value(RyxRawValue raw, int size, char *buffer)
     const RyxNode *n = RyxRuntime::instance().node(raw);
     if (!n || !buffer || size < 1)
         return -1;
-    std::string text;
+    std::string number;
+    const std::string *textOf = &n->bytes;
     switch (n->kind) {
     case Kind::Integer:
-        text = std::to_string(n->integer);
+        number = std::to_string(n->integer);
+        textOf = &number;
         break;
     case Kind::String:
-        text = n->bytes;
         break;
     default:
         return -1;
     }
+    const std::string &text = *textOf;
     const std::size_t copied = std::min(text.size(), std::size_t(size) - 1);
     std::memcpy(buffer, text.data(), copied);
     buffer[copied] = '\0';

@@ -53,7 +53,7 @@ using RefusalHandler = std::function<void(const std::string &message)>;
 RYX_EXPORT void setRefusalHandler(RefusalHandler handler);
 
 RYX_EXPORT RYXValue makeInteger(int value);
-RYX_EXPORT RYXValue makeString(const std::string &bytes);
+RYX_EXPORT RYXValue makeString(std::string bytes);
 // Appends a string of exactly these bytes, NUL bytes included.
 RYX_EXPORT void addBytes(ListRYXValue &list, const std::string &bytes);
 // Takes over the reference that `raw` stands for (as returned by
