@@ -1,6 +1,7 @@
 // The stand-in runtime's own contract: values and their references, call
 // frames, command tables, host functions, and reads that must fail safely.
 
+#include "capturedstderr.h"
 #include "ryx.h"
 #include "ryxhost.h"
 
@@ -98,6 +99,7 @@ private slots:
     void shouldRefuseMalformedTables();
     void shouldAnswerUnknownNamesWithNothing();
     void shouldEndEndlessMutualRecursion();
+    void shouldSayWhichCallItRefusesAndWhy();
 };
 
 void TestRyx::init()
@@ -401,6 +403,36 @@ void TestRyx::shouldEndEndlessMutualRecursion()
     QVERIFY(calls > 10);
     QVERIFY(calls <= 200);
     QCOMPARE(ryxhost::callDepth(), 0);
+}
+
+void TestRyx::shouldSayWhichCallItRefusesAndWhy()
+{
+    std::vector<std::string> told;
+    ryxhost::setRefusalHandler([&told](const std::string &message) { told.push_back(message); });
+    int calls = 0;
+    ryxhost::setFunction("deeper", [&calls](const std::vector<RYXValue> &) {
+        ++calls;
+        CallRYX("deeper").execute();
+        return RYXValue();
+    });
+    const QByteArray written = capturedStderr([] { CallRYX("deeper").execute(); });
+    const std::string message = "ryx: call of host function deeper refused: calls nest deeper than 200";
+    QCOMPARE(calls, ryxhost::maxCallDepth);
+    QCOMPARE(told, std::vector<std::string>{ message });
+    QCOMPARE(written, QByteArray::fromStdString(message + "\n"));
+
+    // A command refused at the limit is named as a command.
+    told.clear();
+    QCOMPARE(ryxutil_initialize(0, 0, 0, 1, &testTable), 1);
+    ryxhost::setFunction("again", [](const std::vector<RYXValue> &) {
+        if (ryxhost::callDepth() < ryxhost::maxCallDepth)
+            CallRYX("again").execute();
+        else
+            ryxhost::callCommand("recursive", {});
+        return RYXValue();
+    });
+    capturedStderr([] { CallRYX("again").execute(); });
+    QCOMPARE(told, std::vector<std::string>{ "ryx: call of command recursive refused: calls nest deeper than 200" });
 }
 
 QTEST_APPLESS_MAIN(TestRyx)
