@@ -180,6 +180,13 @@ void SimSetupData::setQueue(QString value)
     select(m_queue, value, m_queueList);
 }
 
+QByteArray SimSetupData::submitHostPortBytes(const QString &shown) const
+{
+    HostText text = m_submitHostPort;
+    text.setText(shown);
+    return text.bytes();
+}
+
 void SimSetupData::setRemoteHostListFromRyx(const ListRYXValue &list)
 {
     m_remoteHostList = textsOf(list);

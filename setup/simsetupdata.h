@@ -51,6 +51,9 @@ public:
     void setSubmitMode(int value) { m_submitMode = value; }
     QString submitHostPort() const { return m_submitHostPort.text(); }
     void setSubmitHostPort(QString value) { m_submitHostPort.setText(value); }
+    // The bytes of a submit host text shown in a field: those it came with
+    // while it is the text held, else its encoding. For requests that name it.
+    QByteArray submitHostPortBytes(const QString &shown) const;
     QStringList queueList() const;
     // Entries that were in the list keep their bytes.
     void setQueueList(QStringList value);

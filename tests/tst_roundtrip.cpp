@@ -42,7 +42,7 @@ RYXValue hostList(const QString &variant)
     if (variant == QLatin1String("texts over 32767 characters")) {
         // 20000 emoji: 40000 UTF-16 units, 80000 bytes, in every text; the
         // jobs list stays one the dialog accepts.
-        const QByteArray emoji = QString(20000, QChar(0)).replace(QChar(0), QString::fromUtf8("\xf0\x9f\x98\x80")).toUtf8();
+        const QByteArray emoji = QByteArray("\xf0\x9f\x98\x80").repeated(20000);
         list.startAfterJobs.clear();
         return RawValues::withStrings(list.toRyx(), [&](const QByteArray &b) { return b.isEmpty() ? b : b + emoji; });
     }
@@ -76,6 +76,7 @@ private slots:
     void shouldReadThroughAStatusReturningRuntime();
     void shouldSendBackAnUnchangedOkExactly_data();
     void shouldSendBackAnUnchangedOkExactly();
+    void shouldAskForTheQueuesOfTheSubmitHostAsItCame();
 
 private:
     QLibrary m_library{ QStringLiteral(QELSIM_PLUGIN_PATH) };
@@ -174,6 +175,28 @@ void TestRoundTrip::shouldSendBackAnUnchangedOkExactly()
                              .arg(at).arg(QString::fromLatin1(sent.mid(qMax<qsizetype>(0, at - 40), 120)),
                                           QString::fromLatin1(expected.mid(qMax<qsizetype>(0, at - 40), 120)))));
     }
+}
+
+void TestRoundTrip::shouldAskForTheQueuesOfTheSubmitHostAsItCame()
+{
+    std::vector<std::string> asked;
+    ryxhost::setFunction("ZedazoDeSetup_requestQueueData", [&asked](const std::vector<RYXValue> &args) {
+        std::string bytes;
+        if (args.size() == 1 && ryxhost::toBytes(args.front(), &bytes))
+            asked.push_back(bytes);
+        return RYXValue();
+    });
+    const RYXValue host = hostList(QStringLiteral("undecodable bytes"));
+    QVERIFY(ryxhost::callCommand("zedazo_deSetup_call_dialog", { host }));
+    QDialog *dialog = topLevelDialog("QelSimSetup");
+    QVERIFY(dialog);
+    auto *button = dialog->findChild<QPushButton *>(QStringLiteral("getQueueListButtonDistributed"));
+    QVERIFY(button);
+    button->click();
+    dialog->setEnabled(true);
+    dialog->hide();
+    ryxhost::setFunction("ZedazoDeSetup_requestQueueData", nullptr);
+    QCOMPARE(asked, std::vector<std::string>{ "submit01-caf\xe9" });
 }
 
 QTEST_MAIN(TestRoundTrip)

@@ -474,7 +474,7 @@ void TestSetupData::shouldRefuseATextTooLongToHold()
                      + " bytes is longer than the 536870912 bytes a setting holds; it is read as empty.\n");
     }
     const RYXValue longest = ryxhost::makeString(std::string(std::size_t(SimSetupData::maxTextBytes), 'b'));
-    QCOMPARE(SimSetupData::bytesOf(longest).size(), SimSetupData::maxTextBytes);
+    QCOMPARE(qsizetype(SimSetupData::bytesOf(longest).size()), SimSetupData::maxTextBytes);
 }
 
 QTEST_APPLESS_MAIN(TestSetupData)
