@@ -21,7 +21,7 @@ ListRYXValue BenchLists::ryxList(const QByteArrayList &entries)
 {
     ListRYXValue list;
     for (const QByteArray &entry : entries)
-        list.add_string(entry.constData(), int(entry.size()));
+        list.add_string(entry.constData());
     return list;
 }
 

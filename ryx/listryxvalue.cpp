@@ -75,23 +75,31 @@ void ListRYXValue::add_int(int value)
     append(m_raw, std::move(node));
 }
 
+namespace {
+
+// The text is copied once, straight into its node.
+void appendText(RyxRawValue list, const char *bytes, std::size_t length)
+{
+    auto node = std::make_shared<RyxNode>();
+    node->kind = Kind::String;
+    node->bytes.assign(bytes, length);
+    append(list, std::move(node));
+}
+
+} // namespace
+
 void ListRYXValue::add_string(const char *text)
 {
     if (text)
-        add_string(text, int(std::strlen(text)));
-}
-
-void ListRYXValue::add_string(const char *bytes, int length)
-{
-    if (!bytes || length < 0)
-        return;
-    auto node = std::make_shared<RyxNode>();
-    node->kind = Kind::String;
-    node->bytes.assign(bytes, std::size_t(length));
-    append(m_raw, std::move(node));
+        appendText(m_raw, text, std::strlen(text));
 }
 
 void ListRYXValue::add_value(const RYXValue &value)
 {
     append(m_raw, RyxRuntime::instance().share(value.raw()));
+}
+
+void ryxhost::addBytes(ListRYXValue &list, const std::string &bytes)
+{
+    appendText(list.raw(), bytes.data(), bytes.size());
 }

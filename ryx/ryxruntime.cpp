@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 using ryxhost::Kind;
 
+// The tags are the kinds' numbers.
 const RyxTypeTag RyxvalInteger = { int(Kind::Integer) };
 const RyxTypeTag RyxvalString = { int(Kind::String) };
 const RyxTypeTag RyxvalList = { int(Kind::List) };
@@ -158,8 +160,13 @@ RyxNode *RyxRuntime::detachList(RyxRawValue raw)
     return slot->node.get();
 }
 
+RYXValue RyxRuntime::adopt(RyxRawValue raw)
+{
+    return RYXValue(instance().node(raw) ? raw : 0);
+}
+
 // A handle that newHandle has just made needs none of the checks of
-// RYXValue::adopt.
+// RyxRuntime::adopt.
 RYXValue RyxRuntime::wrap(RyxNodePtr &&node)
 {
     return RYXValue(instance().newHandle(std::move(node)));
@@ -224,7 +231,7 @@ bool RyxRuntime::callCommand(const std::string &name, const std::vector<RYXValue
                              RYXValue *result)
 {
     auto it = m_commands.find(name);
-    if (it == m_commands.end() || m_depth >= maxCallDepth)
+    if (it == m_commands.end() || !mayCall("command", name))
         return false;
     const RyxCommandHandler handler = it->second;
     // The frame owns copies, so the caller may drop its values meanwhile.
@@ -234,9 +241,10 @@ bool RyxRuntime::callCommand(const std::string &name, const std::vector<RYXValue
     const RyxRawValue returned = handler();
     --m_depth;
     m_frames.pop_back();
-    RYXValue value = RYXValue::adopt(returned);
     if (result)
-        *result = std::move(value);
+        *result = adopt(returned);
+    else
+        releaseHandle(returned);
     return true;
 }
 
@@ -251,7 +259,7 @@ void RyxRuntime::setFunction(const std::string &name, ryxhost::Function function
 RYXValue RyxRuntime::callFunction(const std::string &name, const std::vector<RYXValue> &args)
 {
     auto it = m_functions.find(name);
-    if (it == m_functions.end() || m_depth >= maxCallDepth)
+    if (it == m_functions.end() || !mayCall("host function", name))
         return RYXValue();
     // Held here, so a function that replaces itself while it runs stays alive.
     const std::shared_ptr<ryxhost::Function> function = it->second;
@@ -261,8 +269,24 @@ RYXValue RyxRuntime::callFunction(const std::string &name, const std::vector<RYX
     return value;
 }
 
+bool RyxRuntime::mayCall(const char *what, const std::string &name)
+{
+    if (m_depth < ryxhost::maxCallDepth)
+        return true;
+    const std::string message = std::string("ryx: call of ") + what + " " + name
+        + " refused: calls nest deeper than " + std::to_string(ryxhost::maxCallDepth);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    // Held here, so a handler that replaces itself while it runs stays alive.
+    const ryxhost::RefusalHandler handler = m_refusalHandler;
+    if (handler)
+        handler(message);
+    return false;
+}
+
 void RyxRuntime::reset()
 {
+    m_refusalHandler = nullptr;
     m_commands.clear();
     m_commandOrder.clear();
     m_functions.clear();
