@@ -4,7 +4,7 @@
 #include "ryxvalue.h"
 
 #include <QJsonObject>
-#include <QKeyCombination>
+#include "qtcompat.h"
 #include <QList>
 #include <QMap>
 #include <QString>

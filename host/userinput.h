@@ -1,7 +1,7 @@
 #ifndef USERINPUT_H
 #define USERINPUT_H
 
-#include <QKeyCombination>
+#include "qtcompat.h"
 #include <QString>
 
 class QAbstractButton;

@@ -5,6 +5,7 @@
 #include "setuplist.h"
 
 #include <QList>
+#include <QMap>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>

@@ -19,6 +19,9 @@
 
 #include <memory>
 
+// A column type of data-driven tests (Qt 5 needs the declaration).
+Q_DECLARE_METATYPE(QDialogButtonBox::StandardButton)
+
 namespace {
 
 class Registry : public RyxRegistry
