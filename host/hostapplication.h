@@ -13,8 +13,10 @@ class QApplication;
 class HostApplication
 {
 public:
-    // Exit codes; a step that cannot be done ends the runner with 1.
-    enum Code { Done = 0, BadInput = 2, NoPlugin = 3 };
+    // Exit codes; a step that cannot be done ends the runner with 1. Qt's
+    // platform that cannot start (no display) ends the host like a plug-in
+    // that cannot be loaded: nothing could be shown.
+    enum Code { Done = 0, BadInput = 2, NoPlugin = 3, NoPlatform = 3 };
 
     // Without a display the host runs on the offscreen platform; to be called
     // before the application object exists.
