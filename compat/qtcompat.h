@@ -19,12 +19,15 @@
 class QKeyCombination
 {
 public:
-    constexpr QKeyCombination(Qt::Key key = Qt::Key_unknown) noexcept : m_combined(int(key)) {}
+    constexpr QKeyCombination(Qt::Key key = Qt::Key_unknown) noexcept : m_combined(int(key)) { }
     constexpr QKeyCombination(Qt::KeyboardModifiers modifiers, Qt::Key key) noexcept
         : m_combined(int(modifiers) | int(key))
     {
     }
-    constexpr Qt::Key key() const noexcept { return Qt::Key(m_combined & ~int(Qt::KeyboardModifierMask)); }
+    constexpr Qt::Key key() const noexcept
+    {
+        return Qt::Key(m_combined & ~int(Qt::KeyboardModifierMask));
+    }
     constexpr Qt::KeyboardModifiers keyboardModifiers() const noexcept
     {
         return Qt::KeyboardModifiers(m_combined & int(Qt::KeyboardModifierMask));
@@ -39,7 +42,10 @@ public:
     {
         return a.m_combined == b.m_combined;
     }
-    friend constexpr bool operator!=(QKeyCombination a, QKeyCombination b) noexcept { return !(a == b); }
+    friend constexpr bool operator!=(QKeyCombination a, QKeyCombination b) noexcept
+    {
+        return !(a == b);
+    }
 
 private:
     int m_combined;

@@ -30,11 +30,14 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
         // Qt's own text suggests reinstalling; the cause is in the warnings
         // before it (for instance "could not connect to display").
         const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-        std::fprintf(stderr,
-                     "qelsimhost: Qt cannot start its platform plug-in%s%s%s (the messages above say why).\n"
-                     "qelsimhost: without a display, leave QT_QPA_PLATFORM unset or set it to offscreen,"
-                     " or run under xvfb-run.\n",
-                     platform.isEmpty() ? "" : " \"", platform.constData(), platform.isEmpty() ? "" : "\"");
+        std::fprintf(
+                stderr,
+                "qelsimhost: Qt cannot start its platform plug-in%s%s%s (the messages above say "
+                "why).\n"
+                "qelsimhost: without a display, leave QT_QPA_PLATFORM unset or set it to offscreen,"
+                " or run under xvfb-run.\n",
+                platform.isEmpty() ? "" : " \"", platform.constData(),
+                platform.isEmpty() ? "" : "\"");
         std::fflush(stderr);
         std::_Exit(startExitCode);
     }
