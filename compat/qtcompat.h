@@ -7,6 +7,7 @@
 // of the code is written once, for Qt 6, and stays free of version tests.
 
 #include <QKeySequence>
+#include <QLibraryInfo>
 #include <QtGlobal>
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -61,6 +62,16 @@ inline QKeyCombination keyCombinationAt(const QKeySequence &sequence, int i)
     return sequence[uint(i)];
 #else
     return QKeyCombination::fromCombined(sequence[uint(i)]);
+#endif
+}
+
+// The folder of Qt's own translations.
+inline QString qtTranslationsPath()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
 #endif
 }
 

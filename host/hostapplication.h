@@ -31,6 +31,7 @@ private:
     bool readScenario(const QString &fileName, Scenario *scenario);
 
     QString m_pluginPath;
+    QString m_language; // of the translation to install, or empty
     bool m_trace = false;
     QString m_scenarioName; // for messages
     Scenario m_scenario;

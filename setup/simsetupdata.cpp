@@ -3,13 +3,14 @@
 #include "ryx.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
 
 const char *const saveCallbackName = "zedazoDeSetup_save_from_dialog_cb";
 const char *const wrongLengthMessage = "Wrong number of Qelion Sim Setup parameters.";
-const char *const singleJobType = "Single Job";
+const char *const singleJobType = QT_TRANSLATE_NOOP("SimSetupData", "Single Job");
 constexpr int topListLength = 5;
 constexpr int textBufferSize = 2048;
 
@@ -217,4 +218,13 @@ int SimSetupData::sendToHost() const
     const ListRYXValue list = toRyxList();
     CallRYX(saveCallbackName).add_arg(list).execute();
     return 0;
+}
+
+QStringList SimSetupData::translatedSimulationTypes(const QStringList &types)
+{
+    QStringList shown;
+    shown.reserve(types.size());
+    for (const QString &type : types)
+        shown.append(QCoreApplication::translate("SimSetupData", type.toUtf8().constData()));
+    return shown;
 }

@@ -14,11 +14,12 @@
 namespace {
 
 // Shown in a remote-directory field whose record text is empty; saved back as
-// the empty text.
-const char *const useLocalDirSetting = "<use setting of local directory>";
+// the empty text, translated or not, so the host never sees the translation.
+const char *const useLocalDirSetting =
+        QT_TRANSLATE_NOOP("QelSimSetup", "<use setting of local directory>");
 // The local directories are chosen by the host at run time; the dialog only
 // says so.
-const char *const autoTmpDirText = "$HOME/qel_tmp/<autoTmpName>";
+const char *const autoTmpDirText = QT_TRANSLATE_NOOP("QelSimSetup", "$HOME/qel_tmp/<autoTmpName>");
 
 // Checks the button of a 1-based choice; a value out of range checks none.
 void checkChoice(std::initializer_list<QRadioButton *> buttons, int value)
@@ -51,7 +52,7 @@ void loadCombo(QComboBox *combo, const QStringList &entries, const QString &sele
 } // namespace
 
 QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags), useLocalDirText(QString::fromLatin1(useLocalDirSetting))
+    : QDialog(parent, flags), useLocalDirText(tr(useLocalDirSetting))
 {
     qDebug("qelsimsetup dialog create\n");
     ui.setupUi(this);
@@ -113,13 +114,13 @@ void QelSimSetup::loadDialog(SimSetupData *record)
     qDebug("qelsimsetup loaddialog\n");
     checkChoice({ ui.foregroundRadioButton, ui.backgroundRadioButton, ui.queuedRadioButton },
                 record->processMode());
-    ui.tempLocalDirField->setText(QString::fromLatin1(autoTmpDirText));
+    ui.tempLocalDirField->setText(tr(autoTmpDirText));
     ui.tempRemoteDirField->setText(record->tempRemoteDir());
     loadDialog_remoteHostList(record);
 
     ui.simulationTypeCombo->clear();
-    ui.simulationTypeCombo->addItems(record->simulationTypeList());
-    ui.tempLocalDirFieldDistributed->setText(QString::fromLatin1(autoTmpDirText));
+    ui.simulationTypeCombo->addItems(SimSetupData::translatedSimulationTypes(record->simulationTypeList()));
+    ui.tempLocalDirFieldDistributed->setText(tr(autoTmpDirText));
     ui.tempRemoteDirFieldDistributed->setText(record->tempRemoteDirDistributed());
     ui.defaultSubmitUserFieldDistributed->setText(record->submitUser());
     ui.defaultEmailCheckBoxDistributed->setCheckState(Qt::CheckState(record->emailNotificationState()));
@@ -200,7 +201,7 @@ SimSetupData *QelSimSetup::saveDialog(SimSetupData *record)
 
     const auto remoteDir = [this](const QLineEdit *field) {
         const QString text = field->text();
-        return text == useLocalDirText ? QString() : text;
+        return text == useLocalDirText || text == QLatin1String(useLocalDirSetting) ? QString() : text;
     };
     record->setTempRemoteDir(remoteDir(ui.tempRemoteDirField));
     record->setTempRemoteDirDistributed(remoteDir(ui.tempRemoteDirFieldDistributed));
