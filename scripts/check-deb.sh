@@ -31,7 +31,7 @@ chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LAN
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq ./root/$(basename "$deb") > /tmp/apt.log || { cat /tmp/apt.log; exit 1; }
-    dpkg-query -W -f='${Package} ${Version}\n' 'libqt6core6*' 'libqt6gui6*' 'libqt6widgets6*'
+    dpkg-query -W -f='\${Package} \${Version}\n' 'libqt6core6*' 'libqt6gui6*' 'libqt6widgets6*'
     test ! -e /usr/lib/x86_64-linux-gnu/libryx_qt433.so
     qelsimhost --help | head -n 3
     qelsimhost --version
