@@ -53,7 +53,7 @@ ListRYXValue textList(const QStringList &entries);
 // For QCOMPARE failure messages.
 char *toString(const SetupList &list);
 
-// A column type of data-driven tests (Qt 5 needs the declaration).
+// For test tables (QFETCH); Qt 5 wants it declared.
 Q_DECLARE_METATYPE(SetupList)
 
 #endif // SETUPLIST_H

@@ -3,6 +3,7 @@
 // forms, the boxes and the simulation type read German, while everything
 // that reaches the host stays as it was.
 
+#include "dialogtesting.h"
 #include "exports.h"
 #include "fakehost.h"
 #include "qeladvancedsimsetup.h"
@@ -193,8 +194,9 @@ void TestTranslation::messageBoxesShouldReadGerman()
             simSetup()->findChild<QLineEdit *>(QStringLiteral("submitHostPortFieldDistributed"));
     QVERIFY(field);
     field->setText(submitHost);
-    host->pressInNextBox(QMessageBox::Ok);
+    const auto ok = DialogTesting::pressInNextBox(QMessageBox::Ok);
     simSetup()->checkDistributedSetupAction();
+    QVERIFY(ok->ran());
     QCOMPARE(host->boxes.size(), 1);
     QCOMPARE(host->boxes[0].title, QStringLiteral("ZedAzo"));
     QCOMPARE(host->boxes[0].text, text);
@@ -203,9 +205,10 @@ void TestTranslation::messageBoxesShouldReadGerman()
 void TestTranslation::hostTextsShouldStayUntranslated()
 {
     // The host's own warning is its text: shown as it comes.
-    host->pressInNextBox(QMessageBox::Ok);
+    const auto ok = DialogTesting::pressInNextBox(QMessageBox::Ok);
     FakeHost::command("zedazo_deSetup_warningDialog",
                       { ryxhost::makeString("Provide a host name\n") });
+    QVERIFY(ok->ran());
     QCOMPARE(host->boxes.size(), 1);
     QCOMPARE(host->boxes[0].text, QStringLiteral("Provide a host name\n"));
 }
