@@ -10,18 +10,28 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+failed=()
+# Builds in DIR with the CMake options given and runs CTest with CTEST_ARGS;
+# a leg that fails is named at the end, after the other legs have run.
 run_suite() {
-    local dir=$1 ctest_args=$2; shift 2
-    cmake -S . -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" -j"$jobs"
+    local name=$1 dir=$2 ctest_args=$3; shift 3
+    echo "== $name =="
     # shellcheck disable=SC2086
-    (cd "$dir" && ctest --output-on-failure -j"$jobs" $ctest_args)
+    if ! { cmake -S . -B "$dir" -G Ninja "$@" && cmake --build "$dir" -j"$jobs" \
+           && (cd "$dir" && ctest --output-on-failure -j"$jobs" $ctest_args); }; then
+        failed+=("$name")
+    fi
 }
 
-echo "== Qt 6: build and test =="
-run_suite build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=6
-echo "== Qt 6: build and test with AddressSanitizer and UndefinedBehaviorSanitizer =="
-run_suite build-sanitize "-LE watchdog" -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON -DQELSIM_QT_MAJOR=6
-echo "== Qt 5.15: build and test =="
-run_suite build-qt5 "-LE watchdog" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5
+# The style and licence checks (label format) do not depend on the build:
+# the first leg runs them, with everything else.
+run_suite "Qt 6: build and test" build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=6
+run_suite "Qt 6: build and test with AddressSanitizer and UndefinedBehaviorSanitizer" build-sanitize \
+    "-LE watchdog|format" -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON -DQELSIM_QT_MAJOR=6
+run_suite "Qt 5.15: build and test" build-qt5 "-LE watchdog|format" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5
+
+if [ ${#failed[@]} -gt 0 ]; then
+    printf '== failed: %s ==\n' "${failed[@]}"
+    exit 1
+fi
 echo "== all tests passed =="
