@@ -5,11 +5,12 @@
 # UndefinedBehaviorSanitizer, and built against Qt 5.15. The end-to-end tests
 # labelled "xvfb" start an X server of their own (tests/withxvfb.sh). The
 # scenario that waits the real 45 s of the watchdog runs in the first leg only.
+# QELSIM_JOBS sets the parallel jobs of builds and tests (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${QELSIM_JOBS:-$(nproc)}
 failed=()
 # Builds in DIR with the CMake options given and runs CTest with CTEST_ARGS;
 # a leg that fails is named at the end, after the other legs have run.
