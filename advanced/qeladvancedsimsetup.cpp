@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "qeladvancedsimsetup.h"
 #include "ui_qeladvancedsimsetup.h"
 

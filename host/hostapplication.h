@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef HOSTAPPLICATION_H
 #define HOSTAPPLICATION_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef SCENARIO_H
 #define SCENARIO_H
 

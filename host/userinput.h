@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef USERINPUT_H
 #define USERINPUT_H
 

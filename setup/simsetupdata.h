@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef SIMSETUPDATA_H
 #define SIMSETUPDATA_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The cluster requests of the simulation setup dialog: start and stop the PVM
 // cluster, ask the host for the cluster's hosts and the queues, check the
 // submit host; the host's answers, the watchdog and the warning box.

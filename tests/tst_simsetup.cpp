@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The simulation setup dialog, driven as the host drives it: through the
 // plug-in's command table, with a fake host answering the host functions and
 // recording what reaches them and which boxes appear.

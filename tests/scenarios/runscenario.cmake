@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Plays one end-to-end scenario and compares the host's transcript with the
 # expected one, line for line.
 #
