@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds a release tree, runs every benchmark twice (wall time, then
 # instructions under callgrind), pairs each figure with its floor and prints
 # one table: figure, ours, floor, ratio, the wall-time ratio of the same
@@ -27,7 +28,7 @@ command -v valgrind >/dev/null || { echo "bench: valgrind is needed (scripts/ins
 if [ "$short" -eq 0 ] || [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target bench_lists bench_dialogs bench_process >/dev/null
+cmake --build "$build" -j"${QELSIM_JOBS:-$(nproc)}" --target bench_lists bench_dialogs bench_process >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 export QT_LOGGING_RULES='qt.qpa.*=false'
