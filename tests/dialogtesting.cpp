@@ -1,6 +1,7 @@
 #include "dialogtesting.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -117,6 +118,34 @@ void checkNoWindowLeft(const QList<QWidget *> &ownDialogs)
                 + " " + window->objectName().toUtf8();
         QVERIFY2(false, what.constData());
     }
+}
+
+void checkTranslationContexts(const std::function<QWidget *()> &makeDialog,
+                              const std::function<void(QWidget *dialog, const QString &text)> &warn,
+                              const QStringList &someFormTexts)
+{
+    RecordingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const std::unique_ptr<QWidget> dialog(makeDialog());
+    const auto formTexts = translator.asked;
+    const auto box = pressInNextBox(QMessageBox::Ok);
+    translator.asked.clear();
+    const QString message = QStringLiteral("not translated");
+    warn(dialog.get(), message);
+    const auto warningTexts = translator.asked;
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY(box->ran());
+
+    const QString classContext = QString::fromLatin1(dialog->metaObject()->className());
+    const QString formContext = classContext + QLatin1String("Class");
+    for (const QString &text : someFormTexts)
+        QVERIFY2(formTexts.contains(qMakePair(formContext, text)), qPrintable(text));
+    // Qt asks its own texts (the standard buttons) in contexts of its own.
+    for (const auto &asked : formTexts)
+        QVERIFY2(asked.first != classContext, qPrintable(asked.second));
+    QVERIFY(warningTexts.contains(qMakePair(classContext, QStringLiteral("ZedAzo"))));
+    for (const auto &asked : warningTexts)
+        QVERIFY(asked.second != message);
 }
 
 QString RecordingTranslator::translate(const char *context, const char *sourceText, const char *, int) const

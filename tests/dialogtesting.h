@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -77,6 +78,23 @@ std::unique_ptr<ModalDriver> onNextBox(const std::function<void(QMessageBox *box
 // `ownDialogs` (the plug-in's, which live as long as it does) is still
 // there. Frees the stand-ins of find().
 void checkNoWindowLeft(const QList<QWidget *> &ownDialogs);
+
+// The translations a dialog of class C asks for: every form text in the
+// form's context ("CClass"), among them `someFormTexts`; in the class's own
+// context "C" only the title "ZedAzo" of a warning it shows, whose message
+// is not translated.
+void checkTranslationContexts(const std::function<QWidget *()> &makeDialog,
+                              const std::function<void(QWidget *dialog, const QString &text)> &warn,
+                              const QStringList &someFormTexts);
+template<typename Dialog>
+void checkTranslationContexts(const QStringList &someFormTexts)
+{
+    checkTranslationContexts([] { return new Dialog; },
+                             [](QWidget *dialog, const QString &text) {
+                                 static_cast<Dialog *>(dialog)->displayWarning(text);
+                             },
+                             someFormTexts);
+}
 
 // Records every translation asked for (context, source text), and
 // translates nothing.

@@ -254,27 +254,8 @@ void TestSimSetup::formShouldKeepAnObjectNameTheDialogAlreadyHas()
 
 void TestSimSetup::formTextsShouldBeTranslatedInTheirContexts()
 {
-    DialogTesting::RecordingTranslator translator;
-    QVERIFY(QCoreApplication::installTranslator(&translator));
-    QelSimSetup dlg;
-    const auto formTexts = translator.asked;
-    const auto box = pressInNextBox(QMessageBox::Ok);
-    translator.asked.clear();
-    dlg.displayWarning(QStringLiteral("not translated"));
-    QVERIFY(box->ran());
-    const auto warningTexts = translator.asked;
-    QCoreApplication::removeTranslator(&translator);
-
-    QVERIFY(formTexts.contains(qMakePair(QStringLiteral("QelSimSetupClass"), QStringLiteral("QelSimSetup"))));
-    QVERIFY(formTexts.contains(qMakePair(QStringLiteral("QelSimSetupClass"), QStringLiteral(" Check setup"))));
-    QVERIFY(formTexts.contains(qMakePair(QStringLiteral("QelSimSetupClass"), QStringLiteral("Default process mode"))));
-    // The class's own context serves the warning title only; Qt asks its own
-    // texts (the standard buttons) in contexts of its own.
-    for (const auto &asked : formTexts)
-        QVERIFY2(asked.first != QLatin1String("QelSimSetup"), qPrintable(asked.second));
-    QVERIFY(warningTexts.contains(qMakePair(QStringLiteral("QelSimSetup"), QStringLiteral("ZedAzo"))));
-    for (const auto &asked : warningTexts)
-        QVERIFY(asked.second != QLatin1String("not translated"));
+    DialogTesting::checkTranslationContexts<QelSimSetup>(
+            { QStringLiteral("QelSimSetup"), QStringLiteral(" Check setup"), QStringLiteral("Default process mode") });
 }
 
 void TestSimSetup::processModeButtonsShouldNotBeCutOff()
