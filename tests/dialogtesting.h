@@ -53,6 +53,8 @@ public:
 
     bool ran() const { return m_ran; }
     bool leftOpen() const { return m_leftOpen; }
+    // Whether the driver still waits for a window like `window`.
+    bool awaits(const QWidget *window) const;
 
     // The result a window closed by the driver returns from exec().
     static constexpr int closedByDriver = 77;
@@ -67,6 +69,11 @@ private:
     bool m_ran = false;
     bool m_leftOpen = false;
 };
+
+// For a test host that sees modal windows appear: one that no armed driver
+// waits for fails the running test and is closed from inside its loop, so
+// that a box nobody expected fails the test instead of hanging it.
+void refuseUnawaited(QWidget *window);
 
 // Presses `button` in the next message box; the same driver with one step.
 std::unique_ptr<ModalDriver> pressInNextBox(QMessageBox::StandardButton button);

@@ -1,5 +1,6 @@
 #include "fakehost.h"
 
+#include "dialogtesting.h"
 #include "ryxhost.h"
 
 #include <QAbstractButton>
@@ -100,6 +101,7 @@ bool FakeHost::eventFilter(QObject *watched, QEvent *event)
             for (QAbstractButton *button : box->buttons())
                 seen.buttons.append(button->text().remove(QLatin1Char('&')));
             boxes.append(seen);
+            DialogTesting::refuseUnawaited(box);
         }
     }
     return QObject::eventFilter(watched, event);
