@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "hostapplication.h"
 
 #include "hostfunctions.h"
 #include "hostregistry.h"
 #include "jsonvalues.h"
 #include "pluginloader.h"
+#include "plugintranslator.h"
 #include "ryxhost.h"
 #include "scenariorunner.h"
 #include "transcript.h"
@@ -106,7 +108,10 @@ bool HostApplication::readInput(const QStringList &arguments)
     const QCommandLineOption advanced(QStringLiteral("advanced"),
                                       QStringLiteral("Run the advanced job setup dialog with the setup parameter list in FILE."),
                                       QStringLiteral("FILE"));
-    parser.addOptions({ plugin, trace, setup, advanced });
+    const QCommandLineOption lang(QStringLiteral("lang"),
+                                  QStringLiteral("Install the plug-in's translation for LANG (for instance de) before any dialog opens."),
+                                  QStringLiteral("LANG"));
+    parser.addOptions({ plugin, trace, setup, advanced, lang });
     parser.addPositionalArgument(QStringLiteral("scenario"), QStringLiteral("A scenario file to play."),
                                  QStringLiteral("[scenario]"));
     if (!parser.parse(arguments)) {
@@ -123,6 +128,7 @@ bool HostApplication::readInput(const QStringList &arguments)
     }
 
     m_trace = parser.isSet(trace);
+    m_language = parser.value(lang);
     const QStringList defaults = PluginLoader::defaultPaths();
     m_pluginPath = parser.value(plugin);
     if (m_pluginPath.isEmpty()) {
@@ -172,6 +178,11 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
 {
     if (!readInput(arguments))
         return BadInput;
+    QString error;
+    if (!m_language.isEmpty() && !PluginTranslator::install(&app, m_language, &error)) {
+        complain(error);
+        return BadInput;
+    }
 
     Transcript transcript;
     if (m_trace)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "hostfunctions.h"
 
 #include "ryxhost.h"
@@ -59,7 +60,7 @@ RYXValue HostFunctions::called(const QString &function, const std::vector<RYXVal
     if (m_stopped || answers.isEmpty())
         return RYXValue();
     const int count = m_callCounts[function]++;
-    const ScenarioAnswer answer = answers.at(qMin(qsizetype(count), answers.size() - 1));
+    const ScenarioAnswer answer = answers.at(qMin<qsizetype>(count, answers.size() - 1));
     if (answer.during)
         runAnswer(function, answer);
     else

@@ -1,22 +1,38 @@
 #!/usr/bin/env bash
-# Sets everything up on Debian 12 and runs the whole test suite twice: once in
-# a normal build, once built with AddressSanitizer and UndefinedBehaviorSanitizer.
-# End-to-end tests labelled "xvfb" run under a real X server (Xvfb).
+# SPDX-License-Identifier: BSD-3-Clause
+# Sets everything up on Debian 12 and runs the whole test suite three times:
+# built against Qt 6, built against Qt 6 with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and built against Qt 5.15. The end-to-end tests
+# labelled "xvfb" start an X server of their own (tests/withxvfb.sh). The
+# scenario that waits the real 45 s of the watchdog runs in the first leg only.
+# QELSIM_JOBS sets the parallel jobs of builds and tests (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${QELSIM_JOBS:-$(nproc)}
+failed=()
+# Builds in DIR with the CMake options given and runs CTest with CTEST_ARGS;
+# a leg that fails is named at the end, after the other legs have run.
 run_suite() {
-    local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" -j"$jobs"
-    (cd "$dir" && ctest --output-on-failure -j"$jobs" -LE xvfb)
-    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L xvfb --no-tests=ignore)
+    local name=$1 dir=$2 ctest_args=$3; shift 3
+    echo "== $name =="
+    # shellcheck disable=SC2086
+    if ! { cmake -S . -B "$dir" -G Ninja "$@" && cmake --build "$dir" -j"$jobs" \
+           && (cd "$dir" && ctest --output-on-failure -j"$jobs" $ctest_args); }; then
+        failed+=("$name")
+    fi
 }
 
-echo "== build and test =="
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer =="
-run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON
+# The style and licence checks (label format) do not depend on the build:
+# the first leg runs them, with everything else.
+run_suite "Qt 6: build and test" build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=6
+run_suite "Qt 6: build and test with AddressSanitizer and UndefinedBehaviorSanitizer" build-sanitize \
+    "-LE watchdog|format" -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON -DQELSIM_QT_MAJOR=6
+run_suite "Qt 5.15: build and test" build-qt5 "-LE watchdog|format" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5
+
+if [ ${#failed[@]} -gt 0 ]; then
+    printf '== failed: %s ==\n' "${failed[@]}"
+    exit 1
+fi
 echo "== all tests passed =="

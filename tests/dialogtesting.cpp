@@ -165,7 +165,7 @@ void checkNoWindowLeft(const QList<QWidget *> &ownDialogs)
 
 void checkTranslationContexts(const std::function<QWidget *()> &makeDialog,
                               const std::function<void(QWidget *dialog, const QString &text)> &warn,
-                              const QStringList &someFormTexts)
+                              const QStringList &someFormTexts, const QStringList &classTexts)
 {
     RecordingTranslator translator;
     QVERIFY(QCoreApplication::installTranslator(&translator));
@@ -185,7 +185,7 @@ void checkTranslationContexts(const std::function<QWidget *()> &makeDialog,
         QVERIFY2(formTexts.contains(qMakePair(formContext, text)), qPrintable(text));
     // Qt asks its own texts (the standard buttons) in contexts of its own.
     for (const auto &asked : formTexts)
-        QVERIFY2(asked.first != classContext, qPrintable(asked.second));
+        QVERIFY2(asked.first != classContext || classTexts.contains(asked.second), qPrintable(asked.second));
     QVERIFY(warningTexts.contains(qMakePair(classContext, QStringLiteral("ZedAzo"))));
     for (const auto &asked : warningTexts)
         QVERIFY(asked.second != message);

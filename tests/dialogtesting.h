@@ -88,19 +88,19 @@ void checkNoWindowLeft(const QList<QWidget *> &ownDialogs);
 
 // The translations a dialog of class C asks for: every form text in the
 // form's context ("CClass"), among them `someFormTexts`; in the class's own
-// context "C" only the title "ZedAzo" of a warning it shows, whose message
-// is not translated.
+// context "C", at construction none but `classTexts`, and for a warning it
+// shows the title "ZedAzo", not the message.
 void checkTranslationContexts(const std::function<QWidget *()> &makeDialog,
                               const std::function<void(QWidget *dialog, const QString &text)> &warn,
-                              const QStringList &someFormTexts);
+                              const QStringList &someFormTexts, const QStringList &classTexts);
 template<typename Dialog>
-void checkTranslationContexts(const QStringList &someFormTexts)
+void checkTranslationContexts(const QStringList &someFormTexts, const QStringList &classTexts = {})
 {
     checkTranslationContexts([] { return new Dialog; },
                              [](QWidget *dialog, const QString &text) {
                                  static_cast<Dialog *>(dialog)->displayWarning(text);
                              },
-                             someFormTexts);
+                             someFormTexts, classTexts);
 }
 
 // Records every translation asked for (context, source text), and

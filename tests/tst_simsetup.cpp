@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The simulation setup dialog, driven as the host drives it: through the
 // plug-in's command table, with a fake host answering the host functions and
 // recording what reaches them and which boxes appear.
@@ -254,8 +255,11 @@ void TestSimSetup::formShouldKeepAnObjectNameTheDialogAlreadyHas()
 
 void TestSimSetup::formTextsShouldBeTranslatedInTheirContexts()
 {
+    // At construction the class's own context serves only the placeholder
+    // of the remote directories.
     DialogTesting::checkTranslationContexts<QelSimSetup>(
-            { QStringLiteral("QelSimSetup"), QStringLiteral(" Check setup"), QStringLiteral("Default process mode") });
+            { QStringLiteral("QelSimSetup"), QStringLiteral(" Check setup"), QStringLiteral("Default process mode") },
+            { QStringLiteral("<use setting of local directory>") });
 }
 
 void TestSimSetup::processModeButtonsShouldNotBeCutOff()
