@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef DIALOGTESTING_H
 #define DIALOGTESTING_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef FAKEHOST_H
 #define FAKEHOST_H
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Runs every test function of a QtTest program by itself, and with ROWS=ON
 # every data row of it by itself too, so that no test passes only because an
 # earlier one set something up. Fails naming each that failed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The advanced job setup dialog, driven as the host drives it: through the
 // plug-in's command table, with the fake host answering the save callback.
 #include "dialogtesting.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The shipped plug-in, loaded from its file as a host does, in a process
 // whose ryxval_string_value returns a status instead of the text's length:
 // an unchanged Ok of either dialog sends back every text and list exactly as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // List reads that keep the runtime interface's promises and no more: a read
 // that fails (no such element, another kind) reports it, as promised, but
 // leaves junk behind in what it was given to fill, and an element asked for
