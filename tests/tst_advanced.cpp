@@ -661,8 +661,8 @@ void TestAdvancedSimSetup::queueComboReloadSignals_data()
         << QStringList{ "day", "" } << ""
         << QStringList{ "index -1", "text ", "index 0", "text day", "index 1", "text " };
 
-    // A long list gives the combo a model of its own; the rows after it
-    // refill through that model.
+    // A long list gives the combo a model of its own, through which every
+    // later refill goes.
     QStringList many;
     for (int i = 0; i < 100; ++i)
         many << QStringLiteral("q%1").arg(i);
@@ -681,6 +681,15 @@ void TestAdvancedSimSetup::queueComboReloadSignals()
     QFETCH(QStringList, expected);
 
     const auto close = [](QelAdvancedSimSetup *dialog) { press(dialog, QDialogButtonBox::Cancel); };
+    // A row named "... after a long one" starts from a combo that has shown
+    // a long list (and so has its own model), also when it runs alone.
+    if (QByteArray(QTest::currentDataTag()).contains("after a long")) {
+        SetupList longList = jobList();
+        longList.queueList.clear();
+        for (int i = 0; i < 100; ++i)
+            longList.queueList << QStringLiteral("q%1").arg(i);
+        QVERIFY(runDialog(longList, close).driven);
+    }
     QVERIFY(runDialog(jobList(), close).driven);
     QelAdvancedSimSetup *dialog = qelSimDlgsPlugin->advancedSimSetupDialog();
     auto *combo = child<QComboBox>(dialog, "queueComboAdvanced");

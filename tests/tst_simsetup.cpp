@@ -1057,8 +1057,8 @@ void TestSimSetup::comboRefillShouldEmitTheSameSignals_data()
             << "load" << QStringList{ "node04", "" } << ""
             << QStringList{ "index -1", "text ", "index 0", "text node04", "index 1", "text " };
 
-    // A long list gives the combo a model of its own; the rows after these
-    // refill through it.
+    // A long list gives the combo a model of its own, through which every
+    // later refill goes.
     QStringList many;
     for (int i = 0; i < 100; ++i)
         many << QStringLiteral("n%1").arg(i);
@@ -1074,7 +1074,7 @@ void TestSimSetup::comboRefillShouldEmitTheSameSignals_data()
             << QStringList{ "index -1", "text ", "index 0", "text node09", "index 1", "text node02" };
     QTest::newRow("empty host reply after a long one") << "hosts" << QStringList() << ""
                                                        << QStringList{ "index -1", "text " };
-    QTest::newRow("reload after a long reply")
+    QTest::newRow("reload after a long one")
             << "load" << QStringList{ "node01", "node02", "node03" } << "node02"
             << QStringList{ "index -1", "text ", "index 0", "text node01", "index 1", "text node02" };
 }
@@ -1086,6 +1086,16 @@ void TestSimSetup::comboRefillShouldEmitTheSameSignals()
     QFETCH(QString, selection);
     QFETCH(QStringList, expected);
 
+    // A row named "... after a long one" starts from combos that have shown
+    // a long list (and so have their own model), also when it runs alone.
+    if (QByteArray(QTest::currentDataTag()).contains("after a long")) {
+        SetupList longLists;
+        for (int i = 0; i < 100; ++i) {
+            longLists.remoteHostList << QStringLiteral("n%1").arg(i);
+            longLists.queueList << QStringLiteral("q%1").arg(i);
+        }
+        load(longLists);
+    }
     load(SetupList());
     const bool queues = action == QLatin1String("queues");
     auto *combo = widget<QComboBox>(queues ? "defaultQueueComboDistributed" : "defaultRemoteHostCombo");
