@@ -29,13 +29,52 @@ int modeOrOne(int value)
     return value == 0 ? 1 : value;
 }
 
+// The bytes of a value's text: *bytes points into `buffer` (textBufferSize
+// bytes) or into the value, which must outlive their use. Returns their
+// length, or -1 when the text is longer than a setting holds.
+qsizetype bytesIn(const RYXValue &value, char *buffer, const char **bytes)
+{
+    // The runtime promises only to write the text, NUL-terminated, into the
+    // buffer; what the call returns means nothing here. A text that fills the
+    // buffer may have been shortened: the string's own bytes are taken
+    // instead when there are any and they begin with what the buffer holds.
+    // Either way a text ends at its first NUL byte, which no text can carry
+    // across this interface.
+    buffer[0] = '\0';
+    ryxval_string_value(value.raw(), textBufferSize, buffer);
+    buffer[textBufferSize - 1] = '\0';
+    const std::size_t inBuffer = std::strlen(buffer);
+    *bytes = buffer;
+    std::size_t length = inBuffer;
+    if (inBuffer == std::size_t(textBufferSize - 1)) {
+        const char *whole = ryxval_value_data(value.raw());
+        if (whole && std::strncmp(whole, buffer, inBuffer) == 0) {
+            *bytes = whole;
+            length = inBuffer + std::strlen(whole + inBuffer);
+        }
+    }
+    if (length > std::size_t(SimSetupData::maxTextBytes)) {
+        std::fprintf(stderr, textTooLongMessage, length, static_cast<long long>(SimSetupData::maxTextBytes));
+        std::fflush(stderr);
+        return -1;
+    }
+    return qsizetype(length);
+}
+
 // What a runtime gives for an element past the end, and what a read that
 // fails leaves in the list it was to fill, are not defined: neither is read.
+HostText elementText(const ListRYXValue &list, int i)
+{
+    const RYXValue element = list.get_nth(i);
+    char buffer[textBufferSize];
+    const char *bytes = nullptr;
+    const qsizetype length = bytesIn(element, buffer, &bytes);
+    return length < 0 ? HostText() : HostText::fromBytes(bytes, length);
+}
+
 HostText textAt(const ListRYXValue &list, int i)
 {
-    if (i >= list.get_length())
-        return HostText();
-    return HostText::fromBytes(SimSetupData::bytesOf(list.get_nth(i)));
+    return i < list.get_length() ? elementText(list, i) : HostText();
 }
 
 ListRYXValue listAt(const ListRYXValue &list, int i)
@@ -46,13 +85,18 @@ ListRYXValue listAt(const ListRYXValue &list, int i)
     return element;
 }
 
-QList<HostText> textsOf(const ListRYXValue &list)
+// The entries of a script list, and their texts beside them.
+QList<HostText> textsOf(const ListRYXValue &list, QStringList *texts)
 {
     QList<HostText> entries;
     const int length = list.get_length();
     entries.reserve(length);
-    for (int i = 0; i < length; ++i)
-        entries.append(textAt(list, i));
+    texts->clear();
+    texts->reserve(length);
+    for (int i = 0; i < length; ++i) {
+        entries.append(elementText(list, i));
+        texts->append(entries.last().text());
+    }
     return entries;
 }
 
@@ -69,15 +113,6 @@ ListRYXValue textList(const QList<HostText> &entries)
     for (const HostText &entry : entries)
         addText(list, entry);
     return list;
-}
-
-QStringList textsIn(const QList<HostText> &entries)
-{
-    QStringList texts;
-    texts.reserve(entries.size());
-    for (const HostText &entry : entries)
-        texts.append(entry.text());
-    return texts;
 }
 
 // The entry of `entries` with this text, the one at `position` first.
@@ -144,32 +179,10 @@ SimSetupData::SimSetupData() = default;
 
 QByteArray SimSetupData::bytesOf(const RYXValue &value)
 {
-    // The runtime promises only to write the text, NUL-terminated, into the
-    // buffer; what the call returns means nothing here. A text that fills the
-    // buffer may have been shortened: the string's own bytes are taken
-    // instead when there are any and they begin with what the buffer holds.
-    // Either way a text ends at its first NUL byte, which no text can carry
-    // across this interface.
     char buffer[textBufferSize];
-    buffer[0] = '\0';
-    ryxval_string_value(value.raw(), textBufferSize, buffer);
-    buffer[textBufferSize - 1] = '\0';
-    const std::size_t inBuffer = std::strlen(buffer);
-    const char *bytes = buffer;
-    std::size_t length = inBuffer;
-    if (inBuffer == std::size_t(textBufferSize - 1)) {
-        const char *whole = ryxval_value_data(value.raw());
-        if (whole && std::strncmp(whole, buffer, inBuffer) == 0) {
-            bytes = whole;
-            length = inBuffer + std::strlen(whole + inBuffer);
-        }
-    }
-    if (length > std::size_t(maxTextBytes)) {
-        std::fprintf(stderr, textTooLongMessage, length, static_cast<long long>(maxTextBytes));
-        std::fflush(stderr);
-        return QByteArray();
-    }
-    return QByteArray(bytes, qsizetype(length));
+    const char *bytes = nullptr;
+    const qsizetype length = bytesIn(value, buffer, &bytes);
+    return length < 0 ? QByteArray() : QByteArray(bytes, int(length));
 }
 
 QString SimSetupData::textOf(const RYXValue &value)
@@ -179,17 +192,20 @@ QString SimSetupData::textOf(const RYXValue &value)
 
 QStringList SimSetupData::toStringList(const ListRYXValue &list)
 {
-    return textsIn(textsOf(list));
+    QStringList texts;
+    textsOf(list, &texts);
+    return texts;
 }
 
 QStringList SimSetupData::remoteHostList() const
 {
-    return textsIn(m_remoteHostList);
+    return m_remoteHostTexts;
 }
 
 void SimSetupData::setRemoteHostList(QStringList value)
 {
     m_remoteHostList = withTexts(value, m_remoteHostList);
+    m_remoteHostTexts = std::move(value);
     m_remoteHostIndex = unknownIndex;
 }
 
@@ -201,12 +217,13 @@ void SimSetupData::setRemoteHost(QString value)
 
 QStringList SimSetupData::queueList() const
 {
-    return textsIn(m_queueList);
+    return m_queueTexts;
 }
 
 void SimSetupData::setQueueList(QStringList value)
 {
     m_queueList = withTexts(value, m_queueList);
+    m_queueTexts = std::move(value);
     m_queueIndex = unknownIndex;
 }
 
@@ -225,13 +242,13 @@ QByteArray SimSetupData::submitHostPortBytes(const QString &shown) const
 
 void SimSetupData::setRemoteHostListFromRyx(const ListRYXValue &list)
 {
-    m_remoteHostList = textsOf(list);
+    m_remoteHostList = textsOf(list, &m_remoteHostTexts);
     m_remoteHostIndex = unknownIndex;
 }
 
 void SimSetupData::setQueueListFromRyx(const ListRYXValue &list)
 {
-    m_queueList = textsOf(list);
+    m_queueList = textsOf(list, &m_queueTexts);
     m_queueIndex = unknownIndex;
 }
 

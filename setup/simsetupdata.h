@@ -124,6 +124,9 @@ private:
     HostText m_tempLocalDir;
     HostText m_tempRemoteDir;
     QList<HostText> m_remoteHostList;
+    // The texts of m_remoteHostList, kept beside it so that the getter hands
+    // out a shared copy instead of building a list on every call.
+    QStringList m_remoteHostTexts;
     HostText m_remoteHost;
     // A selection's place that has to be looked up afresh.
     static constexpr int unknownIndex = -2;
@@ -138,6 +141,7 @@ private:
     int m_submitMode = 0;
     HostText m_submitHostPort;
     QList<HostText> m_queueList;
+    QStringList m_queueTexts; // the texts of m_queueList
     HostText m_queue;
     int m_queueIndex = unknownIndex;
     int m_resourceStringState = 0;

@@ -64,6 +64,8 @@ private slots:
     void shouldSendBackTheBytesThatCame();
     void shouldEncodeOnlyWhatChanged();
     void shouldRefuseATextTooLongToHold();
+    void shouldCompareTextsByTheirBytes_data();
+    void shouldCompareTextsByTheirBytes();
 };
 
 void TestSetupData::init()
@@ -497,6 +499,56 @@ void TestSetupData::shouldRefuseATextTooLongToHold()
     }
     const RYXValue longest = ryxhost::makeString(std::string(std::size_t(SimSetupData::maxTextBytes), 'b'));
     QCOMPARE(qsizetype(SimSetupData::bytesOf(longest).size()), SimSetupData::maxTextBytes);
+}
+
+// ASCII texts keep no copy of their bytes; every other text does. Whichever
+// way two texts were made, they are the same entry exactly when their bytes
+// are the same, and each gives back the bytes it came with.
+void TestSetupData::shouldCompareTextsByTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("typed"); // a text the user types
+    QTest::addColumn<bool>("same");     // whether the typed text is the same entry
+    QTest::addColumn<bool>("utf8");     // whether the row needs UTF-8 as the local encoding
+
+    QTest::newRow("ASCII, typed alike") << QByteArray("node01") << QStringLiteral("node01") << true << false;
+    QTest::newRow("ASCII, other case") << QByteArray("node01") << QStringLiteral("Node01") << false << false;
+    QTest::newRow("empty") << QByteArray() << QString() << true << false;
+    QTest::newRow("long ASCII") << QByteArray(3000, 'a') << QString(3000, QLatin1Char('a')) << true << false;
+    QTest::newRow("UTF-8, typed alike") << QByteArray("caf\xc3\xa9") << QString::fromUtf8("caf\xc3\xa9") << true << true;
+    QTest::newRow("8-bit byte, typed as what it shows")
+        << QByteArray("caf\xe9") << QString::fromUtf8("caf\xef\xbf\xbd") << false << true;
+    QTest::newRow("ASCII, typed with a non-ASCII letter")
+        << QByteArray("cafe") << QString::fromUtf8("caf\xc3\xa9") << false << true;
+}
+
+void TestSetupData::shouldCompareTextsByTheirBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, typed);
+    QFETCH(bool, same);
+    QFETCH(bool, utf8);
+    if (utf8 && QString::fromLocal8Bit("\xc3\xa9") != QString::fromUtf8("\xc3\xa9"))
+        QSKIP("The local 8-bit encoding is not UTF-8 here.");
+
+    const HostText read = HostText::fromBytes(bytes);
+    const HostText fromBuffer = HostText::fromBytes(bytes.constData(), bytes.size());
+    QCOMPARE(read.bytes(), bytes);
+    QCOMPARE(fromBuffer.bytes(), bytes);
+    QCOMPARE(read.text(), QString::fromLocal8Bit(bytes));
+    QCOMPARE(fromBuffer.text(), read.text());
+    QVERIFY(read == fromBuffer);
+
+    const HostText entered = HostText::fromText(typed);
+    QCOMPARE(entered.bytes(), typed.toLocal8Bit());
+    QCOMPARE(read == entered, same);
+    QCOMPARE(entered == read, same);
+    QCOMPARE(read != entered, !same);
+
+    // Set to the text it shows, a text keeps its bytes.
+    HostText kept = read;
+    kept.setText(read.text());
+    QCOMPARE(kept.bytes(), bytes);
 }
 
 QTEST_APPLESS_MAIN(TestSetupData)
