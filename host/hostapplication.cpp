@@ -1,6 +1,6 @@
 #include "hostapplication.h"
 
-#include "hostfunctions.h"
+#include "hostbridge.h"
 #include "hostregistry.h"
 #include "jsonvalues.h"
 #include "pluginloader.h"
@@ -183,7 +183,7 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
         return NoPlugin;
     }
     transcript.loaded(loader.getLibraryVersion());
-    HostFunctions functions(transcript);
+    HostBridge functions(transcript);
     HostRegistry registry(transcript);
     loader.registerLibraryContents(&registry);
 

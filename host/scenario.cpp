@@ -1,6 +1,6 @@
 #include "scenario.h"
 
-#include "hostfunctions.h"
+#include "hostfunctionnames.h"
 #include "jsonvalues.h"
 
 #include <QJsonArray>
@@ -9,9 +9,6 @@
 #include <climits>
 #include <cmath>
 
-const QStringList Scenario::dialogButtons = { QStringLiteral("Ok"), QStringLiteral("Cancel"),
-                                              QStringLiteral("Apply"), QStringLiteral("Help") };
-const QStringList Scenario::boxButtons = { QStringLiteral("Ok"), QStringLiteral("Yes"), QStringLiteral("No") };
 const QStringList Scenario::windowClasses = { QStringLiteral("QelSimSetup"), QStringLiteral("QelAdvancedSimSetup") };
 
 namespace {
@@ -41,6 +38,27 @@ const ActionRule actionRules[] = {
     { "screenshot", Action::Screenshot, nullptr, nullptr },
 };
 
+// The standard buttons by the names steps use.
+template <class Button>
+struct ButtonName
+{
+    const char *name;
+    Button button;
+};
+
+const ButtonName<QDialogButtonBox::StandardButton> dialogButtons[] = {
+    { "Ok", QDialogButtonBox::Ok },
+    { "Cancel", QDialogButtonBox::Cancel },
+    { "Apply", QDialogButtonBox::Apply },
+    { "Help", QDialogButtonBox::Help },
+};
+
+const ButtonName<QMessageBox::StandardButton> boxButtons[] = {
+    { "Ok", QMessageBox::Ok },
+    { "Yes", QMessageBox::Yes },
+    { "No", QMessageBox::No },
+};
+
 QString choices(const QStringList &names)
 {
     QStringList q;
@@ -61,11 +79,33 @@ bool readMilliseconds(const QJsonValue &json, int *ms)
     return true;
 }
 
-bool readParam(const QJsonObject &object, const QString &where, bool *hasParam, RYXValue *param,
-               QString *error)
+bool readParam(const QJsonObject &object, const QString &where, std::optional<RYXValue> *param, QString *error)
 {
-    *hasParam = object.contains(QLatin1String("param"));
-    return !*hasParam || JsonValues::toRyx(object.value(QLatin1String("param")), where, param, error);
+    if (!object.contains(QLatin1String("param")))
+        return true;
+    RYXValue value;
+    if (!JsonValues::toRyx(object.value(QLatin1String("param")), where, &value, error))
+        return false;
+    *param = value;
+    return true;
+}
+
+// The button of that name in `table`, with an error listing the names.
+template <class Button, std::size_t N>
+bool readButton(const ButtonName<Button> (&table)[N], const QString &action, const QString &name,
+                const QString &where, Button *button, QString *error)
+{
+    QStringList names;
+    for (const ButtonName<Button> &entry : table) {
+        if (name == QLatin1String(entry.name)) {
+            *button = entry.button;
+            return true;
+        }
+        names << QLatin1String(entry.name);
+    }
+    *error = QStringLiteral("%1: %2 takes one of %3, not %4")
+                 .arg(where, JsonValues::quoted(action), choices(names), JsonValues::quoted(name));
+    return false;
 }
 
 bool parseAnswer(const QJsonValue &json, const QString &where, ScenarioAnswer *answer, QString *error)
@@ -99,7 +139,7 @@ bool parseAnswer(const QJsonValue &json, const QString &where, ScenarioAnswer *a
         *error = QStringLiteral("%1: \"after\" must be \"during\" or a whole number of milliseconds").arg(where);
         return false;
     }
-    return readParam(object, where + QLatin1String(".param"), &answer->hasParam, &answer->param, error);
+    return readParam(object, where + QLatin1String(".param"), &answer->param, error);
 }
 
 bool parseAnswers(const QJsonValue &json, QMap<QString, QList<ScenarioAnswer>> *answers, QString *error)
@@ -111,9 +151,9 @@ bool parseAnswers(const QJsonValue &json, QMap<QString, QList<ScenarioAnswer>> *
     const QJsonObject object = json.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QString where = QStringLiteral("answer for %1").arg(JsonValues::quoted(it.key()));
-        if (!HostFunctions::names.contains(it.key())) {
+        if (!HostFunctionNames::all().contains(it.key())) {
             *error = QStringLiteral("%1: no such host function (the host has %2)")
-                         .arg(where, choices(HostFunctions::names));
+                         .arg(where, choices(HostFunctionNames::all()));
             return false;
         }
         QList<ScenarioAnswer> list;
@@ -156,13 +196,14 @@ bool readTarget(const ActionRule &rule, const QJsonValue &value, const QString &
         return false;
     }
     step->target = value.toString();
-    const QStringList *allowed = rule.action == Action::Button ? &Scenario::dialogButtons
-        : rule.action == Action::Answer                        ? &Scenario::boxButtons
-        : rule.action == Action::Close                         ? &Scenario::windowClasses
-                                                               : nullptr;
-    if (allowed && !allowed->contains(step->target)) {
+    if (rule.action == Action::Button)
+        return readButton(dialogButtons, name, step->target, where, &step->dialogButton, error);
+    if (rule.action == Action::Answer)
+        return readButton(boxButtons, name, step->target, where, &step->boxButton, error);
+    if (rule.action == Action::Close && !Scenario::windowClasses.contains(step->target)) {
         *error = QStringLiteral("%1: %2 takes one of %3, not %4")
-                     .arg(where, JsonValues::quoted(name), choices(*allowed), JsonValues::quoted(step->target));
+                     .arg(where, JsonValues::quoted(name), choices(Scenario::windowClasses),
+                          JsonValues::quoted(step->target));
         return false;
     }
     if (rule.action == Action::Key) {
@@ -213,7 +254,7 @@ bool parseStep(const QJsonValue &json, int number, ScenarioStep *step, QString *
     if (!readTarget(*rule, object.value(QLatin1String(rule->name)), where, step, error))
         return false;
     if (rule->action == Action::Command)
-        return readParam(object, where + QLatin1String(": param"), &step->hasParam, &step->param, error);
+        return readParam(object, where + QLatin1String(": param"), &step->param, error);
     if (!rule->companionKind)
         return true;
     const QJsonValue companion = object.value(QLatin1String(rule->companion));
@@ -238,7 +279,6 @@ ScenarioStep ScenarioStep::command(const QString &name, const RYXValue &param)
     ScenarioStep step;
     step.action = Action::Command;
     step.target = name;
-    step.hasParam = true;
     step.param = param;
     return step;
 }

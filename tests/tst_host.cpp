@@ -2,7 +2,7 @@
 // scenario reader and its messages, the transcript's lines, the host
 // functions' answers, and what the host sees of windows and widgets.
 
-#include "hostfunctions.h"
+#include "hostbridge.h"
 #include "jsonvalues.h"
 #include "ryx.h"
 #include "ryxhost.h"
@@ -100,7 +100,7 @@ struct RunnerFixture
 {
     CapturedOutput output;
     Transcript transcript{ output.file() };
-    HostFunctions functions{ transcript };
+    HostBridge functions{ transcript };
     WindowWatcher watcher;
     ScenarioRunner runner{ functions, transcript, watcher };
     int code = -1;
@@ -127,7 +127,6 @@ ScenarioAnswer echoAnswer(int value, bool during, int afterMs = 0)
 {
     ScenarioAnswer answer;
     answer.command = QStringLiteral("test_echo");
-    answer.hasParam = true;
     answer.param = ryxhost::makeInteger(value);
     answer.during = during;
     answer.afterMs = afterMs;
@@ -275,11 +274,12 @@ void tst_Host::shouldReadEveryKindOfStep()
         QCOMPARE(scenario.steps.at(i).number, int(i) + 1);
     }
     const QList<ScenarioStep> &s = scenario.steps;
-    QVERIFY(s[0].hasParam);
-    QCOMPARE(JsonValues::toJson(s[0].param), json("[3, [\"a\"]]"));
-    QVERIFY(!s[1].hasParam);
+    QVERIFY(s[0].param);
+    QCOMPARE(JsonValues::toJson(*s[0].param), json("[3, [\"a\"]]"));
+    QVERIFY(!s[1].param);
     QCOMPARE(s[2].target, QStringLiteral("startButtonPvm"));
-    QCOMPARE(s[3].target, QStringLiteral("Apply"));
+    QCOMPARE(s[3].dialogButton, QDialogButtonBox::Apply);
+    QCOMPARE(s[9].boxButton, QMessageBox::No);
     QCOMPARE(s[4].text, QString());
     QCOMPARE(s[5].text, QStringLiteral("gpu"));
     QCOMPARE(s[6].checked, false);
@@ -303,12 +303,13 @@ void tst_Host::shouldReadAnswersAloneAndInOrder()
     const QList<ScenarioAnswer> start = scenario.answers.value(QStringLiteral("ZedazoDeSetup_startConsole"));
     QCOMPARE(start.size(), 1);
     QVERIFY(start[0].during);
-    QCOMPARE(JsonValues::toJson(start[0].param), QJsonValue(1));
+    QVERIFY(start[0].param);
+    QCOMPARE(JsonValues::toJson(*start[0].param), QJsonValue(1));
     const QList<ScenarioAnswer> hosts = scenario.answers.value(QStringLiteral("ZedazoDeSetup_requestHostData"));
     QCOMPARE(hosts.size(), 2);
     QVERIFY(!hosts[0].during);
     QCOMPARE(hosts[0].afterMs, 0);
-    QVERIFY(!hosts[1].hasParam);
+    QVERIFY(!hosts[1].param);
     QCOMPARE(hosts[1].afterMs, 1500);
 }
 
@@ -466,7 +467,7 @@ void tst_Host::shouldAnswerEachCallInOrderAndRepeatTheLast()
 {
     CapturedOutput output;
     Transcript transcript(output.file());
-    HostFunctions functions(transcript);
+    HostBridge functions(transcript);
     functions.setAnswers({ { QStringLiteral("ZedazoDeSetup_requestHostData"),
                              { echoAnswer(1, true), echoAnswer(2, false, 20) } } });
     commandsCalled.clear();
@@ -493,7 +494,7 @@ void tst_Host::shouldStopAnsweringWhenTheHostEnds()
 {
     CapturedOutput output;
     Transcript transcript(output.file());
-    HostFunctions functions(transcript);
+    HostBridge functions(transcript);
     functions.setAnswers({ { QStringLiteral("PvmBridge_haltCluster"), { echoAnswer(7, false, 0) } } });
     commandsCalled.clear();
     CallRYX("PvmBridge_haltCluster").execute();
