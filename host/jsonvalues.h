@@ -14,33 +14,32 @@
 // than the runtime knows: a number that is not an integer, true, false, null
 // and objects have no runtime value, and reading them is an error that says
 // where they stand.
-class JsonValues
-{
-public:
-    // The value as JSON; an empty value (the null handle) is null.
-    static QJsonValue toJson(const RYXValue &value);
+namespace JsonValues {
 
-    // The runtime value of `json`. On failure returns false and *error says
-    // what was wrong and where: `where` names `json` itself (for instance
-    // "param"), and the positions inside it follow as [i].
-    static bool toRyx(const QJsonValue &json, const QString &where, RYXValue *out, QString *error);
+// The value as JSON; an empty value (the null handle) is null.
+QJsonValue toJson(const RYXValue &value);
 
-    // Parses a JSON document (an object or an array); on failure *error gives
-    // the line and column.
-    static bool parse(const QByteArray &bytes, QJsonValue *out, QString *error);
+// The runtime value of `json`. On failure returns false and *error says
+// what was wrong and where: `where` names `json` itself (for instance
+// "param"), and the positions inside it follow as [i].
+bool toRyx(const QJsonValue &json, const QString &where, RYXValue *out, QString *error);
 
-    // An object whose members keep the order they are given in.
-    using Fields = QList<QPair<QString, QJsonValue>>;
+// Parses a JSON document (an object or an array); on failure *error gives
+// the line and column.
+bool parse(const QByteArray &bytes, QJsonValue *out, QString *error);
 
-    // Compact JSON on one line, UTF-8, members in their order: the form of
-    // the transcript.
-    static QByteArray write(const QJsonValue &json);
-    static QByteArray write(const Fields &fields);
+// An object whose members keep the order they are given in.
+using Fields = QList<QPair<QString, QJsonValue>>;
 
-    // How a JSON value reads in a message: "true", "null", "an object", "1.5".
-    static QString describe(const QJsonValue &json);
-    // A text as a JSON string, quotes and escapes included, for messages.
-    static QString quoted(const QString &text);
-};
+// Compact JSON on one line, UTF-8, members in their order: the form of
+// the transcript.
+QByteArray write(const QJsonValue &json);
+QByteArray write(const Fields &fields);
+
+// How a JSON value reads in a message: "true", "null", "an object", "1.5".
+QString describe(const QJsonValue &json);
+// A text as a JSON string, quotes and escapes included, for messages.
+QString quoted(const QString &text);
+} // namespace JsonValues
 
 #endif // JSONVALUES_H
