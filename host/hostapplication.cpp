@@ -86,7 +86,7 @@ bool HostApplication::readScenario(const QString &fileName, Scenario *scenario)
     return true;
 }
 
-bool HostApplication::readInput(const QStringList &arguments)
+std::optional<HostApplication::Options> HostApplication::parseOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -111,7 +111,7 @@ bool HostApplication::readInput(const QStringList &arguments)
                                  QStringLiteral("[scenario]"));
     if (!parser.parse(arguments)) {
         complain(parser.errorText());
-        return false;
+        return std::nullopt;
     }
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(Done);
@@ -119,13 +119,31 @@ bool HostApplication::readInput(const QStringList &arguments)
         parser.showVersion();
     if (parser.positionalArguments().size() > 1) {
         complain(QStringLiteral("one scenario at a time"));
-        return false;
+        return std::nullopt;
     }
 
-    m_trace = parser.isSet(trace);
-    const QStringList defaults = PluginLoader::defaultPaths();
-    m_pluginPath = parser.value(plugin);
+    Options options;
+    options.trace = parser.isSet(trace);
+    options.pluginPath = parser.value(plugin);
+    const struct { const QCommandLineOption &option; const char *command; } openers[] = {
+        { setup, setupCommand },
+        { advanced, advancedCommand },
+    };
+    for (const auto &opener : openers) {
+        if (parser.isSet(opener.option))
+            options.openers.append({ QLatin1String(opener.command), parser.value(opener.option) });
+    }
+    if (!parser.positionalArguments().isEmpty())
+        options.scenarioFile = parser.positionalArguments().constFirst();
+    return options;
+}
+
+bool HostApplication::choosePlay(const Options &options)
+{
+    m_trace = options.trace;
+    m_pluginPath = options.pluginPath;
     if (m_pluginPath.isEmpty()) {
+        const QStringList defaults = PluginLoader::defaultPaths();
         m_pluginPath = defaults.first();
         for (const QString &path : defaults) {
             if (QFile::exists(path)) {
@@ -135,22 +153,15 @@ bool HostApplication::readInput(const QStringList &arguments)
         }
     }
 
-    const struct { const QCommandLineOption &option; const char *command; } openers[] = {
-        { setup, setupCommand },
-        { advanced, advancedCommand },
-    };
-    for (const auto &opener : openers) {
-        if (!parser.isSet(opener.option))
-            continue;
+    for (const auto &opener : options.openers) {
         RYXValue list;
-        if (!readList(parser.value(opener.option), &list))
+        if (!readList(opener.second, &list))
             return false;
-        m_prelude.append(ScenarioStep::command(QLatin1String(opener.command), list));
+        m_prelude.append(ScenarioStep::command(opener.first, list));
     }
 
-    if (!parser.positionalArguments().isEmpty())
-        m_scenarioName = parser.positionalArguments().constFirst();
-    else if (isHeadless() && m_prelude.isEmpty())
+    m_scenarioName = options.scenarioFile;
+    if (m_scenarioName.isEmpty() && isHeadless() && m_prelude.isEmpty())
         m_scenarioName = QLatin1String(tourResource);
     if (!m_scenarioName.isEmpty())
         return readScenario(m_scenarioName, &m_scenario);
@@ -170,7 +181,8 @@ bool HostApplication::readInput(const QStringList &arguments)
 
 int HostApplication::run(QApplication &app, const QStringList &arguments)
 {
-    if (!readInput(arguments))
+    const std::optional<Options> options = parseOptions(arguments);
+    if (!options || !choosePlay(*options))
         return BadInput;
 
     Transcript transcript;
@@ -183,7 +195,7 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
         return NoPlugin;
     }
     transcript.loaded(loader.getLibraryVersion());
-    HostBridge functions(transcript);
+    HostBridge bridge(transcript);
     HostRegistry registry(transcript);
     loader.registerLibraryContents(&registry);
 
@@ -200,8 +212,8 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
     QObject::connect(&watcher, &WindowWatcher::boxShown, &watcher, [&transcript](QMessageBox *box) {
         transcript.box(box->windowTitle(), box->text(), WindowWatcher::buttonTexts(box));
     });
-    functions.setAnswers(m_scenario.answers);
-    ScenarioRunner runner(functions, transcript, watcher);
+    bridge.setAnswers(m_scenario.answers);
+    ScenarioRunner runner(bridge, transcript, watcher);
     runner.start(m_prelude + m_scenario.steps,
                  m_waitForPerson ? ScenarioRunner::End::WhenWindowsClosed : ScenarioRunner::End::AfterLastStep);
     app.setQuitOnLastWindowClosed(false);
