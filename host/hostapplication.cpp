@@ -2,6 +2,7 @@
 
 #include "hostbridge.h"
 #include "hostregistry.h"
+#include "inputfile.h"
 #include "jsonvalues.h"
 #include "pluginloader.h"
 #include "ryxhost.h"
@@ -16,6 +17,8 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <functional>
+#include <new>
 
 namespace {
 
@@ -31,15 +34,21 @@ void complain(const QString &message)
     std::fprintf(stderr, "qelsimhost: %s\n", qPrintable(message));
 }
 
-bool readFile(const QString &fileName, QByteArray *bytes)
+// Reads one input file and converts what it holds. A file within the size
+// limit may still hold more than memory does once converted: that is bad
+// input too, and ends with a message rather than an abort.
+bool readInputFile(const QString &fileName, const std::function<bool(const QByteArray &, QString *)> &convert)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        complain(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-        return false;
+    QString error;
+    try {
+        QByteArray bytes;
+        if (InputFile::read(fileName, &bytes, &error) && convert(bytes, &error))
+            return true;
+    } catch (const std::bad_alloc &) {
+        error = QStringLiteral("not enough memory to read it");
     }
-    *bytes = file.readAll();
-    return true;
+    complain(QStringLiteral("%1: %2").arg(fileName, error));
+    return false;
 }
 
 bool isHeadless()
@@ -61,29 +70,17 @@ void HostApplication::chooseHeadlessPlatform()
 
 bool HostApplication::readList(const QString &fileName, RYXValue *list)
 {
-    QByteArray bytes;
-    QJsonValue json;
-    QString error;
-    if (!readFile(fileName, &bytes))
-        return false;
-    if (!JsonValues::parse(bytes, &json, &error) || !JsonValues::toRyx(json, QStringLiteral("list"), list, &error)) {
-        complain(QStringLiteral("%1: %2").arg(fileName, error));
-        return false;
-    }
-    return true;
+    return readInputFile(fileName, [list](const QByteArray &bytes, QString *error) {
+        QJsonValue json;
+        return JsonValues::parse(bytes, &json, error) && JsonValues::toRyx(json, QStringLiteral("list"), list, error);
+    });
 }
 
 bool HostApplication::readScenario(const QString &fileName, Scenario *scenario)
 {
-    QByteArray bytes;
-    QString error;
-    if (!readFile(fileName, &bytes))
-        return false;
-    if (!scenario->parse(bytes, &error)) {
-        complain(QStringLiteral("%1: %2").arg(fileName, error));
-        return false;
-    }
-    return true;
+    return readInputFile(fileName, [scenario](const QByteArray &bytes, QString *error) {
+        return scenario->parse(bytes, error);
+    });
 }
 
 std::optional<HostApplication::Options> HostApplication::parseOptions(const QStringList &arguments)

@@ -3,6 +3,7 @@
 // functions' answers, and what the host sees of windows and widgets.
 
 #include "hostbridge.h"
+#include "inputfile.h"
 #include "jsonvalues.h"
 #include "ryx.h"
 #include "ryxhost.h"
@@ -29,6 +30,8 @@
 #include <QtTest>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 Q_LOGGING_CATEGORY(otherCategory, "qelsim.other")
 
@@ -156,6 +159,9 @@ private slots:
     void shouldNameTheStepThatCallsAnUnknownCommand();
     void shouldReadTheShippedExamplesAndDemo_data();
     void shouldReadTheShippedExamplesAndDemo();
+
+    void shouldReadOnlyRegularFilesUpToTheLimit_data();
+    void shouldReadOnlyRegularFilesUpToTheLimit();
 
     void shouldWriteEachEventOnItsOwnLine();
     void shouldTurnDefaultDebugLinesIntoTraceEvents();
@@ -406,6 +412,55 @@ void tst_Host::shouldReadTheShippedExamplesAndDemo()
     Scenario scenario;
     QVERIFY2(scenario.parse(bytes, &error), qPrintable(error));
     QVERIFY(!scenario.description.isEmpty());
+}
+
+void tst_Host::shouldReadOnlyRegularFilesUpToTheLimit_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // empty when the file is read
+    QTest::newRow("regular") << "regular" << "";
+    QTest::newRow("resource") << "resource" << "";
+    QTest::newRow("just within the limit") << "at limit" << "";
+    QTest::newRow("one byte beyond the limit") << "beyond limit" << "larger than 256 MiB, the most the host reads";
+    QTest::newRow("device") << "/dev/zero" << "not a regular file";
+    QTest::newRow("folder") << "folder" << "not a regular file";
+    QTest::newRow("pipe") << "pipe" << "not a regular file";
+    QTest::newRow("missing") << "missing" << "No such file or directory";
+}
+
+void tst_Host::shouldReadOnlyRegularFilesUpToTheLimit()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("input"));
+    qint64 size = 5;
+    if (kind == QLatin1String("regular") || kind.endsWith(QLatin1String("limit"))) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("[1,2]"), qint64(5));
+        // Holes read as zero bytes and take no room on the disk.
+        if (kind != QLatin1String("regular")) {
+            size = InputFile::maxBytes + (kind == QLatin1String("beyond limit") ? 1 : 0);
+            QVERIFY(file.resize(size));
+        }
+    } else if (kind == QLatin1String("resource")) {
+        path = QStringLiteral(":/demo/cluster.json");
+        size = QFileInfo(path).size();
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("input")));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind != QLatin1String("missing")) {
+        path = kind;
+    }
+    QByteArray bytes;
+    QString error;
+    const bool read = InputFile::read(path, &bytes, &error);
+    QCOMPARE(error, message);
+    QCOMPARE(read, message.isEmpty());
+    QCOMPARE(bytes.size(), read ? size : 0);
 }
 
 void tst_Host::shouldWriteEachEventOnItsOwnLine()
