@@ -3,6 +3,7 @@
 #include "hostbridge.h"
 #include "hostregistry.h"
 #include "inputfile.h"
+#include "jsonreader.h"
 #include "jsonvalues.h"
 #include "pluginloader.h"
 #include "ryxhost.h"
@@ -71,8 +72,8 @@ void HostApplication::chooseHeadlessPlatform()
 bool HostApplication::readList(const QString &fileName, RYXValue *list)
 {
     return readInputFile(fileName, [list](const QByteArray &bytes, QString *error) {
-        QJsonValue json;
-        return JsonValues::parse(bytes, &json, error) && JsonValues::toRyx(json, QStringLiteral("list"), list, error);
+        QCborValue json;
+        return JsonReader::parse(bytes, &json, error) && JsonValues::toRyx(json, QStringLiteral("list"), list, error);
     });
 }
 

@@ -1,13 +1,14 @@
 #include "scenario.h"
 
 #include "hostfunctionnames.h"
+#include "jsonreader.h"
 #include "jsonvalues.h"
 
-#include <QJsonArray>
+#include <QCborArray>
+#include <QCborMap>
 #include <QKeySequence>
 
 #include <climits>
-#include <cmath>
 
 const QStringList Scenario::windowClasses = { QStringLiteral("QelSimSetup"), QStringLiteral("QelAdvancedSimSetup") };
 
@@ -68,18 +69,16 @@ QString choices(const QStringList &names)
 }
 
 // A whole number of milliseconds, 0 or more.
-bool readMilliseconds(const QJsonValue &json, int *ms)
+bool readMilliseconds(const QCborValue &json, int *ms)
 {
-    if (!json.isDouble())
-        return false;
-    const double value = json.toDouble();
-    if (std::floor(value) != value || value < 0 || value > double(INT_MAX))
+    qint64 value = 0;
+    if (JsonReader::wholeNumber(json, &value) != JsonReader::Number::Whole || value < 0 || value > INT_MAX)
         return false;
     *ms = int(value);
     return true;
 }
 
-bool readParam(const QJsonObject &object, const QString &where, std::optional<RYXValue> *param, QString *error)
+bool readParam(const QCborMap &object, const QString &where, std::optional<RYXValue> *param, QString *error)
 {
     if (!object.contains(QLatin1String("param")))
         return true;
@@ -108,30 +107,30 @@ bool readButton(const ButtonName<Button> (&table)[N], const QString &action, con
     return false;
 }
 
-bool parseAnswer(const QJsonValue &json, const QString &where, ScenarioAnswer *answer, QString *error)
+bool parseAnswer(const QCborValue &json, const QString &where, ScenarioAnswer *answer, QString *error)
 {
-    if (!json.isObject()) {
+    if (!json.isMap()) {
         *error = QStringLiteral("%1: an answer is an object {\"command\": NAME, \"param\": VALUE,"
                                 " \"after\": \"during\" or milliseconds}")
                      .arg(where);
         return false;
     }
-    const QJsonObject object = json.toObject();
+    const QCborMap object = json.toMap();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it.key() != QLatin1String("command") && it.key() != QLatin1String("param")
-            && it.key() != QLatin1String("after")) {
-            *error = QStringLiteral("%1: unknown member %2").arg(where, JsonValues::quoted(it.key()));
+        if (it.key().toString() != QLatin1String("command") && it.key().toString() != QLatin1String("param")
+            && it.key().toString() != QLatin1String("after")) {
+            *error = QStringLiteral("%1: unknown member %2").arg(where, JsonValues::quoted(it.key().toString()));
             return false;
         }
     }
-    const QJsonValue command = object.value(QLatin1String("command"));
+    const QCborValue command = object.value(QLatin1String("command"));
     if (!command.isString() || command.toString().isEmpty()) {
         *error = QStringLiteral("%1: \"command\" must name a command").arg(where);
         return false;
     }
     answer->command = command.toString();
-    const QJsonValue after = object.value(QLatin1String("after"));
-    if (after == QJsonValue(QStringLiteral("during"))) {
+    const QCborValue after = object.value(QLatin1String("after"));
+    if (after.isString() && after.toString() == QLatin1String("during")) {
         answer->during = true;
     } else if (readMilliseconds(after, &answer->afterMs)) {
         answer->during = false;
@@ -142,23 +141,23 @@ bool parseAnswer(const QJsonValue &json, const QString &where, ScenarioAnswer *a
     return readParam(object, where + QLatin1String(".param"), &answer->param, error);
 }
 
-bool parseAnswers(const QJsonValue &json, QMap<QString, QList<ScenarioAnswer>> *answers, QString *error)
+bool parseAnswers(const QCborValue &json, QMap<QString, QList<ScenarioAnswer>> *answers, QString *error)
 {
-    if (!json.isObject()) {
+    if (!json.isMap()) {
         *error = QStringLiteral("\"answers\" must be an object that maps host functions to answers");
         return false;
     }
-    const QJsonObject object = json.toObject();
+    const QCborMap object = json.toMap();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString where = QStringLiteral("answer for %1").arg(JsonValues::quoted(it.key()));
-        if (!HostFunctionNames::all().contains(it.key())) {
+        const QString where = QStringLiteral("answer for %1").arg(JsonValues::quoted(it.key().toString()));
+        if (!HostFunctionNames::all().contains(it.key().toString())) {
             *error = QStringLiteral("%1: no such host function (the host has %2)")
                          .arg(where, choices(HostFunctionNames::all()));
             return false;
         }
         QList<ScenarioAnswer> list;
         if (it.value().isArray()) {
-            const QJsonArray array = it.value().toArray();
+            const QCborArray array = it.value().toArray();
             if (array.isEmpty()) {
                 *error = QStringLiteral("%1: an empty array; leave the function out instead").arg(where);
                 return false;
@@ -175,13 +174,13 @@ bool parseAnswers(const QJsonValue &json, QMap<QString, QList<ScenarioAnswer>> *
                 return false;
             list.append(answer);
         }
-        answers->insert(it.key(), list);
+        answers->insert(it.key().toString(), list);
     }
     return true;
 }
 
 // The value of the action member, checked for its kind.
-bool readTarget(const ActionRule &rule, const QJsonValue &value, const QString &where, ScenarioStep *step,
+bool readTarget(const ActionRule &rule, const QCborValue &value, const QString &where, ScenarioStep *step,
                 QString *error)
 {
     const QString name = QLatin1String(rule.name);
@@ -217,15 +216,15 @@ bool readTarget(const ActionRule &rule, const QJsonValue &value, const QString &
     return true;
 }
 
-bool parseStep(const QJsonValue &json, int number, ScenarioStep *step, QString *error)
+bool parseStep(const QCborValue &json, int number, ScenarioStep *step, QString *error)
 {
     const QString where = QStringLiteral("step %1").arg(number);
     step->number = number;
-    if (!json.isObject()) {
+    if (!json.isMap()) {
         *error = QStringLiteral("%1: a step is an object such as {\"click\": \"okButton\"}").arg(where);
         return false;
     }
-    const QJsonObject object = json.toObject();
+    const QCborMap object = json.toMap();
     const ActionRule *rule = nullptr;
     for (const ActionRule &candidate : actionRules) {
         if (!object.contains(QLatin1String(candidate.name)))
@@ -245,8 +244,8 @@ bool parseStep(const QJsonValue &json, int number, ScenarioStep *step, QString *
         return false;
     }
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it.key() != QLatin1String(rule->name) && (!rule->companion || it.key() != QLatin1String(rule->companion))) {
-            *error = QStringLiteral("%1: unknown member %2 beside \"%3\"").arg(where, JsonValues::quoted(it.key()), QLatin1String(rule->name));
+        if (it.key().toString() != QLatin1String(rule->name) && (!rule->companion || it.key().toString() != QLatin1String(rule->companion))) {
+            *error = QStringLiteral("%1: unknown member %2 beside \"%3\"").arg(where, JsonValues::quoted(it.key().toString()), QLatin1String(rule->name));
             return false;
         }
     }
@@ -257,7 +256,7 @@ bool parseStep(const QJsonValue &json, int number, ScenarioStep *step, QString *
         return readParam(object, where + QLatin1String(": param"), &step->param, error);
     if (!rule->companionKind)
         return true;
-    const QJsonValue companion = object.value(QLatin1String(rule->companion));
+    const QCborValue companion = object.value(QLatin1String(rule->companion));
     const bool isString = qstrcmp(rule->companionKind, "string") == 0;
     if (isString ? !companion.isString() : !companion.isBool()) {
         *error = QStringLiteral("%1: \"%2\" needs \"%3\" (a %4)")
@@ -285,27 +284,27 @@ ScenarioStep ScenarioStep::command(const QString &name, const RYXValue &param)
 
 bool Scenario::parse(const QByteArray &json, QString *error)
 {
-    QJsonValue document;
-    if (!JsonValues::parse(json, &document, error))
+    QCborValue document;
+    if (!JsonReader::parse(json, &document, error))
         return false;
-    if (!document.isObject()) {
+    if (!document.isMap()) {
         *error = QStringLiteral("a scenario is an object {\"answers\": {...}, \"steps\": [...]}");
         return false;
     }
-    return parse(document.toObject(), error);
+    return parse(document.toMap(), error);
 }
 
-bool Scenario::parse(const QJsonObject &scenario, QString *error)
+bool Scenario::parse(const QCborMap &scenario, QString *error)
 {
     for (auto it = scenario.begin(); it != scenario.end(); ++it) {
-        if (it.key() != QLatin1String("answers") && it.key() != QLatin1String("steps")
-            && it.key() != QLatin1String("description")) {
+        if (it.key().toString() != QLatin1String("answers") && it.key().toString() != QLatin1String("steps")
+            && it.key().toString() != QLatin1String("description")) {
             *error = QStringLiteral("unknown member %1 (a scenario has \"description\", \"answers\" and \"steps\")")
-                         .arg(JsonValues::quoted(it.key()));
+                         .arg(JsonValues::quoted(it.key().toString()));
             return false;
         }
     }
-    const QJsonValue describing = scenario.value(QLatin1String("description"));
+    const QCborValue describing = scenario.value(QLatin1String("description"));
     if (!describing.isUndefined() && !describing.isString()) {
         *error = QStringLiteral("\"description\" must be a string");
         return false;
@@ -314,13 +313,13 @@ bool Scenario::parse(const QJsonObject &scenario, QString *error)
     answers.clear();
     if (scenario.contains(QLatin1String("answers")) && !parseAnswers(scenario.value(QLatin1String("answers")), &answers, error))
         return false;
-    const QJsonValue stepsJson = scenario.value(QLatin1String("steps"));
+    const QCborValue stepsJson = scenario.value(QLatin1String("steps"));
     if (!stepsJson.isArray()) {
         *error = QStringLiteral("\"steps\" must be an array of steps");
         return false;
     }
     steps.clear();
-    const QJsonArray array = stepsJson.toArray();
+    const QCborArray array = stepsJson.toArray();
     for (qsizetype i = 0; i < array.size(); ++i) {
         ScenarioStep step;
         if (!parseStep(array.at(i), int(i) + 1, &step, error))

@@ -4,7 +4,7 @@
 #include "ryxvalue.h"
 
 #include <QDialogButtonBox>
-#include <QJsonObject>
+#include <QCborMap>
 #include <QKeyCombination>
 #include <QList>
 #include <QMap>
@@ -53,7 +53,7 @@ public:
 
     // False with *error naming the step, the answer or the member at fault.
     bool parse(const QByteArray &json, QString *error);
-    bool parse(const QJsonObject &scenario, QString *error);
+    bool parse(const QCborMap &scenario, QString *error);
 
     // The first command that `exists` does not know, as an error naming the
     // step or answer that calls it; empty when the plug-in has them all.
