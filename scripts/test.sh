@@ -12,8 +12,11 @@ run_suite() {
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "$@"
     cmake --build "$dir" -j"$jobs"
-    (cd "$dir" && ctest --output-on-failure -j"$jobs" -LE xvfb)
+    (cd "$dir" && ctest --output-on-failure -j"$jobs" -LE 'xvfb|longrun')
     (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L xvfb --no-tests=ignore)
+    # The long runs print their memory growth beside Qt's own.
+    (cd "$dir" && ctest --output-on-failure -V -L longrun >longrun.log 2>&1) || { cat "$dir/longrun.log"; return 1; }
+    grep -E 'longrun:' "$dir/longrun.log"
 }
 
 echo "== build and test =="
