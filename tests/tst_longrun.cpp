@@ -95,11 +95,18 @@ Growth growthPerCycle(int cycles, const std::function<void()> &cycle)
 
 void report(const char *what, int cycles, Growth ours, Growth bare)
 {
-    const QByteArray heap = heapMeasured
-        ? QStringLiteral("heap in use %1 (%2)").arg(ours.heap, 6, 'f', 1).arg(bare.heap, 6, 'f', 1).toLatin1()
-        : QByteArray("heap in use: not measured under AddressSanitizer");
-    std::printf("longrun: %-36s %5d cycles: resident %6.1f bytes a cycle (a bare QDialog %6.1f), %s\n",
-                what, cycles, ours.resident, bare.resident, heap.constData());
+    if (!heapMeasured) {
+        // Freed memory waits in AddressSanitizer's quarantine: the resident
+        // size says nothing about growth here.
+        std::printf("longrun: %-36s %5d cycles: handles flat, no leak at exit; memory growth is measured"
+                    " in the build without AddressSanitizer\n",
+                    what, cycles);
+        std::fflush(stdout);
+        return;
+    }
+    std::printf("longrun: %-36s %5d cycles: resident %6.1f bytes a cycle (a bare QDialog %6.1f),"
+                " heap in use %6.1f (%6.1f)\n",
+                what, cycles, ours.resident, bare.resident, ours.heap, bare.heap);
     std::fflush(stdout);
 }
 
