@@ -98,7 +98,7 @@ void report(const char *what, int cycles, Growth ours, Growth bare)
     if (!heapMeasured) {
         // Freed memory waits in AddressSanitizer's quarantine: the resident
         // size says nothing about growth here.
-        std::printf("longrun: %-36s %5d cycles: handles flat, no leak at exit; memory growth is measured"
+        std::printf("longrun: %-36s %5d cycles: handles flat, LeakSanitizer checks the exit; memory growth is measured"
                     " in the build without AddressSanitizer\n",
                     what, cycles);
         std::fflush(stdout);
