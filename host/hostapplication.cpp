@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "hostapplication.h"
 
 #include "hostbridge.h"
@@ -6,6 +7,7 @@
 #include "jsonreader.h"
 #include "jsonvalues.h"
 #include "pluginloader.h"
+#include "plugintranslator.h"
 #include "ryxhost.h"
 #include "scenariorunner.h"
 #include "transcript.h"
@@ -104,7 +106,10 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
     const QCommandLineOption advanced(QStringLiteral("advanced"),
                                       QStringLiteral("Run the advanced job setup dialog with the setup parameter list in FILE."),
                                       QStringLiteral("FILE"));
-    parser.addOptions({ plugin, trace, setup, advanced });
+    const QCommandLineOption lang(QStringLiteral("lang"),
+                                  QStringLiteral("Install the plug-in's translation for LANG (for instance de) before any dialog opens."),
+                                  QStringLiteral("LANG"));
+    parser.addOptions({ plugin, trace, setup, advanced, lang });
     parser.addPositionalArgument(QStringLiteral("scenario"), QStringLiteral("A scenario file to play."),
                                  QStringLiteral("[scenario]"));
     if (!parser.parse(arguments)) {
@@ -122,6 +127,7 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
 
     Options options;
     options.trace = parser.isSet(trace);
+    options.language = parser.value(lang);
     options.pluginPath = parser.value(plugin);
     const struct { const QCommandLineOption &option; const char *command; } openers[] = {
         { setup, setupCommand },
@@ -139,6 +145,7 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
 bool HostApplication::choosePlay(const Options &options)
 {
     m_trace = options.trace;
+    m_language = options.language;
     m_pluginPath = options.pluginPath;
     if (m_pluginPath.isEmpty()) {
         const QStringList defaults = PluginLoader::defaultPaths();
@@ -182,6 +189,11 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
     const std::optional<Options> options = parseOptions(arguments);
     if (!options || !choosePlay(*options))
         return BadInput;
+    QString error;
+    if (!m_language.isEmpty() && !PluginTranslator::install(&app, m_language, &error)) {
+        complain(error);
+        return BadInput;
+    }
 
     Transcript transcript;
     if (m_trace)

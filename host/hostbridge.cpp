@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "hostbridge.h"
 
 #include "hostfunctionnames.h"
@@ -52,7 +53,7 @@ RYXValue HostBridge::called(const QString &function, const std::vector<RYXValue>
     if (m_stopped || answers.isEmpty())
         return RYXValue();
     const int count = m_callCounts[function]++;
-    const ScenarioAnswer answer = answers.at(qMin(qsizetype(count), answers.size() - 1));
+    const ScenarioAnswer answer = answers.at(qMin<qsizetype>(count, answers.size() - 1));
     if (answer.during)
         runAnswer(function, answer);
     else

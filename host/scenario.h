@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef SCENARIO_H
 #define SCENARIO_H
 
 #include "ryxvalue.h"
 
-#include <QDialogButtonBox>
 #include <QCborMap>
-#include <QKeyCombination>
+#include <QDialogButtonBox>
+#include "qtcompat.h"
 #include <QList>
 #include <QMap>
 #include <QMessageBox>

@@ -2,6 +2,7 @@
 
 #include "hostbridge.h"
 #include "jsonvalues.h"
+#include "ryxhost.h"
 #include "transcript.h"
 #include "userinput.h"
 #include "widgetdump.h"
@@ -47,11 +48,20 @@ ScenarioRunner::ScenarioRunner(HostBridge &bridge, Transcript &transcript, const
     : QObject(parent), m_bridge(bridge), m_transcript(transcript), m_watcher(watcher), m_finder(watcher)
 {
     connect(&m_bridge, &HostBridge::answerFailed, this, &ScenarioRunner::fail);
+    // A call the runtime refuses (calls nested too deep) did not happen,
+    // although its caller goes on as if it had: the scenario fails with the
+    // runtime's message.
+    ryxhost::setRefusalHandler([this](const std::string &message) { fail(QString::fromStdString(message)); });
     m_closedPoll.setInterval(closedPollMs);
     connect(&m_closedPoll, &QTimer::timeout, this, [this] {
         if (m_watcher.visibleWindows().isEmpty())
             finish(0);
     });
+}
+
+ScenarioRunner::~ScenarioRunner()
+{
+    ryxhost::setRefusalHandler(nullptr);
 }
 
 void ScenarioRunner::start(const QList<ScenarioStep> &steps, End end)

@@ -1,30 +1,64 @@
 #!/usr/bin/env bash
-# Sets everything up on Debian 12 and runs the whole test suite twice: once in
-# a normal build, once built with AddressSanitizer and UndefinedBehaviorSanitizer.
-# End-to-end tests labelled "xvfb" run under a real X server (Xvfb). Then it
-# builds the fuzz targets with clang and runs each for a bounded time.
+# SPDX-License-Identifier: BSD-3-Clause
+# Sets everything up on Debian 12 and runs the whole test suite three times:
+# built against Qt 6, built against Qt 6 with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and built against Qt 5.15. The end-to-end tests
+# labelled "xvfb" start an X server of their own (tests/withxvfb.sh). The
+# scenario that waits the real 45 s of the watchdog runs in the first leg only.
+# The long runs (label longrun) print their memory growth beside Qt's own in
+# the first leg and check for leaks in the second; last, the fuzz targets are
+# built with clang and each runs for 20 s.
+# QELSIM_JOBS sets the parallel jobs of builds and tests (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${QELSIM_JOBS:-$(nproc)}
+failed=()
+# Builds in DIR with the CMake options given and runs CTest with CTEST_ARGS;
+# a leg that fails is named at the end, after the other legs have run.
 run_suite() {
-    local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" -j"$jobs"
-    (cd "$dir" && ctest --output-on-failure -j"$jobs" -LE 'xvfb|longrun')
-    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L xvfb --no-tests=ignore)
-    # The long runs print their memory growth beside Qt's own.
-    (cd "$dir" && ctest --output-on-failure -V -L longrun >longrun.log 2>&1) || { cat "$dir/longrun.log"; return 1; }
-    grep -E 'longrun:' "$dir/longrun.log"
+    local name=$1 dir=$2 ctest_args=$3; shift 3
+    echo "== $name =="
+    # shellcheck disable=SC2086
+    if ! { cmake -S . -B "$dir" -G Ninja "$@" && cmake --build "$dir" -j"$jobs" \
+           && (cd "$dir" && ctest --output-on-failure -j"$jobs" $ctest_args); }; then
+        failed+=("$name")
+    fi
 }
 
-echo "== build and test =="
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer =="
-run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON
-echo "== fuzz each target for 20 s (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) =="
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_FUZZ=ON -DBUILD_TESTING=OFF
-cmake --build build-fuzz -j"$jobs" --target fuzz_setuplist fuzz_dialogs fuzz_hostjson
-bash scripts/fuzz.sh build-fuzz 20
+# The style and licence checks (label format) do not depend on the build:
+# the first leg runs them, with everything else.
+# The long runs of a leg that has been built, with their figures.
+run_longrun() {
+    local name=$1 dir=$2
+    echo "== $name =="
+    if (cd "$dir" && ctest --output-on-failure -V -L longrun >longrun.log 2>&1); then
+        grep -E 'longrun:' "$dir/longrun.log"
+    else
+        cat "$dir/longrun.log"
+        failed+=("$name")
+    fi
+}
+
+run_suite "Qt 6: build and test" build "-LE longrun" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=6
+run_longrun "Qt 6: long runs" build
+run_suite "Qt 6: build and test with AddressSanitizer and UndefinedBehaviorSanitizer" build-sanitize \
+    "-LE watchdog|format|longrun" -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON -DQELSIM_QT_MAJOR=6
+run_longrun "Qt 6: long runs with AddressSanitizer and LeakSanitizer" build-sanitize
+run_suite "Qt 5.15: build and test" build-qt5 "-LE watchdog|format|longrun" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5
+
+name="fuzz targets, 20 s each (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
+echo "== $name =="
+if ! { CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+           -DQELSIM_FUZZ=ON -DBUILD_TESTING=OFF -DQELSIM_QT_MAJOR=6 \
+       && cmake --build build-fuzz -j"$jobs" --target fuzz_setuplist fuzz_dialogs fuzz_hostjson \
+       && bash scripts/fuzz.sh build-fuzz 20; }; then
+    failed+=("$name")
+fi
+
+if [ ${#failed[@]} -gt 0 ]; then
+    printf '== failed: %s ==\n' "${failed[@]}"
+    exit 1
+fi
 echo "== all tests passed =="
