@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Both dialogs through the plug-in's command table, as the host drives them:
 // each loads a list built from the input and is accepted with Ok; what it
 // sends has the host's shape, and loading that and accepting again sends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The host's JSON input over any bytes: a document JsonReader takes and that
 // has a runtime value comes back the same through the transcript's writer
 // and the reader again; a document it refuses is refused with a line and a

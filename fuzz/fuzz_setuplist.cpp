@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The setup list reader and writer over any list: what the reader makes of
 // a list, the writer sends in the host's shape, and reading that and writing
 // it again changes nothing (for a list that lacks elements, from the next

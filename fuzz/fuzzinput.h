@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef FUZZINPUT_H
 #define FUZZINPUT_H
 

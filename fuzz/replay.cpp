@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Replays inputs through a fuzz target without libFuzzer, so that the normal
 // build and the sanitizer build run the committed corpus as a test:
 //   replay_TARGET FILE-OR-FOLDER...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef HOSTFUNCTIONNAMES_H
 #define HOSTFUNCTIONNAMES_H
 

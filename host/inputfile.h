@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef INPUTFILE_H
 #define INPUTFILE_H
 

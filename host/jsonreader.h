@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JSONREADER_H
 #define JSONREADER_H
 

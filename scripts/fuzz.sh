@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Runs each libFuzzer target of a QELSIM_FUZZ build for a bounded time,
 # starting from the committed seed corpus and regression inputs (copied, so
 # the committed ones stay as they are).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-3-Clause
 # qelsimhost --setup with a list file within the host's size limit whose
 # values need more memory than the process may take: the host must end with
 # exit 2 and a message, not abort with an uncaught std::bad_alloc.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Long runs through the command table, as a host that keeps the plug-in for
 // a whole working day: 10,000 cycles of load, edit, Ok and of load, Cancel
 // for each dialog, and 1,000 cluster requests, answered or timed out. The
