@@ -57,6 +57,11 @@ if ! { CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE
     failed+=("$name")
 fi
 
+# The benchmarks in their short run, in the first leg's tree, so that they
+# keep building and running; their figures are printed, not judged.
+echo "== benchmarks, short run (figures beside their floors) =="
+bash scripts/bench.sh --short build || failed+=("benchmarks, short run")
+
 if [ ${#failed[@]} -gt 0 ]; then
     printf '== failed: %s ==\n' "${failed[@]}"
     exit 1
