@@ -1,5 +1,5 @@
-#ifndef HOSTFUNCTIONS_H
-#define HOSTFUNCTIONS_H
+#ifndef HOSTBRIDGE_H
+#define HOSTBRIDGE_H
 
 #include "scenario.h"
 
@@ -7,29 +7,29 @@
 #include <QMap>
 #include <QObject>
 
+#include <optional>
 #include <vector>
 
 class Transcript;
 
-// The host's side of the script runtime: the five host functions the plug-in
-// calls, each written into the transcript and answered as the scenario says,
-// and the calls of the plug-in's commands, each written with its result.
-class HostFunctions : public QObject
+// The host's side of the runtime, both ways: it answers the plug-in's calls
+// of the host functions (each written into the transcript and answered as the
+// scenario says), and it calls the plug-in's commands (each written with its
+// result).
+class HostBridge : public QObject
 {
     Q_OBJECT
 public:
-    // The functions a host offers the plug-in.
-    static const QStringList names;
-
-    explicit HostFunctions(Transcript &transcript, QObject *parent = nullptr);
-    ~HostFunctions() override;
+    explicit HostBridge(Transcript &transcript, QObject *parent = nullptr);
+    ~HostBridge() override;
 
     // One list per function, used one answer a call, the last one repeating.
     void setAnswers(const QMap<QString, QList<ScenarioAnswer>> &answers);
 
-    // Calls a command of the plug-in and writes its result. False when no
-    // command has that name or calls nest too deep for the runtime.
-    bool callCommand(const QString &name, bool hasParam, const RYXValue &param);
+    // Calls a command of the plug-in, with its parameter 0 if given, and
+    // writes its result. False when no command has that name or calls nest
+    // too deep for the runtime.
+    bool callCommand(const QString &name, const std::optional<RYXValue> &param);
 
     // No answer runs after this: the host is ending.
     void stop();
@@ -48,4 +48,4 @@ private:
     bool m_stopped = false;
 };
 
-#endif // HOSTFUNCTIONS_H
+#endif // HOSTBRIDGE_H

@@ -1,46 +1,39 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "hostfunctions.h"
+#include "hostbridge.h"
 
+#include "hostfunctionnames.h"
 #include "ryxhost.h"
 #include "transcript.h"
 
 #include <QTimer>
 
-const QStringList HostFunctions::names = {
-    QStringLiteral("zedazoDeSetup_save_from_dialog_cb"),
-    QStringLiteral("ZedazoDeSetup_startConsole"),
-    QStringLiteral("ZedazoDeSetup_requestHostData"),
-    QStringLiteral("ZedazoDeSetup_requestQueueData"),
-    QStringLiteral("PvmBridge_haltCluster"),
-};
-
-HostFunctions::HostFunctions(Transcript &transcript, QObject *parent)
+HostBridge::HostBridge(Transcript &transcript, QObject *parent)
     : QObject(parent), m_transcript(transcript)
 {
-    for (const QString &name : names) {
+    for (const QString &name : HostFunctionNames::all()) {
         ryxhost::setFunction(name.toStdString(), [this, name](const std::vector<RYXValue> &args) {
             return called(name, args);
         });
     }
 }
 
-HostFunctions::~HostFunctions()
+HostBridge::~HostBridge()
 {
-    for (const QString &name : names)
+    for (const QString &name : HostFunctionNames::all())
         ryxhost::setFunction(name.toStdString(), nullptr);
 }
 
-void HostFunctions::setAnswers(const QMap<QString, QList<ScenarioAnswer>> &answers)
+void HostBridge::setAnswers(const QMap<QString, QList<ScenarioAnswer>> &answers)
 {
     m_answers = answers;
     m_callCounts.clear();
 }
 
-bool HostFunctions::callCommand(const QString &name, bool hasParam, const RYXValue &param)
+bool HostBridge::callCommand(const QString &name, const std::optional<RYXValue> &param)
 {
     std::vector<RYXValue> params;
-    if (hasParam)
-        params.push_back(param);
+    if (param)
+        params.push_back(*param);
     RYXValue result;
     if (!ryxhost::callCommand(name.toStdString(), params, &result))
         return false;
@@ -48,12 +41,12 @@ bool HostFunctions::callCommand(const QString &name, bool hasParam, const RYXVal
     return true;
 }
 
-void HostFunctions::stop()
+void HostBridge::stop()
 {
     m_stopped = true;
 }
 
-RYXValue HostFunctions::called(const QString &function, const std::vector<RYXValue> &args)
+RYXValue HostBridge::called(const QString &function, const std::vector<RYXValue> &args)
 {
     m_transcript.call(function, args);
     const QList<ScenarioAnswer> answers = m_answers.value(function);
@@ -68,10 +61,10 @@ RYXValue HostFunctions::called(const QString &function, const std::vector<RYXVal
     return RYXValue();
 }
 
-void HostFunctions::runAnswer(const QString &function, const ScenarioAnswer &answer)
+void HostBridge::runAnswer(const QString &function, const ScenarioAnswer &answer)
 {
     if (m_stopped)
         return;
-    if (!callCommand(answer.command, answer.hasParam, answer.param))
+    if (!callCommand(answer.command, answer.param))
         emit answerFailed(QStringLiteral("the answer to %1 could not call %2").arg(function, answer.command));
 }
