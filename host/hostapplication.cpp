@@ -1,8 +1,10 @@
 #include "hostapplication.h"
 
+#include "clusterdemo.h"
 #include "hostfunctions.h"
 #include "hostregistry.h"
 #include "jsonvalues.h"
+#include "localcluster.h"
 #include "pluginloader.h"
 #include "ryxhost.h"
 #include "scenariorunner.h"
@@ -11,11 +13,14 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -106,7 +111,18 @@ bool HostApplication::readInput(const QStringList &arguments)
     const QCommandLineOption advanced(QStringLiteral("advanced"),
                                       QStringLiteral("Run the advanced job setup dialog with the setup parameter list in FILE."),
                                       QStringLiteral("FILE"));
-    parser.addOptions({ plugin, trace, setup, advanced });
+    const QCommandLineOption cluster(
+        QStringLiteral("cluster"),
+        QStringLiteral("Who answers the cluster functions: \"local\", the PVM and Slurm of scripts/cluster\n"
+                       "(folder $QELSIM_CLUSTER_DIR, else /tmp/qelsim-cluster), or \"none\", the scenario's\n"
+                       "answers. The demo takes local when that cluster is set up, else none."),
+        QStringLiteral("local|none"));
+    const QCommandLineOption jobCommand(
+        QStringLiteral("job-command"),
+        QStringLiteral("What a job submitted to the local Slurm runs, with sh (default: it prints\n"
+                       "what Slurm knows of the job)."),
+        QStringLiteral("CMD"));
+    parser.addOptions({ plugin, trace, setup, advanced, cluster, jobCommand });
     parser.addPositionalArgument(QStringLiteral("scenario"), QStringLiteral("A scenario file to play."),
                                  QStringLiteral("[scenario]"));
     if (!parser.parse(arguments)) {
@@ -123,6 +139,16 @@ bool HostApplication::readInput(const QStringList &arguments)
     }
 
     m_trace = parser.isSet(trace);
+    std::optional<bool> local;
+    if (parser.isSet(cluster)) {
+        const QString value = parser.value(cluster);
+        if (value != QLatin1String("local") && value != QLatin1String("none")) {
+            complain(QStringLiteral("--cluster takes \"local\" or \"none\", not \"%1\"").arg(value));
+            return false;
+        }
+        local = value == QLatin1String("local");
+    }
+    m_jobCommand = parser.isSet(jobCommand) ? parser.value(jobCommand) : LocalCluster::placeholderJobCommand();
     const QStringList defaults = PluginLoader::defaultPaths();
     m_pluginPath = parser.value(plugin);
     if (m_pluginPath.isEmpty()) {
@@ -152,12 +178,25 @@ bool HostApplication::readInput(const QStringList &arguments)
         m_scenarioName = parser.positionalArguments().constFirst();
     else if (isHeadless() && m_prelude.isEmpty())
         m_scenarioName = QLatin1String(tourResource);
-    if (!m_scenarioName.isEmpty())
-        return readScenario(m_scenarioName, &m_scenario);
-    // The demo: a small cluster that answers every request half a second later.
+    if (!m_scenarioName.isEmpty()) {
+        if (!readScenario(m_scenarioName, &m_scenario))
+            return false;
+        m_localCluster = local.value_or(false);
+        if (m_localCluster && !m_scenario.answers.isEmpty()) {
+            complain(QStringLiteral("%1: with --cluster local the engines answer; the scenario's answers would be ignored")
+                         .arg(m_scenarioName));
+            return false;
+        }
+        return true;
+    }
+    m_localCluster = local.value_or(QFile::exists(LocalCluster::defaultFolder() + QStringLiteral("/slurm/slurm.conf")));
+    // The demo: a small cluster that answers every request half a second
+    // later, or the local engines.
     m_scenarioName = QLatin1String(clusterResource);
     if (!readScenario(m_scenarioName, &m_scenario))
         return false;
+    if (m_localCluster)
+        m_scenario.answers.clear();
     if (m_prelude.isEmpty()) {
         RYXValue list;
         if (!readList(QLatin1String(setupResource), &list))
@@ -200,7 +239,15 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
     QObject::connect(&watcher, &WindowWatcher::boxShown, &watcher, [&transcript](QMessageBox *box) {
         transcript.box(box->windowTitle(), box->text(), WindowWatcher::buttonTexts(box));
     });
-    functions.setAnswers(m_scenario.answers);
+    std::unique_ptr<ClusterDemo> demo;
+    if (m_localCluster) {
+        auto local = std::make_unique<LocalCluster>(transcript, LocalCluster::defaultFolder(), m_jobCommand);
+        if (m_waitForPerson)
+            demo = std::make_unique<ClusterDemo>(functions, *local, transcript);
+        functions.setCluster(std::move(local));
+    } else {
+        functions.setAnswers(m_scenario.answers);
+    }
     ScenarioRunner runner(functions, transcript, watcher);
     runner.start(m_prelude + m_scenario.steps,
                  m_waitForPerson ? ScenarioRunner::End::WhenWindowsClosed : ScenarioRunner::End::AfterLastStep);

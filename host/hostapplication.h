@@ -34,6 +34,8 @@ private:
     Scenario m_scenario;
     QList<ScenarioStep> m_prelude; // the dialogs the options open
     bool m_waitForPerson = false;
+    bool m_localCluster = false;   // the engines answer, not the scenario
+    QString m_jobCommand;
 };
 
 #endif // HOSTAPPLICATION_H

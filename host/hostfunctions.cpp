@@ -1,9 +1,8 @@
 #include "hostfunctions.h"
 
+#include "cannedcluster.h"
 #include "ryxhost.h"
 #include "transcript.h"
-
-#include <QTimer>
 
 const QStringList HostFunctions::names = {
     QStringLiteral("zedazoDeSetup_save_from_dialog_cb"),
@@ -16,6 +15,7 @@ const QStringList HostFunctions::names = {
 HostFunctions::HostFunctions(Transcript &transcript, QObject *parent)
     : QObject(parent), m_transcript(transcript)
 {
+    setAnswers({});
     for (const QString &name : names) {
         ryxhost::setFunction(name.toStdString(), [this, name](const std::vector<RYXValue> &args) {
             return called(name, args);
@@ -31,11 +31,20 @@ HostFunctions::~HostFunctions()
 
 void HostFunctions::setAnswers(const QMap<QString, QList<ScenarioAnswer>> &answers)
 {
-    m_answers = answers;
-    m_callCounts.clear();
+    setCluster(std::make_unique<CannedCluster>(answers));
 }
 
-bool HostFunctions::callCommand(const QString &name, bool hasParam, const RYXValue &param)
+void HostFunctions::setCluster(std::unique_ptr<ClusterBackEnd> cluster)
+{
+    m_cluster = std::move(cluster);
+    m_cluster->setDeliver([this](const QString &function, const ClusterAnswer &answer) {
+        runAnswer(function, answer.command, answer.param);
+    });
+    if (m_stopped)
+        m_cluster->stop();
+}
+
+bool HostFunctions::callCommand(const QString &name, bool hasParam, const RYXValue &param, RYXValue *out)
 {
     std::vector<RYXValue> params;
     if (hasParam)
@@ -44,33 +53,29 @@ bool HostFunctions::callCommand(const QString &name, bool hasParam, const RYXVal
     if (!ryxhost::callCommand(name.toStdString(), params, &result))
         return false;
     m_transcript.returned(name, result);
+    if (out)
+        *out = result;
     return true;
 }
 
 void HostFunctions::stop()
 {
     m_stopped = true;
+    m_cluster->stop();
 }
 
 RYXValue HostFunctions::called(const QString &function, const std::vector<RYXValue> &args)
 {
     m_transcript.call(function, args);
-    const QList<ScenarioAnswer> answers = m_answers.value(function);
-    if (m_stopped || answers.isEmpty())
-        return RYXValue();
-    const int count = m_callCounts[function]++;
-    const ScenarioAnswer answer = answers.at(qMin(qsizetype(count), answers.size() - 1));
-    if (answer.during)
-        runAnswer(function, answer);
-    else
-        QTimer::singleShot(answer.afterMs, this, [this, function, answer] { runAnswer(function, answer); });
+    if (!m_stopped)
+        m_cluster->called(function, args);
     return RYXValue();
 }
 
-void HostFunctions::runAnswer(const QString &function, const ScenarioAnswer &answer)
+void HostFunctions::runAnswer(const QString &function, const QString &command, const std::optional<RYXValue> &param)
 {
     if (m_stopped)
         return;
-    if (!callCommand(answer.command, answer.hasParam, answer.param))
-        emit answerFailed(QStringLiteral("the answer to %1 could not call %2").arg(function, answer.command));
+    if (!callCommand(command, param.has_value(), param.value_or(RYXValue())))
+        emit answerFailed(QStringLiteral("the answer to %1 could not call %2").arg(function, command));
 }

@@ -39,6 +39,7 @@ const ActionRule actionRules[] = {
     { "wait", Action::Wait, nullptr, nullptr },
     { "dump", Action::Dump, nullptr, nullptr },
     { "screenshot", Action::Screenshot, nullptr, nullptr },
+    { "submit", Action::Submit, nullptr, nullptr },
 };
 
 QString choices(const QStringList &names)
@@ -149,6 +150,12 @@ bool readTarget(const ActionRule &rule, const QJsonValue &value, const QString &
         if (readMilliseconds(value, &step->ms))
             return true;
         *error = QStringLiteral("%1: \"wait\" takes a whole number of milliseconds").arg(where);
+        return false;
+    }
+    if (rule.action == Action::Submit) {
+        if (value == QJsonValue(true))
+            return true;
+        *error = QStringLiteral("%1: \"submit\" takes true").arg(where);
         return false;
     }
     if (!value.isString() || value.toString().isEmpty()) {

@@ -1,5 +1,6 @@
 #include "scenariorunner.h"
 
+#include "clusterbackend.h"
 #include "hostfunctions.h"
 #include "jsonvalues.h"
 #include "transcript.h"
@@ -74,7 +75,7 @@ ScenarioRunner::ScenarioRunner(HostFunctions &functions, Transcript &transcript,
     connect(&m_functions, &HostFunctions::answerFailed, this, &ScenarioRunner::fail);
     m_closedPoll.setInterval(closedPollMs);
     connect(&m_closedPoll, &QTimer::timeout, this, [this] {
-        if (m_watcher.visibleWindows().isEmpty())
+        if (m_watcher.visibleWindows().isEmpty() && !m_functions.cluster().isBusy())
             finish(0);
     });
 }
@@ -138,6 +139,7 @@ QString ScenarioRunner::perform(const ScenarioStep &step)
     case Action::Wait: return QString();
     case Action::Dump: return dump(step);
     case Action::Screenshot: return screenshot(step);
+    case Action::Submit: return submit();
     }
     return QString();
 }
@@ -297,6 +299,11 @@ QString ScenarioRunner::screenshot(const ScenarioStep &step)
     if (!front->grab().save(file.filePath(), "PNG"))
         return QStringLiteral("cannot write the screenshot %1").arg(JsonValues::quoted(step.target));
     return QString();
+}
+
+QString ScenarioRunner::submit()
+{
+    return m_functions.cluster().submit();
 }
 
 void ScenarioRunner::finish(int code)

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   xvfb xauth fonts-dejavu-core
+  pvm pvm-dev slurm-wlm slurm-client munge
 )
 
 missing=()

@@ -1,0 +1,30 @@
+#ifndef CLUSTERDEMO_H
+#define CLUSTERDEMO_H
+
+#include <QObject>
+
+class HostFunctions;
+class LocalCluster;
+class Transcript;
+
+// The demo's host runs a simulation when the person accepts the simulation
+// setup dialog (OK or Apply) in the distributed mode: it opens the advanced
+// job setup dialog with the settings just saved, and when that dialog is
+// accepted (its exec() gives 1) it submits the job to the local Slurm.
+class ClusterDemo : public QObject
+{
+    Q_OBJECT
+public:
+    ClusterDemo(HostFunctions &functions, LocalCluster &cluster, Transcript &transcript, QObject *parent = nullptr);
+
+private:
+    void runSimulation();
+
+    HostFunctions &m_functions;
+    LocalCluster &m_cluster;
+    Transcript &m_transcript;
+    bool m_due = false;
+    bool m_inAdvanced = false;
+};
+
+#endif // CLUSTERDEMO_H
