@@ -1,6 +1,7 @@
 // The stand-in host's own pieces: runtime values as JSON and back, the
 // scenario reader and its messages, the transcript's lines, the host
-// functions' answers, and what the host sees of windows and widgets.
+// functions' answers, what the host sees of windows and widgets, and how a
+// saved setup becomes sbatch's arguments.
 
 #include "hostfunctions.h"
 #include "jsonvalues.h"
@@ -8,6 +9,8 @@
 #include "ryxhost.h"
 #include "scenario.h"
 #include "scenariorunner.h"
+#include "shellwords.h"
+#include "slurmjob.h"
 #include "transcript.h"
 #include "userinput.h"
 #include "widgetdump.h"
@@ -172,6 +175,15 @@ private slots:
     void shouldDumpWhatAPersonSees();
     void shouldClickTheIndicatorOfAStretchedCheckBox();
     void shouldTypeTextOverTheWholeLineEdit();
+
+    void shouldSplitResourceStringsAsAShellReadsWords_data();
+    void shouldSplitResourceStringsAsAShellReadsWords();
+    void shouldRefuseResourceStringsThatDoNotSplit_data();
+    void shouldRefuseResourceStringsThatDoNotSplit();
+    void shouldMapTheSavedJobToSbatchArguments_data();
+    void shouldMapTheSavedJobToSbatchArguments();
+    void shouldRefuseASavedJobThatDoesNotParse_data();
+    void shouldRefuseASavedJobThatDoesNotParse();
 };
 
 void tst_Host::initTestCase()
@@ -263,12 +275,13 @@ void tst_Host::shouldReadEveryKindOfStep()
         {"answer": "No"},
         {"wait": 45500},
         {"dump": "QelSimSetup"},
-        {"screenshot": "shots/a.png"}
+        {"screenshot": "shots/a.png"},
+        {"submit": true}
     ]})";
     QVERIFY2(scenario.parse(text, &error), qPrintable(error));
     using A = ScenarioStep::Action;
     const QList<A> actions = { A::Command, A::Command, A::Click, A::Button, A::Type, A::Choose, A::Check,
-                               A::Key, A::Close, A::Answer, A::Wait, A::Dump, A::Screenshot };
+                               A::Key, A::Close, A::Answer, A::Wait, A::Dump, A::Screenshot, A::Submit };
     QCOMPARE(scenario.steps.size(), actions.size());
     for (qsizetype i = 0; i < actions.size(); ++i) {
         QCOMPARE(scenario.steps.at(i).action, actions.at(i));
@@ -334,6 +347,7 @@ void tst_Host::shouldNameTheStepOfAMalformedScenario_data()
     QTest::newRow("unknown window") << R"({"steps": [{"close": "QDialog"}]})" << "step 1: \"close\" takes one of \"QelSimSetup\"";
     QTest::newRow("unknown key") << R"({"steps": [{"key": "Escape, Escape"}]})" << "step 1: \"Escape, Escape\" is not a key";
     QTest::newRow("param of no kind") << R"({"steps": [{"command": "c", "param": [1, true]}]})" << "step 1: param[1]: true has no value";
+    QTest::newRow("submit with a value") << R"({"steps": [{"submit": "now"}]})" << "step 1: \"submit\" takes true";
     QTest::newRow("answers not an object") << R"({"answers": [], "steps": []})" << "\"answers\" must be an object";
     QTest::newRow("unknown host function") << R"({"answers": {"startConsole": {"command": "c", "after": 0}}, "steps": []})" << "answer for \"startConsole\": no such host function";
     QTest::newRow("answer without after") << R"({"answers": {"PvmBridge_haltCluster": {"command": "c"}}, "steps": []})" << "answer for \"PvmBridge_haltCluster\": \"after\" must be";
@@ -663,6 +677,159 @@ void tst_Host::shouldTypeTextOverTheWholeLineEdit()
     QCOMPARE(edits.first(), QStringLiteral("G")); // typed, key by key
     UserInput::replaceText(&edit, QString());
     QCOMPARE(edit.text(), QString());
+}
+
+void tst_Host::shouldSplitResourceStringsAsAShellReadsWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("empty") << "" << QStringList();
+    QTest::newRow("blanks only") << " \t\n " << QStringList();
+    QTest::newRow("options") << "--mem=4G  --time=10\t-N 2" << QStringList{ "--mem=4G", "--time=10", "-N", "2" };
+    QTest::newRow("single quotes keep everything") << R"(--comment='a "b" \ $(x) ;')" << QStringList{ R"(--comment=a "b" \ $(x) ;)" };
+    QTest::newRow("double quotes keep blanks") << R"(--comment="a  b")" << QStringList{ "--comment=a  b" };
+    QTest::newRow("double quote escapes") << R"("\$HOME \" \\ \x")" << QStringList{ R"($HOME " \ \x)" };
+    QTest::newRow("no expansion") << "$HOME $(id) `id` ~ *" << QStringList{ "$HOME", "$(id)", "`id`", "~", "*" };
+    QTest::newRow("operators are plain") << "a;b c|d e&&f >g" << QStringList{ "a;b", "c|d", "e&&f", ">g" };
+    QTest::newRow("backslash keeps a blank") << R"(a\ b)" << QStringList{ "a b" };
+    QTest::newRow("backslash newline joins") << "--mem=4\\\nG" << QStringList{ "--mem=4G" };
+    QTest::newRow("empty quotes make a word") << "'' \"\"" << QStringList{ "", "" };
+    QTest::newRow("quotes join with text") << "--x='a b'\"c\"d" << QStringList{ "--x=a bcd" };
+    QTest::newRow("newline separates") << "-a\n-b" << QStringList{ "-a", "-b" };
+}
+
+void tst_Host::shouldSplitResourceStringsAsAShellReadsWords()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+    QStringList result{ QStringLiteral("left over") };
+    QString error;
+    QVERIFY2(ShellWords::split(text, &result, &error), qPrintable(error));
+    QCOMPARE(result, words);
+}
+
+void tst_Host::shouldRefuseResourceStringsThatDoNotSplit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("open single quote") << "--x='abc" << "the single quote at character 5 is not closed";
+    QTest::newRow("open double quote") << "a \"b\\\"" << "the double quote at character 3 is not closed";
+    QTest::newRow("backslash at the end") << "--x=a\\" << "the backslash at the end escapes nothing";
+}
+
+void tst_Host::shouldRefuseResourceStringsThatDoNotSplit()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QStringList words;
+    QString error;
+    QVERIFY(!ShellWords::split(text, &words, &error));
+    QCOMPARE(error, message);
+}
+
+namespace {
+
+// A saved setup parameter list in the distributed mode, with the job's
+// fields as given.
+QJsonArray savedJob(const QJsonArray &distributed, const QJsonArray &job)
+{
+    return QJsonArray{ 3, QJsonArray{ 1 }, QJsonArray{ "", "", "", QJsonArray() }, distributed, job };
+}
+
+QJsonArray distributedPart(int mail, const QString &address, const QString &queue, int resources,
+                           const QString &resourceString)
+{
+    return QJsonArray{ 0, "/l", "/r", "anna", mail, address, 2, "", queue, QJsonArray{ queue }, resources,
+                       resourceString };
+}
+
+} // namespace
+
+void tst_Host::shouldMapTheSavedJobToSbatchArguments_data()
+{
+    QTest::addColumn<QJsonArray>("record");
+    QTest::addColumn<QStringList>("dependencies");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("finish");
+
+    const QStringList tail{ "--chdir=/j", "--output=/j/%j.out", "--wrap=run it" };
+    QTest::newRow("now, never, nothing checked")
+        << savedJob(distributedPart(0, "a@b", "short", 0, "--mem=1G"), { "sim1", 1, "2027-01-01 10:00", "['x']", 1, "2027-01-02", 0, "echo" })
+        << QStringList() << QStringList()
+        << QStringList{ "--parsable", "--job-name=sim1", "--partition=short" } + tail << QStringList();
+    QTest::newRow("at a time typed with a blank, expiry, mail, resources")
+        << savedJob(distributedPart(2, "a@b", "long", 2, "--mem=1G --comment='x y'"),
+                    { "sim2", 2, " 2027-01-01 9:05 ", "", 2, "2027-01-02T10:00:30", 0, "" })
+        << QStringList() << QStringList()
+        << QStringList{ "--parsable", "--job-name=sim2", "--partition=long", "--begin=2027-01-01T09:05:00",
+                        "--deadline=2027-01-02T10:00:30", "--mail-user=a@b", "--mail-type=END,FAIL", "--mem=1G",
+                        "--comment=x y" } + tail
+        << QStringList();
+    QTest::newRow("a begin sbatch reads itself goes on as typed")
+        << savedJob(distributedPart(0, "", "", 0, ""), { "", 2, "now+1hour", "", 1, "", 0, "" })
+        << QStringList() << QStringList()
+        << QStringList{ "--parsable", "--begin=now+1hour" } + tail << QStringList();
+    QTest::newRow("after jobs, ids given, shell command at finish")
+        << savedJob(distributedPart(2, "", "short", 0, ""), { "sim3", 3, "", " [ 'prep one' , 'mesh'] ", 1, "", 2, "touch done" })
+        << QStringList{ "12", "13", "14" } << QStringList{ "prep one", "mesh" }
+        << QStringList{ "--parsable", "--job-name=sim3", "--partition=short", "--dependency=afterany:12:13:14",
+                        "--mail-type=END,FAIL" } + tail
+        << QStringList{ "--parsable", "--job-name=sim3-finish", "--partition=short", "--dependency=afterany:77",
+                        "--chdir=/j", "--output=/j/%j.out", "--wrap=touch done" };
+    const QString hostile = QStringLiteral("a'b\"c;d $(touch /tmp/x) `id`\ne");
+    QTest::newRow("hostile texts stay single values")
+        << savedJob(distributedPart(2, hostile, hostile, 0, ""), { hostile, 1, hostile, hostile, 1, hostile, 0, hostile })
+        << QStringList() << QStringList()
+        << QStringList{ "--parsable", "--job-name=" + hostile, "--partition=" + hostile, "--mail-user=" + hostile,
+                        "--mail-type=END,FAIL" } + tail
+        << QStringList();
+}
+
+void tst_Host::shouldMapTheSavedJobToSbatchArguments()
+{
+    QFETCH(QJsonArray, record);
+    QFETCH(QStringList, dependencies);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, finish);
+    SlurmJob job;
+    QString error;
+    QVERIFY2(job.read(record, &error), qPrintable(error));
+    QCOMPARE(job.afterJobNames(), names);
+    QCOMPARE(job.arguments(dependencies, QStringLiteral("/j"), QStringLiteral("run it")), arguments);
+    QCOMPARE(job.finishArguments(QStringLiteral("77"), QStringLiteral("/j")), finish);
+}
+
+void tst_Host::shouldRefuseASavedJobThatDoesNotParse_data()
+{
+    QTest::addColumn<QJsonArray>("record");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("open quote in the resource string")
+        << savedJob(distributedPart(0, "", "", 2, "--comment='x"), { "j", 1, "", "", 1, "", 0, "" })
+        << "the resource string does not parse: the single quote at character 11 is not closed";
+    QTest::newRow("an open quote unchecked is not used")
+        << savedJob(distributedPart(0, "", "", 0, "--comment='x"), { "j", 2, "", "", 1, "", 0, "" })
+        << "the job starts at a time, but its start time is empty";
+    QTest::newRow("jobs not a list")
+        << savedJob(distributedPart(0, "", "", 0, ""), { "j", 3, "", "prep", 1, "", 0, "" })
+        << "the jobs to wait for are not a list like ['j1','j2']: prep";
+    QTest::newRow("empty expiry")
+        << savedJob(distributedPart(0, "", "", 0, ""), { "j", 1, "", "", 2, " ", 0, "" })
+        << "the job expires at a time, but its expiry time is empty";
+    QTest::newRow("short job part")
+        << QJsonArray{ 3, QJsonArray{ 1 }, QJsonArray(), distributedPart(0, "", "", 0, ""), QJsonArray{ "j", 1 } }
+        << "the saved settings lack their list 4 of 8 elements";
+}
+
+void tst_Host::shouldRefuseASavedJobThatDoesNotParse()
+{
+    QFETCH(QJsonArray, record);
+    QFETCH(QString, message);
+    SlurmJob job;
+    QString error;
+    QVERIFY(!job.read(record, &error));
+    QCOMPARE(error, message);
 }
 
 QTEST_MAIN(tst_Host)
