@@ -3,8 +3,10 @@
 // functions' answers, what the host sees of windows and widgets, and how a
 // saved setup becomes sbatch's arguments.
 
+#include "clusterdemo.h"
 #include "hostfunctions.h"
 #include "jsonvalues.h"
+#include "localcluster.h"
 #include "ryx.h"
 #include "ryxhost.h"
 #include "scenario.h"
@@ -91,11 +93,25 @@ RyxRawValue runModalDialog()
     QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
     return ryxval_create_raw_integer(dialog.exec());
 }
+// Stands in for the advanced job dialog's command: saves the settings it
+// got, as its OK does, and returns 1.
+RyxRawValue acceptAdvancedSetup()
+{
+    commandsCalled.append(QStringLiteral("advanced"));
+    ListRYXValue list;
+    if (ryxrun_peek_parm(0) && ryxrun_get_list_parm(0, &list)) {
+        CallRYX save("zedazoDeSetup_save_from_dialog_cb");
+        save.add_arg(list);
+        save.execute();
+    }
+    return ryxval_create_raw_integer(1);
+}
 const RyxCommandEntry testEntries[] = {
     { "test_echo", 0, echoParameter, { 0, 0, 0, 0 } },
     { "test_modal", 0, runModalDialog, { 0, 0, 0, 0 } },
+    { "zedazo_deAdvancedSetup_call_dialog", 0, acceptAdvancedSetup, { 0, 0, 0, 0 } },
 };
-const RyxCommandTable testTable = { "CmdOp", "RYX", testEntries, 2 };
+const RyxCommandTable testTable = { "CmdOp", "RYX", testEntries, 3 };
 
 // The host's pieces around a runner that reports how it ends instead of
 // ending the process.
@@ -184,6 +200,7 @@ private slots:
     void shouldMapTheSavedJobToSbatchArguments();
     void shouldRefuseASavedJobThatDoesNotParse_data();
     void shouldRefuseASavedJobThatDoesNotParse();
+    void shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved();
 };
 
 void tst_Host::initTestCase()
@@ -830,6 +847,44 @@ void tst_Host::shouldRefuseASavedJobThatDoesNotParse()
     QString error;
     QVERIFY(!job.read(record, &error));
     QCOMPARE(error, message);
+}
+
+void tst_Host::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
+{
+    CapturedOutput output;
+    QTemporaryDir notSetUp;
+    {
+        Transcript transcript(output.file());
+        HostFunctions functions(transcript);
+        auto cluster = std::make_unique<LocalCluster>(transcript, notSetUp.path(), QStringLiteral("true"));
+        ClusterDemo demo(functions, *cluster, transcript);
+        functions.setCluster(std::move(cluster));
+        const auto save = [](int mode) {
+            QJsonArray record = savedJob(distributedPart(0, "", "", 0, ""), { "j", 1, "", "", 1, "", 0, "" });
+            record[0] = mode;
+            RYXValue list;
+            QString error;
+            QVERIFY(JsonValues::toRyx(record, QStringLiteral("list"), &list, &error));
+            CallRYX call("zedazoDeSetup_save_from_dialog_cb");
+            call.add_arg(list);
+            call.execute();
+        };
+        commandsCalled.clear();
+        save(2); // not the distributed mode: no job
+        QTest::qWait(20);
+        QVERIFY(commandsCalled.isEmpty());
+        save(3);
+        QVERIFY(commandsCalled.isEmpty()); // never inside the save callback
+        QTRY_COMPARE(commandsCalled, QStringList{ QStringLiteral("advanced") });
+        QTest::qWait(20);
+        QCOMPARE(commandsCalled.size(), 1); // the dialog's own save runs no second one
+    }
+    const QStringList lines = output.lines();
+    QCOMPARE(lines.size(), 5); // two saves, the advanced dialog's save, its result, the submission
+    QVERIFY(lines.at(2).startsWith(R"({"event":"call","function":"zedazoDeSetup_save_from_dialog_cb","args":[[3,)"));
+    QCOMPARE(lines.at(3), QStringLiteral(R"({"event":"return","command":"zedazo_deAdvancedSetup_call_dialog","value":1})"));
+    QCOMPARE(lines.at(4), QStringLiteral(R"x({"event":"cluster","about":"submit","message":"no submission: no Slurm configuration %1/slurm/slurm.conf (scripts/cluster start sets it up)"})x")
+                              .arg(notSetUp.path()));
 }
 
 QTEST_MAIN(tst_Host)
