@@ -1,12 +1,15 @@
 #include "qeladvancedsimsetup.h"
+#include "ui_qeladvancedsimsetup.h"
 
+#include "dialogcommon.h"
 #include "simsetupdata.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QtDebug>
+
+using namespace DialogCommon;
 
 namespace {
 
@@ -26,52 +29,27 @@ const QRegularExpression &jobListPattern()
     return pattern;
 }
 
-// Check states travel as 0 or 2; any other nonzero value reads as checked,
-// as the setup list reader has it.
-Qt::CheckState checkStateOf(int state)
-{
-    return state ? Qt::Checked : Qt::Unchecked;
-}
-
-// The start and expire modes count their buttons from 1. A mode without a
-// button leaves the buttons as they are; with no button checked the mode
-// stays as it was.
-void checkModeButton(const QList<QRadioButton *> &buttons, int mode)
-{
-    if (mode >= 1 && mode <= buttons.size())
-        buttons.at(mode - 1)->setChecked(true);
-}
-
-int checkedMode(const QList<QRadioButton *> &buttons, int mode)
-{
-    for (int i = 0; i < buttons.size(); ++i) {
-        if (buttons.at(i)->isChecked())
-            mode = i + 1;
-    }
-    return mode;
-}
-
 } // namespace
 
 QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags)
+    : QDialog(parent, flags), ui(std::make_unique<Ui::QelAdvancedSimSetupClass>())
 {
     qDebug("qeladvancedsimsetup dialog create\n");
-    ui.setupUi(this);
+    ui->setupUi(this);
 
-    connect(ui.eMailNotificationCheckBoxAdvanced, &QCheckBox::toggled,
+    connect(ui->eMailNotificationCheckBoxAdvanced, &QCheckBox::toggled,
             this, &QelAdvancedSimSetup::ui_setEmailNotificationEditMode);
-    connect(ui.startAtTimeRadioAdvanced, &QRadioButton::toggled,
+    connect(ui->startAtTimeRadioAdvanced, &QRadioButton::toggled,
             this, &QelAdvancedSimSetup::ui_setStartAtTimeEditmode);
-    connect(ui.startAfterJobsRadioAdvanced, &QRadioButton::toggled,
+    connect(ui->startAfterJobsRadioAdvanced, &QRadioButton::toggled,
             this, &QelAdvancedSimSetup::ui_setStartAfterJobEditMode);
-    connect(ui.expireAtTimeRadioAdvanced, &QRadioButton::toggled,
+    connect(ui->expireAtTimeRadioAdvanced, &QRadioButton::toggled,
             this, &QelAdvancedSimSetup::ui_setEndAtTimeEditMode);
-    connect(ui.shellCmdAtFinishCheckBoxAdvanced, &QCheckBox::toggled,
+    connect(ui->shellCmdAtFinishCheckBoxAdvanced, &QCheckBox::toggled,
             this, &QelAdvancedSimSetup::ui_setShellCommandEditMode);
-    connect(ui.resourceStringCheckBoxAdvanced, &QCheckBox::toggled,
+    connect(ui->resourceStringCheckBoxAdvanced, &QCheckBox::toggled,
             this, &QelAdvancedSimSetup::ui_setResourceStringEditMode);
-    connect(ui.buttonBox, &QDialogButtonBox::clicked,
+    connect(ui->buttonBox, &QDialogButtonBox::clicked,
             this, &QelAdvancedSimSetup::ui_controlButtonPressed);
 }
 
@@ -83,20 +61,17 @@ QelAdvancedSimSetup::~QelAdvancedSimSetup()
 
 void QelAdvancedSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
 {
-    auto record = std::make_shared<SimSetupData>();
-    setupData = record;
-    record->readFromRyxList(list);
-    loadDialog(record.get());
+    loadDialog(replaceRecord(setupData, list));
 }
 
-QList<QRadioButton *> QelAdvancedSimSetup::startModeButtons() const
+QList<QAbstractButton *> QelAdvancedSimSetup::startModeButtons() const
 {
-    return { ui.startNowRadioAdvanced, ui.startAtTimeRadioAdvanced, ui.startAfterJobsRadioAdvanced };
+    return { ui->startNowRadioAdvanced, ui->startAtTimeRadioAdvanced, ui->startAfterJobsRadioAdvanced };
 }
 
-QList<QRadioButton *> QelAdvancedSimSetup::expireModeButtons() const
+QList<QAbstractButton *> QelAdvancedSimSetup::expireModeButtons() const
 {
-    return { ui.expireNeverRadioAdvanced, ui.expireAtTimeRadioAdvanced };
+    return { ui->expireNeverRadioAdvanced, ui->expireAtTimeRadioAdvanced };
 }
 
 void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
@@ -105,93 +80,85 @@ void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
     if (!record)
         return;
 
-    ui.jobNameFieldAdvanced->setText(record->jobName());
+    ui->jobNameFieldAdvanced->setText(record->jobName());
 
     // The simulation type is always the first entry; the index the host sent
     // is not applied.
-    ui.simulationTypeComboAdvanced->clear();
-    ui.simulationTypeComboAdvanced->insertItems(0, record->simulationTypeList());
+    fillCombo(ui->simulationTypeComboAdvanced, record->simulationTypeList());
 
-    ui.tempLocalDirFieldAdvanced->setText(record->tempLocalDirDistributed());
-    ui.tempRemoteDirFieldAdvanced->setText(record->tempRemoteDirDistributed());
+    ui->tempLocalDirFieldAdvanced->setText(record->tempLocalDirDistributed());
+    ui->tempRemoteDirFieldAdvanced->setText(record->tempRemoteDirDistributed());
 
-    ui.queueComboAdvanced->clear();
-    ui.queueComboAdvanced->insertItems(0, record->queueList());
-    const int queueIndex = ui.queueComboAdvanced->findText(
-        record->queue(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (queueIndex >= 0)
-        ui.queueComboAdvanced->setCurrentIndex(queueIndex);
+    fillCombo(ui->queueComboAdvanced, record->queueList(), record->queue());
 
-    ui.submitUserFieldAdvanced->setText(record->submitUser());
-    ui.eMailNotificationCheckBoxAdvanced->setCheckState(checkStateOf(record->emailNotificationState()));
-    ui.eMailNotificationFieldAdvanced->setText(record->emailAddress());
+    ui->submitUserFieldAdvanced->setText(record->submitUser());
+    setCheckState(ui->eMailNotificationCheckBoxAdvanced, record->emailNotificationState());
+    ui->eMailNotificationFieldAdvanced->setText(record->emailAddress());
 
-    checkModeButton(startModeButtons(), record->startMode());
+    checkChoice(startModeButtons(), record->startMode());
     // The time and job fields come from the record like every other field,
     // so that Ok without a change sends back what the host sent.
-    ui.startAtTimeFieldAdvanced->setText(record->startAtTime());
-    ui.startAfterJobsFieldAdvanced->setText(record->startAfterJobs());
-    checkModeButton(expireModeButtons(), record->expireMode());
-    ui.expireAtTimeFieldAdvanced->setText(record->expireAtTime());
+    ui->startAtTimeFieldAdvanced->setText(record->startAtTime());
+    ui->startAfterJobsFieldAdvanced->setText(record->startAfterJobs());
+    checkChoice(expireModeButtons(), record->expireMode());
+    ui->expireAtTimeFieldAdvanced->setText(record->expireAtTime());
 
-    ui.shellCmdAtFinishCheckBoxAdvanced->setCheckState(checkStateOf(record->shellCmdAtFinishState()));
-    ui.shellCmdAtFinishFieldAdvanced->setText(record->shellCmdAtFinish());
-    ui.resourceStringCheckBoxAdvanced->setCheckState(checkStateOf(record->resourceStringState()));
-    ui.resourceStringFieldAdvanced->setText(record->resourceString());
+    setCheckState(ui->shellCmdAtFinishCheckBoxAdvanced, record->shellCmdAtFinishState());
+    ui->shellCmdAtFinishFieldAdvanced->setText(record->shellCmdAtFinish());
+    setCheckState(ui->resourceStringCheckBoxAdvanced, record->resourceStringState());
+    ui->resourceStringFieldAdvanced->setText(record->resourceString());
 
     // The shell command is not offered to the user, yet its values travel.
-    ui.shellCmdAtFinishLabelAdvanced->hide();
-    ui.shellCmdAtFinishCheckBoxAdvanced->hide();
-    ui.shellCmdAtFinishFieldAdvanced->hide();
+    ui->shellCmdAtFinishLabelAdvanced->hide();
+    ui->shellCmdAtFinishCheckBoxAdvanced->hide();
+    ui->shellCmdAtFinishFieldAdvanced->hide();
 
-    // The local netlist directory is shown read-only.
-    ui.tempLocalDirFieldAdvanced->setEnabled(false);
+    // The local netlist directory is the host's to choose: the field shows it
+    // disabled (not merely read-only), and nothing enables it again.
+    ui->tempLocalDirFieldAdvanced->setEnabled(false);
 
     // A button whose state did not change emitted no toggled signal, so the
     // dependent fields are set from the buttons here once more.
-    ui.eMailNotificationFieldAdvanced->setEnabled(ui.eMailNotificationCheckBoxAdvanced->isChecked());
-    ui.startAtTimeFieldAdvanced->setEnabled(ui.startAtTimeRadioAdvanced->isChecked());
-    ui.startAfterJobsFieldAdvanced->setEnabled(ui.startAfterJobsRadioAdvanced->isChecked());
-    ui.expireAtTimeFieldAdvanced->setEnabled(ui.expireAtTimeRadioAdvanced->isChecked());
-    ui.shellCmdAtFinishFieldAdvanced->setEnabled(ui.shellCmdAtFinishCheckBoxAdvanced->isChecked());
-    ui.resourceStringFieldAdvanced->setEnabled(ui.resourceStringCheckBoxAdvanced->isChecked());
+    ui->eMailNotificationFieldAdvanced->setEnabled(ui->eMailNotificationCheckBoxAdvanced->isChecked());
+    ui->startAtTimeFieldAdvanced->setEnabled(ui->startAtTimeRadioAdvanced->isChecked());
+    ui->startAfterJobsFieldAdvanced->setEnabled(ui->startAfterJobsRadioAdvanced->isChecked());
+    ui->expireAtTimeFieldAdvanced->setEnabled(ui->expireAtTimeRadioAdvanced->isChecked());
+    ui->shellCmdAtFinishFieldAdvanced->setEnabled(ui->shellCmdAtFinishCheckBoxAdvanced->isChecked());
+    ui->resourceStringFieldAdvanced->setEnabled(ui->resourceStringCheckBoxAdvanced->isChecked());
 }
 
 SimSetupData *QelAdvancedSimSetup::saveDialog(SimSetupData *record)
 {
     qDebug("qeladvancedsimsetup savedialog\n");
-    if (!record) {
-        setupData = std::make_shared<SimSetupData>();
-        record = setupData.get();
-    }
+    record = recordToFill(setupData, record);
 
-    record->setJobName(ui.jobNameFieldAdvanced->text());
-    record->setSimulationTypeIndex(ui.simulationTypeComboAdvanced->currentIndex());
-    record->setTempLocalDirDistributed(ui.tempLocalDirFieldAdvanced->text());
-    record->setTempRemoteDirDistributed(ui.tempRemoteDirFieldAdvanced->text());
-    record->setQueue(ui.queueComboAdvanced->currentText());
-    record->setSubmitUser(ui.submitUserFieldAdvanced->text());
-    record->setEmailNotificationState(ui.eMailNotificationCheckBoxAdvanced->checkState());
-    record->setEmailAddress(ui.eMailNotificationFieldAdvanced->text());
+    record->setJobName(ui->jobNameFieldAdvanced->text());
+    record->setSimulationTypeIndex(ui->simulationTypeComboAdvanced->currentIndex());
+    record->setTempLocalDirDistributed(ui->tempLocalDirFieldAdvanced->text());
+    record->setTempRemoteDirDistributed(ui->tempRemoteDirFieldAdvanced->text());
+    record->setQueue(ui->queueComboAdvanced->currentText());
+    record->setSubmitUser(ui->submitUserFieldAdvanced->text());
+    record->setEmailNotificationState(checkStateOf(ui->eMailNotificationCheckBoxAdvanced));
+    record->setEmailAddress(ui->eMailNotificationFieldAdvanced->text());
 
-    record->setStartMode(checkedMode(startModeButtons(), record->startMode()));
-    record->setStartAtTime(ui.startAtTimeFieldAdvanced->text());
-    record->setStartAfterJobs(ui.startAfterJobsFieldAdvanced->text());
-    record->setExpireMode(checkedMode(expireModeButtons(), record->expireMode()));
-    record->setExpireAtTime(ui.expireAtTimeFieldAdvanced->text());
+    record->setStartMode(checkedChoice(startModeButtons(), record->startMode()));
+    record->setStartAtTime(ui->startAtTimeFieldAdvanced->text());
+    record->setStartAfterJobs(ui->startAfterJobsFieldAdvanced->text());
+    record->setExpireMode(checkedChoice(expireModeButtons(), record->expireMode()));
+    record->setExpireAtTime(ui->expireAtTimeFieldAdvanced->text());
 
-    record->setShellCmdAtFinishState(ui.shellCmdAtFinishCheckBoxAdvanced->checkState());
-    record->setShellCmdAtFinish(ui.shellCmdAtFinishFieldAdvanced->text());
-    record->setResourceStringState(ui.resourceStringCheckBoxAdvanced->checkState());
-    record->setResourceString(ui.resourceStringFieldAdvanced->text());
+    record->setShellCmdAtFinishState(checkStateOf(ui->shellCmdAtFinishCheckBoxAdvanced));
+    record->setShellCmdAtFinish(ui->shellCmdAtFinishFieldAdvanced->text());
+    record->setResourceStringState(checkStateOf(ui->resourceStringCheckBoxAdvanced));
+    record->setResourceString(ui->resourceStringFieldAdvanced->text());
     return record;
 }
 
 QString QelAdvancedSimSetup::validateStartAfterJobs() const
 {
     QString message;
-    const QString jobs = ui.startAfterJobsFieldAdvanced->text();
-    if (ui.startAfterJobsRadioAdvanced->isChecked() && !jobs.isEmpty()
+    const QString jobs = ui->startAfterJobsFieldAdvanced->text();
+    if (ui->startAfterJobsRadioAdvanced->isChecked() && !jobs.isEmpty()
         && !jobListPattern().match(jobs).hasMatch())
         message.append(QLatin1String(startAfterJobsFormatMessage));
     return message;
@@ -200,17 +167,14 @@ QString QelAdvancedSimSetup::validateStartAfterJobs() const
 void QelAdvancedSimSetup::displayWarning(const QString &text)
 {
     qDebug("QelAdvancedSimSetup::displayWarning\n");
-    QMessageBox::warning(this, tr("ZedAzo"), text, QMessageBox::Ok, QMessageBox::Ok);
+    showWarning(this, text);
 }
 
 void QelAdvancedSimSetup::accept()
 {
     qDebug("qeladvancedsimsetup dialog accepted\n");
     saveDialog(setupData.get());
-    // The host's save callback may load the next record into this dialog;
-    // the copy keeps the one being sent alive until the call is over.
-    const std::shared_ptr<SimSetupData> record = setupData;
-    record->sendToHost();
+    DialogCommon::sendToHost(setupData);
 }
 
 void QelAdvancedSimSetup::reject()
@@ -221,7 +185,7 @@ void QelAdvancedSimSetup::reject()
 
 void QelAdvancedSimSetup::ui_controlButtonPressed(QAbstractButton *button)
 {
-    const QDialogButtonBox::ButtonRole role = ui.buttonBox->buttonRole(button);
+    const QDialogButtonBox::ButtonRole role = ui->buttonBox->buttonRole(button);
     qDebug("qeladvancedsimsetup controlButtonPressed %d\n", int(role));
     switch (role) {
     case QDialogButtonBox::AcceptRole: {
@@ -247,30 +211,30 @@ void QelAdvancedSimSetup::ui_controlButtonPressed(QAbstractButton *button)
 
 void QelAdvancedSimSetup::ui_setEmailNotificationEditMode(bool state)
 {
-    ui.eMailNotificationFieldAdvanced->setEnabled(state);
+    ui->eMailNotificationFieldAdvanced->setEnabled(state);
 }
 
 void QelAdvancedSimSetup::ui_setStartAtTimeEditmode(bool state)
 {
-    ui.startAtTimeFieldAdvanced->setEnabled(state);
+    ui->startAtTimeFieldAdvanced->setEnabled(state);
 }
 
 void QelAdvancedSimSetup::ui_setStartAfterJobEditMode(bool state)
 {
-    ui.startAfterJobsFieldAdvanced->setEnabled(state);
+    ui->startAfterJobsFieldAdvanced->setEnabled(state);
 }
 
 void QelAdvancedSimSetup::ui_setEndAtTimeEditMode(bool state)
 {
-    ui.expireAtTimeFieldAdvanced->setEnabled(state);
+    ui->expireAtTimeFieldAdvanced->setEnabled(state);
 }
 
 void QelAdvancedSimSetup::ui_setShellCommandEditMode(bool state)
 {
-    ui.shellCmdAtFinishFieldAdvanced->setEnabled(state);
+    ui->shellCmdAtFinishFieldAdvanced->setEnabled(state);
 }
 
 void QelAdvancedSimSetup::ui_setResourceStringEditMode(bool state)
 {
-    ui.resourceStringFieldAdvanced->setEnabled(state);
+    ui->resourceStringFieldAdvanced->setEnabled(state);
 }

@@ -1,8 +1,6 @@
 #ifndef QELADVANCEDSIMSETUP_H
 #define QELADVANCEDSIMSETUP_H
 
-#include "ui_qeladvancedsimsetup.h"
-
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -13,10 +11,16 @@ class ListRYXValue;
 class QAbstractButton;
 class SimSetupData;
 
+namespace Ui {
+class QelAdvancedSimSetupClass;
+}
+
 // The modal dialog with the options of one job submitted to a distributed
 // queue. The host runs it with exec(); Ok checks the "after jobs" list, then
 // saves the widgets into the record and sends the record to the host before
 // the dialog closes with 1. Cancel closes it with 0 and sends nothing.
+// Slot names and trace texts are the host's contract, irregular spelling and
+// letter case included (ui_setStartAtTimeEditmode): do not "correct" them.
 class QelAdvancedSimSetup : public QDialog
 {
     Q_OBJECT
@@ -50,10 +54,11 @@ private slots:
 
 private:
     // The buttons of start modes 1 to 3 and of expire modes 1 and 2.
-    QList<QRadioButton *> startModeButtons() const;
-    QList<QRadioButton *> expireModeButtons() const;
+    QList<QAbstractButton *> startModeButtons() const;
+    QList<QAbstractButton *> expireModeButtons() const;
 
-    Ui::QelAdvancedSimSetupClass ui;
+    // The form; its widgets belong to the dialog through Qt's parent tree.
+    std::unique_ptr<Ui::QelAdvancedSimSetupClass> ui;
     // Shared so that a step that hands the record to the host can keep it
     // alive while the host loads the next one.
     std::shared_ptr<SimSetupData> setupData;

@@ -1,5 +1,7 @@
 #include "qelsimsetup.h"
+#include "ui_qelsimsetup.h"
 
+#include "dialogcommon.h"
 #include "simsetupdata.h"
 
 #include <QAbstractButton>
@@ -8,8 +10,9 @@
 #include <QTimer>
 #include <QtDebug>
 
-#include <initializer_list>
 #include <utility>
+
+using namespace DialogCommon;
 
 namespace {
 
@@ -20,71 +23,45 @@ const char *const useLocalDirSetting = "<use setting of local directory>";
 // says so.
 const char *const autoTmpDirText = "$HOME/qel_tmp/<autoTmpName>";
 
-// Checks the button of a 1-based choice; a value out of range checks none.
-void checkChoice(std::initializer_list<QRadioButton *> buttons, int value)
-{
-    if (value >= 1 && value <= int(buttons.size()))
-        buttons.begin()[value - 1]->setChecked(true);
-}
-
-// The 1-based choice of the first checked button, or `current` when none is.
-int checkedChoice(std::initializer_list<QRadioButton *> buttons, int current)
-{
-    int choice = 1;
-    for (QRadioButton *button : buttons) {
-        if (button->isChecked())
-            return choice;
-        ++choice;
-    }
-    return current;
-}
-
-void loadCombo(QComboBox *combo, const QStringList &entries, const QString &selection)
-{
-    combo->clear();
-    combo->addItems(entries);
-    const int found = combo->findText(selection, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (found >= 0)
-        combo->setCurrentIndex(found);
-}
-
 } // namespace
 
 QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags), useLocalDirText(QString::fromLatin1(useLocalDirSetting))
+    : QDialog(parent, flags),
+      ui(std::make_unique<Ui::QelSimSetupClass>()),
+      useLocalDirText(QString::fromLatin1(useLocalDirSetting))
 {
     qDebug("qelsimsetup dialog create\n");
-    ui.setupUi(this);
+    ui->setupUi(this);
     // The form places the process-mode buttons by geometry, sized for the
     // font it was drawn with; where the platform's font is wider, the box
     // grows so that their texts are not cut off.
-    ui.layoutWidget->resize(ui.layoutWidget->size().expandedTo(ui.layoutWidget->sizeHint()));
-    ui.localRadioButton->setChecked(true);
+    ui->layoutWidget->resize(ui->layoutWidget->size().expandedTo(ui->layoutWidget->sizeHint()));
+    ui->localRadioButton->setChecked(true);
 
     // Only a click switches the page: checking a button from code does not.
     modeMapper = new QSignalMapper(this);
     const std::pair<QRadioButton *, int> modePages[] = {
-        { ui.localRadioButton, 0 },
-        { ui.remoteRadioButton, 1 },
-        { ui.distributedRadioButton, 2 },
+        { ui->localRadioButton, 0 },
+        { ui->remoteRadioButton, 1 },
+        { ui->distributedRadioButton, 2 },
     };
     for (const auto &[button, page] : modePages) {
         connect(button, &QRadioButton::clicked, modeMapper, qOverload<>(&QSignalMapper::map));
         modeMapper->setMapping(button, page);
     }
-    connect(modeMapper, &QSignalMapper::mappedInt, ui.stackedWidget, &QStackedWidget::setCurrentIndex);
+    connect(modeMapper, &QSignalMapper::mappedInt, ui->stackedWidget, &QStackedWidget::setCurrentIndex);
 
-    connect(ui.buttonBox, &QDialogButtonBox::clicked, this, &QelSimSetup::controlButtonPressed);
-    connect(ui.getQueueListButtonDistributed, &QPushButton::clicked, this,
+    connect(ui->buttonBox, &QDialogButtonBox::clicked, this, &QelSimSetup::controlButtonPressed);
+    connect(ui->getQueueListButtonDistributed, &QPushButton::clicked, this,
             &QelSimSetup::getSimClusterQueuesAction);
-    connect(ui.startButtonPvm, &QPushButton::clicked, this, &QelSimSetup::startPvmClusterAction);
-    connect(ui.stopButtonPvm, &QPushButton::clicked, this, &QelSimSetup::stopPvmClusterAction);
-    connect(ui.getHostListButtonPvm, &QPushButton::clicked, this, &QelSimSetup::getPvmClusterSetupAction);
-    connect(ui.submitHostCheckSetupButtonDistributed, &QPushButton::clicked, this,
+    connect(ui->startButtonPvm, &QPushButton::clicked, this, &QelSimSetup::startPvmClusterAction);
+    connect(ui->stopButtonPvm, &QPushButton::clicked, this, &QelSimSetup::stopPvmClusterAction);
+    connect(ui->getHostListButtonPvm, &QPushButton::clicked, this, &QelSimSetup::getPvmClusterSetupAction);
+    connect(ui->submitHostCheckSetupButtonDistributed, &QPushButton::clicked, this,
             &QelSimSetup::checkDistributedSetupAction);
-    connect(ui.defaultEmailCheckBoxDistributed, &QCheckBox::toggled, this,
+    connect(ui->defaultEmailCheckBoxDistributed, &QCheckBox::toggled, this,
             &QelSimSetup::ui_setEmailNotificationEditMode);
-    connect(ui.defaultResourceStringCheckBoxDistributed, &QCheckBox::toggled, this,
+    connect(ui->defaultResourceStringCheckBoxDistributed, &QCheckBox::toggled, this,
             &QelSimSetup::ui_setResourceStringEditMode);
 }
 
@@ -102,129 +79,126 @@ QelSimSetup::~QelSimSetup()
 void QelSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
 {
     qDebug("loadFromRyxInvokeArgs\n");
-    const auto record = std::make_shared<SimSetupData>();
-    setupData = record;
-    record->readFromRyxList(list);
-    loadDialog(record.get());
+    loadDialog(replaceRecord(setupData, list));
+}
+
+QList<QAbstractButton *> QelSimSetup::processModeButtons() const
+{
+    return { ui->foregroundRadioButton, ui->backgroundRadioButton, ui->queuedRadioButton };
+}
+
+QList<QAbstractButton *> QelSimSetup::submitModeButtons() const
+{
+    return { ui->submitImmediatelyRadioDistributed, ui->submitAfterAdvancedSetupRadioDistributed };
 }
 
 void QelSimSetup::loadDialog(SimSetupData *record)
 {
     qDebug("qelsimsetup loaddialog\n");
-    checkChoice({ ui.foregroundRadioButton, ui.backgroundRadioButton, ui.queuedRadioButton },
-                record->processMode());
-    ui.tempLocalDirField->setText(QString::fromLatin1(autoTmpDirText));
-    ui.tempRemoteDirField->setText(record->tempRemoteDir());
+    checkChoice(processModeButtons(), record->processMode());
+    ui->tempLocalDirField->setText(QString::fromLatin1(autoTmpDirText));
+    ui->tempRemoteDirField->setText(record->tempRemoteDir());
     loadDialog_remoteHostList(record);
 
-    ui.simulationTypeCombo->clear();
-    ui.simulationTypeCombo->addItems(record->simulationTypeList());
-    ui.tempLocalDirFieldDistributed->setText(QString::fromLatin1(autoTmpDirText));
-    ui.tempRemoteDirFieldDistributed->setText(record->tempRemoteDirDistributed());
-    ui.defaultSubmitUserFieldDistributed->setText(record->submitUser());
-    ui.defaultEmailCheckBoxDistributed->setCheckState(Qt::CheckState(record->emailNotificationState()));
-    ui.defaultEmailFieldDistributed->setText(record->emailAddress());
-    checkChoice({ ui.submitImmediatelyRadioDistributed, ui.submitAfterAdvancedSetupRadioDistributed },
-                record->submitMode());
-    ui.submitHostPortFieldDistributed->setText(record->submitHostPort());
+    // The first simulation type is current, whatever index the host sent.
+    fillCombo(ui->simulationTypeCombo, record->simulationTypeList());
+    ui->tempLocalDirFieldDistributed->setText(QString::fromLatin1(autoTmpDirText));
+    ui->tempRemoteDirFieldDistributed->setText(record->tempRemoteDirDistributed());
+    ui->defaultSubmitUserFieldDistributed->setText(record->submitUser());
+    setCheckState(ui->defaultEmailCheckBoxDistributed, record->emailNotificationState());
+    ui->defaultEmailFieldDistributed->setText(record->emailAddress());
+    checkChoice(submitModeButtons(), record->submitMode());
+    ui->submitHostPortFieldDistributed->setText(record->submitHostPort());
     loadDialog_queueList(record);
-    ui.defaultResourceStringCheckBoxDistributed->setCheckState(
-            Qt::CheckState(record->resourceStringState()));
-    ui.defaultResourceStringFieldDistributed->setText(record->resourceString());
-    ui.zellRemoteHost->setText(record->remoteHost());
+    setCheckState(ui->defaultResourceStringCheckBoxDistributed, record->resourceStringState());
+    ui->defaultResourceStringFieldDistributed->setText(record->resourceString());
+    ui->zellRemoteHost->setText(record->remoteHost());
 
     // Mode 4 runs on the remote daemon's host, which the host's configuration
     // fixes: only the remote choice is offered.
     const int mode = record->simulationMode();
-    checkChoice({ ui.localRadioButton, ui.remoteRadioButton, ui.distributedRadioButton,
-                  ui.remoteRadioButton },
+    checkChoice({ ui->localRadioButton, ui->remoteRadioButton, ui->distributedRadioButton,
+                  ui->remoteRadioButton },
                 mode);
     constexpr int modePages[] = { 0, 1, 2, 1 };
     if (mode >= 1 && mode <= 4)
-        ui.stackedWidget->setCurrentIndex(modePages[mode - 1]);
+        ui->stackedWidget->setCurrentIndex(modePages[mode - 1]);
 
     if (mode == 4) {
-        ui.localRadioButton->hide();
-        ui.distributedRadioButton->hide();
-        ui.zellWidget->show();
-        ui.remoteTmpDirGroupBox->hide();
-        ui.pvmClusterGroupBox->hide();
-        ui.zellRemoteHost->setEnabled(false);
+        ui->localRadioButton->hide();
+        ui->distributedRadioButton->hide();
+        ui->zellWidget->show();
+        ui->remoteTmpDirGroupBox->hide();
+        ui->pvmClusterGroupBox->hide();
+        ui->zellRemoteHost->setEnabled(false);
         return;
     }
 
-    ui.localRadioButton->show();
-    ui.distributedRadioButton->show();
-    ui.zellWidget->hide();
-    ui.remoteTmpDirGroupBox->show();
-    ui.pvmClusterGroupBox->show();
-    ui.simulationTypeCombo->hide();
-    ui.simulationTypeLabel->hide();
-    ui.checkSetupButtonPvm->hide();
-    ui.tempLocalDirField->setEnabled(false);
-    ui.tempLocalDirFieldDistributed->setEnabled(false);
-    ui.defaultEmailFieldDistributed->setEnabled(ui.defaultEmailCheckBoxDistributed->isChecked());
-    ui.defaultResourceStringFieldDistributed->setEnabled(
-            ui.defaultResourceStringCheckBoxDistributed->isChecked());
+    ui->localRadioButton->show();
+    ui->distributedRadioButton->show();
+    ui->zellWidget->hide();
+    ui->remoteTmpDirGroupBox->show();
+    ui->pvmClusterGroupBox->show();
+    ui->simulationTypeCombo->hide();
+    ui->simulationTypeLabel->hide();
+    ui->checkSetupButtonPvm->hide();
+    ui->tempLocalDirField->setEnabled(false);
+    ui->tempLocalDirFieldDistributed->setEnabled(false);
+    ui->defaultEmailFieldDistributed->setEnabled(ui->defaultEmailCheckBoxDistributed->isChecked());
+    ui->defaultResourceStringFieldDistributed->setEnabled(
+            ui->defaultResourceStringCheckBoxDistributed->isChecked());
     ui_resetEmptyFieldEntries();
 }
 
 void QelSimSetup::loadDialog_remoteHostList(SimSetupData *record)
 {
     qDebug("loadDialog_remoteHostList\n");
-    loadCombo(ui.defaultRemoteHostCombo, record->remoteHostList(), record->remoteHost());
+    fillCombo(ui->defaultRemoteHostCombo, record->remoteHostList(), record->remoteHost());
 }
 
 void QelSimSetup::loadDialog_queueList(SimSetupData *record)
 {
     qDebug("loadDialog_queueList\n");
-    loadCombo(ui.defaultQueueComboDistributed, record->queueList(), record->queue());
+    fillCombo(ui->defaultQueueComboDistributed, record->queueList(), record->queue());
 }
 
 SimSetupData *QelSimSetup::saveDialog(SimSetupData *record)
 {
     qDebug("qelsimsetup savedialog\n");
-    if (!record) {
-        setupData = std::make_shared<SimSetupData>();
-        record = setupData.get();
-    }
+    record = recordToFill(setupData, record);
 
-    if (ui.localRadioButton->isChecked())
+    if (ui->localRadioButton->isChecked())
         record->setSimulationMode(1);
-    else if (ui.remoteRadioButton->isChecked())
+    else if (ui->remoteRadioButton->isChecked())
         // The daemon-host layout is the one that shows zellWidget. Asked of
         // the dialog, not of the screen, so a hidden dialog saves the same.
-        record->setSimulationMode(ui.zellWidget->isVisibleTo(this) ? 4 : 2);
-    else if (ui.distributedRadioButton->isChecked())
+        record->setSimulationMode(ui->zellWidget->isVisibleTo(this) ? 4 : 2);
+    else if (ui->distributedRadioButton->isChecked())
         record->setSimulationMode(3);
 
     const auto remoteDir = [this](const QLineEdit *field) {
         const QString text = field->text();
         return text == useLocalDirText ? QString() : text;
     };
-    record->setTempRemoteDir(remoteDir(ui.tempRemoteDirField));
-    record->setTempRemoteDirDistributed(remoteDir(ui.tempRemoteDirFieldDistributed));
-    record->setProcessMode(checkedChoice(
-            { ui.foregroundRadioButton, ui.backgroundRadioButton, ui.queuedRadioButton },
-            record->processMode()));
-    record->setRemoteHost(ui.defaultRemoteHostCombo->currentText());
-    record->setSimulationTypeIndex(ui.simulationTypeCombo->currentIndex());
-    record->setSubmitUser(ui.defaultSubmitUserFieldDistributed->text());
-    record->setEmailNotificationState(ui.defaultEmailCheckBoxDistributed->checkState());
-    record->setEmailAddress(ui.defaultEmailFieldDistributed->text());
-    record->setSubmitMode(checkedChoice(
-            { ui.submitImmediatelyRadioDistributed, ui.submitAfterAdvancedSetupRadioDistributed },
-            record->submitMode()));
-    record->setSubmitHostPort(ui.submitHostPortFieldDistributed->text());
-    record->setQueue(ui.defaultQueueComboDistributed->currentText());
-    record->setResourceStringState(ui.defaultResourceStringCheckBoxDistributed->checkState());
-    record->setResourceString(ui.defaultResourceStringFieldDistributed->text());
+    record->setTempRemoteDir(remoteDir(ui->tempRemoteDirField));
+    record->setTempRemoteDirDistributed(remoteDir(ui->tempRemoteDirFieldDistributed));
+    record->setProcessMode(checkedChoice(processModeButtons(), record->processMode()));
+    record->setRemoteHost(ui->defaultRemoteHostCombo->currentText());
+    record->setSimulationTypeIndex(ui->simulationTypeCombo->currentIndex());
+    record->setSubmitUser(ui->defaultSubmitUserFieldDistributed->text());
+    record->setEmailNotificationState(checkStateOf(ui->defaultEmailCheckBoxDistributed));
+    record->setEmailAddress(ui->defaultEmailFieldDistributed->text());
+    record->setSubmitMode(checkedChoice(submitModeButtons(), record->submitMode()));
+    record->setSubmitHostPort(ui->submitHostPortFieldDistributed->text());
+    record->setQueue(ui->defaultQueueComboDistributed->currentText());
+    record->setResourceStringState(checkStateOf(ui->defaultResourceStringCheckBoxDistributed));
+    record->setResourceString(ui->defaultResourceStringFieldDistributed->text());
     return record;
 }
 
 void QelSimSetup::ui_resetEmptyFieldEntries()
 {
-    for (QLineEdit *field : { ui.tempRemoteDirField, ui.tempRemoteDirFieldDistributed }) {
+    for (QLineEdit *field : { ui->tempRemoteDirField, ui->tempRemoteDirFieldDistributed }) {
         if (field->text().isEmpty())
             field->setText(useLocalDirText);
     }
@@ -232,7 +206,7 @@ void QelSimSetup::ui_resetEmptyFieldEntries()
 
 void QelSimSetup::controlButtonPressed(QAbstractButton *button)
 {
-    const QDialogButtonBox::ButtonRole role = ui.buttonBox->buttonRole(button);
+    const QDialogButtonBox::ButtonRole role = ui->buttonBox->buttonRole(button);
     qDebug("qelsimsetup controlButtonPressed %d\n", int(role));
     switch (role) {
     case QDialogButtonBox::AcceptRole: {
@@ -240,7 +214,7 @@ void QelSimSetup::controlButtonPressed(QAbstractButton *button)
         const QPointer<QelSimSetup> self(this);
         accept();
         if (self)
-            done(1);
+            done(Accepted);
         break;
     }
     case QDialogButtonBox::RejectRole:
@@ -262,24 +236,21 @@ void QelSimSetup::accept()
 {
     qDebug("qelsimsetup dialog accepted\n");
     saveDialog(setupData.get());
-    // The host's save callback may load a new list into this dialog, which
-    // replaces setupData; the record being sent lives until the call returns.
-    const std::shared_ptr<SimSetupData> record = setupData;
-    record->sendToHost();
+    DialogCommon::sendToHost(setupData);
 }
 
 void QelSimSetup::reject()
 {
     qDebug("qelsimsetup dialog rejected\n");
-    done(0);
+    done(Rejected);
 }
 
 void QelSimSetup::ui_setEmailNotificationEditMode(bool enabled)
 {
-    ui.defaultEmailFieldDistributed->setEnabled(enabled);
+    ui->defaultEmailFieldDistributed->setEnabled(enabled);
 }
 
 void QelSimSetup::ui_setResourceStringEditMode(bool enabled)
 {
-    ui.defaultResourceStringFieldDistributed->setEnabled(enabled);
+    ui->defaultResourceStringFieldDistributed->setEnabled(enabled);
 }

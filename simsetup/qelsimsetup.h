@@ -1,9 +1,8 @@
 #ifndef QELSIMSETUP_H
 #define QELSIMSETUP_H
 
-#include "ui_qelsimsetup.h"
-
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -13,6 +12,10 @@ class QAbstractButton;
 class QSignalMapper;
 class QTimer;
 class SimSetupData;
+
+namespace Ui {
+class QelSimSetupClass;
+}
 
 // The simulation setup dialog: where simulations run (this computer, a remote
 // computer, a distributed cluster with queues) and the settings of each mode.
@@ -62,6 +65,10 @@ private slots:
     void checkDistributedSetupActionFailed();
 
 private:
+    // The buttons of process modes 1 to 3 and of submit modes 1 and 2.
+    QList<QAbstractButton *> processModeButtons() const;
+    QList<QAbstractButton *> submitModeButtons() const;
+
     void loadDialog(SimSetupData *record);
     void loadDialog_remoteHostList(SimSetupData *record);
     void loadDialog_queueList(SimSetupData *record);
@@ -80,7 +87,8 @@ private:
     // A request's time-out: the warning, then the dialog is enabled again.
     void reportTimeOut(const char *text);
 
-    Ui::QelSimSetupClass ui;
+    // The form; its widgets belong to the dialog through Qt's parent tree.
+    std::unique_ptr<Ui::QelSimSetupClass> ui;
     QSignalMapper *modeMapper = nullptr;
     // Shared so that code which runs a host call can keep the record alive
     // while the host loads a new one into the dialog.

@@ -3,7 +3,9 @@
 // submit host; the host's answers, the watchdog and the warning box.
 
 #include "qelsimsetup.h"
+#include "ui_qelsimsetup.h"
 
+#include "dialogcommon.h"
 #include "ryx.h"
 #include "simsetupdata.h"
 
@@ -38,11 +40,6 @@ const char *const provideHostNameText = "Provide a host name\n";
 const char *const useQueueListText = "Use the get queue list button to obtain the available queues\n";
 const char *const invalidHostText = "Invalid host.\n"
                                     "Choose localhost or a host from the remote host list\n";
-
-QString warningTitle()
-{
-    return QelSimSetup::tr("ZedAzo");
-}
 
 // Host functions run synchronously; their results are not used.
 void callHost(const char *function, std::initializer_list<const char *> args = {})
@@ -92,7 +89,8 @@ void QelSimSetup::startPvmClusterAction()
 void QelSimSetup::stopPvmClusterAction()
 {
     qDebug("in qelsimsetup stopPvmClusterAction\n");
-    const int answer = QMessageBox::warning(this, warningTitle(), QString::fromLatin1(stopQuestionText),
+    const int answer = QMessageBox::warning(this, DialogCommon::warningTitle(this),
+                                            QString::fromLatin1(stopQuestionText),
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes)
         callHost(haltClusterFunction);
@@ -111,7 +109,7 @@ void QelSimSetup::getSimClusterQueuesAction()
     awaitAnswer(&QelSimSetup::getSimClusterQueuesActionFailed);
     // The host asks the queues of the given submit host, or of its own
     // default one when none is given.
-    const QString submitHost = ui.submitHostPortFieldDistributed->text();
+    const QString submitHost = ui->submitHostPortFieldDistributed->text();
     if (submitHost.isEmpty()) {
         callHost(requestQueueDataFunction);
     } else {
@@ -123,7 +121,7 @@ void QelSimSetup::getSimClusterQueuesAction()
 void QelSimSetup::checkDistributedSetupAction()
 {
     qDebug("in qelsimsetup checkDistributedSetupAction\n");
-    const QString host = ui.submitHostPortFieldDistributed->text();
+    const QString host = ui->submitHostPortFieldDistributed->text();
     // A dialog that was never loaded knows no hosts.
     const QStringList hosts = setupData ? setupData->remoteHostList() : QStringList();
     if (host.isEmpty())
@@ -205,5 +203,5 @@ void QelSimSetup::checkDistributedSetupActionFailed()
 void QelSimSetup::displayWarning(const QString &text)
 {
     qDebug("QelSimSetup::displayWarning\n");
-    QMessageBox::warning(this, warningTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
+    DialogCommon::showWarning(this, text);
 }

@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
-#include <QTimer>
+#include <QMessageBox>
 
 const QStringList FakeHost::hostFunctions = {
     QStringLiteral("zedazoDeSetup_save_from_dialog_cb"),
@@ -41,11 +41,6 @@ void FakeHost::answerDuring(const QString &function, Answer answer)
     m_answers.insert(function, std::move(answer));
 }
 
-void FakeHost::pressInNextBox(QMessageBox::StandardButton button)
-{
-    m_presses.enqueue(button);
-}
-
 int FakeHost::count(const QString &function) const
 {
     return int(callsOf(function).size());
@@ -79,7 +74,6 @@ void FakeHost::clear()
     calls.clear();
     boxes.clear();
     m_answers.clear();
-    m_presses.clear();
 }
 
 RYXValue FakeHost::command(const char *name, const std::vector<RYXValue> &params, bool *found)
@@ -106,14 +100,6 @@ bool FakeHost::eventFilter(QObject *watched, QEvent *event)
             for (QAbstractButton *button : box->buttons())
                 seen.buttons.append(button->text().remove(QLatin1Char('&')));
             boxes.append(seen);
-            if (!m_presses.isEmpty()) {
-                const QMessageBox::StandardButton press = m_presses.dequeue();
-                QPointer<QMessageBox> guard(box);
-                QTimer::singleShot(0, box, [guard, press] {
-                    if (guard && guard->button(press))
-                        guard->button(press)->click();
-                });
-            }
         }
     }
     return QObject::eventFilter(watched, event);

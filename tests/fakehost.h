@@ -5,19 +5,16 @@
 #include "setuplist.h"
 
 #include <QList>
-#include <QMessageBox>
+#include <QMap>
 #include <QObject>
-#include <QPointer>
-#include <QQueue>
 #include <QStringList>
 
 #include <functional>
 #include <vector>
 
 // Stands in for the host in the tests: answers the five host functions the
-// plug-in calls and records every call with its arguments, records every
-// message box that appears, and presses the buttons a test asks for in the
-// boxes to come.
+// plug-in calls and records every call with its arguments, and records every
+// message box that appears. Boxes are answered by DialogTesting's drivers.
 class FakeHost : public QObject
 {
     Q_OBJECT
@@ -42,8 +39,6 @@ public:
 
     // Runs inside the host function, before it returns (an answer during the call).
     void answerDuring(const QString &function, Answer answer);
-    // Presses `button` in the next message box that appears (one box each).
-    void pressInNextBox(QMessageBox::StandardButton button);
 
     QList<Call> calls;
     QList<Box> boxes;
@@ -65,7 +60,6 @@ protected:
 
 private:
     QMap<QString, Answer> m_answers;
-    QQueue<QMessageBox::StandardButton> m_presses;
 };
 
 #endif // FAKEHOST_H

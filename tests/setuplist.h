@@ -3,6 +3,7 @@
 
 #include "listryxvalue.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -51,5 +52,8 @@ ListRYXValue textList(const QStringList &entries);
 
 // For QCOMPARE failure messages.
 char *toString(const SetupList &list);
+
+// For test tables (QFETCH); Qt 5 wants it declared.
+Q_DECLARE_METATYPE(SetupList)
 
 #endif // SETUPLIST_H

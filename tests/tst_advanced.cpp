@@ -1,29 +1,28 @@
 // The advanced job setup dialog, driven as the host drives it: through the
 // plug-in's command table, with the fake host answering the save callback.
+#include "dialogtesting.h"
 #include "exports.h"
 #include "fakehost.h"
+#include "formdump.h"
 #include "qeladvancedsimsetup.h"
 #include "qelsimdlgsplugin.h"
 #include "setuplist.h"
 #include "tracelines.h"
+#include "ui_qeladvancedsimsetup.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <functional>
-#include <iterator>
 
 namespace {
 
@@ -39,15 +38,16 @@ public:
     int addLanguage(const char *) override { return 0; }
 };
 
+using DialogTesting::pressInNextBox;
+
 // What came of one "zedazo_deAdvancedSetup_call_dialog".
 struct Run
 {
     int result = -1000;
-    bool driven = false;   // the driver ran inside the dialog's exec()
-    bool leftOpen = false; // the driver returned with the dialog still open
+    bool driven = false;   // the steps ran inside the dialog's exec()
+    bool leftOpen = false; // the steps returned with the dialog still open
+    bool complete() const { return driven && !leftOpen; }
 };
-
-constexpr int closedByHarness = 77;
 
 // Calls the command with `list` and runs `drive` inside the dialog's modal
 // loop, once the dialog is the active window. A driver that returns with the
@@ -55,37 +55,47 @@ constexpr int closedByHarness = 77;
 // a failing test never hangs.
 Run runDialog(const SetupList &list, const std::function<void(QelAdvancedSimSetup *)> &drive)
 {
-    Run run;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QelAdvancedSimSetup *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        run.driven = true;
+    DialogTesting::ModalDriver driver(QelAdvancedSimSetup::staticMetaObject, [&](QWidget *window) {
+        auto *dialog = static_cast<QelAdvancedSimSetup *>(window);
         if (QTest::qWaitForWindowActive(dialog))
             drive(dialog);
         else
             QTest::qFail("the dialog never became the active window", __FILE__, __LINE__);
-        if (dialog->isVisible()) {
-            run.leftOpen = true;
-            dialog->done(closedByHarness);
-        }
     });
-    timer.start(0);
+    Run run;
     run.result = FakeHost::intResult(FakeHost::command(callDialog, { list.toRyx() }));
+    run.driven = driver.ran();
+    run.leftOpen = driver.leftOpen();
     return run;
+}
+
+// Whether a run went to its end by Ok and sent the host exactly one list,
+// which lands in `sent`; when not, the test fails with the reason.
+bool sentOneList(const Run &run, const FakeHost &host, SetupList *sent)
+{
+    const QList<SetupList> saved = host.saved();
+    const char *problem = !run.driven ? "the dialog never ran its steps"
+            : run.leftOpen            ? "the steps left the dialog open"
+            : run.result != 1         ? "the dialog was not accepted"
+            : saved.size() != 1       ? "the host did not receive exactly one list"
+                                      : nullptr;
+    if (problem) {
+        QTest::qFail(problem, __FILE__, __LINE__);
+        return false;
+    }
+    *sent = saved.front();
+    return true;
 }
 
 template<typename T>
 T *child(QWidget *dialog, const char *name)
 {
-    return dialog->findChild<T *>(QLatin1String(name));
+    return DialogTesting::find<T>(dialog, name);
 }
 
 void press(QWidget *dialog, QDialogButtonBox::StandardButton which)
 {
-    QTest::mouseClick(child<QDialogButtonBox>(dialog, "buttonBox")->button(which), Qt::LeftButton);
+    QTest::mouseClick(DialogTesting::boxButton(dialog, which), Qt::LeftButton);
 }
 
 // Clicks a radio button on its indicator: a radio button only answers
@@ -128,12 +138,9 @@ private slots:
     void cleanup();
 
     // The form
-    void formHasEveryObjectInPlace();
-    void formGridsPlaceTheStartAndExpireBlocks();
-    void formSizeHintsAndWindow();
-    void formTexts_data();
-    void formTexts();
+    void formMatchesItsDump();
     void formKeepsAnObjectNameGivenBefore();
+    void formTextsAreTranslatedInTheirContexts();
     void freshDialogIsEmptyEnabledAndTraced();
 
     // Ok and the jobs check
@@ -155,6 +162,7 @@ private slots:
     void queueCombo();
     void shellCommandRowHiddenYetSentBack_data();
     void shellCommandRowHiddenYetSentBack();
+    void unchangedOkSendsBackWhatCame_data();
     void unchangedOkSendsBackWhatCame();
 
     // Records and calls back into the plug-in
@@ -178,281 +186,23 @@ void TestAdvancedSimSetup::initTestCase()
 
 void TestAdvancedSimSetup::cleanup()
 {
-    QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(!qelSimDlgsPlugin->advancedSimSetupDialog()->isVisible());
+    QelAdvancedSimSetup *dialog = qelSimDlgsPlugin->advancedSimSetupDialog();
+    DialogTesting::checkNoWindowLeft({ dialog });
     host.clear();
+    QVERIFY(!dialog->isVisible());
 }
 
 // ---------------------------------------------------------------- the form
 
-void TestAdvancedSimSetup::formHasEveryObjectInPlace()
+void TestAdvancedSimSetup::formMatchesItsDump()
 {
-    // Object, class, where it sits, and its place there: -1 for the layout
-    // set on a widget, otherwise the index in its layout.
-    struct Placement
-    {
-        const char *name;
-        const char *className;
-        const char *in;
-        int index;
-    };
-    static const Placement placements[] = {
-        { "vboxLayout", "QVBoxLayout", "QelAdvancedSimSetupClass", -1 },
-        { "groupBox", "QGroupBox", "vboxLayout", 0 },
-        { "vboxLayout1", "QVBoxLayout", "groupBox", -1 },
-        { "widget_3", "QWidget", "vboxLayout1", 0 },
-        { "vboxLayout2", "QVBoxLayout", "widget_3", -1 },
-        { "hboxLayout", "QHBoxLayout", "vboxLayout2", 0 },
-        { "vboxLayout3", "QVBoxLayout", "hboxLayout", 0 },
-        { "jobNameLabelAdvanced", "QLabel", "vboxLayout3", 0 },
-        { "simulationTypeLabelAdvanced", "QLabel", "vboxLayout3", 1 },
-        { "tempLocalDirLabelAdvanced", "QLabel", "vboxLayout3", 2 },
-        { "tempRemoteDirLabelAdvanced", "QLabel", "vboxLayout3", 3 },
-        { "queueLabelAdvanced", "QLabel", "vboxLayout3", 4 },
-        { "submitUserLabelAdvanced", "QLabel", "vboxLayout3", 5 },
-        { "hboxLayout1", "QHBoxLayout", "vboxLayout3", 6 },
-        { "eMailNotificationLabelAdvanced", "QLabel", "hboxLayout1", 0 },
-        { "eMailNotificationCheckBoxAdvanced", "QCheckBox", "hboxLayout1", 1 },
-        { "vboxLayout4", "QVBoxLayout", "hboxLayout", 1 },
-        { "jobNameFieldAdvanced", "QLineEdit", "vboxLayout4", 0 },
-        { "simulationTypeComboAdvanced", "QComboBox", "vboxLayout4", 1 },
-        { "tempLocalDirFieldAdvanced", "QLineEdit", "vboxLayout4", 2 },
-        { "tempRemoteDirFieldAdvanced", "QLineEdit", "vboxLayout4", 3 },
-        { "queueComboAdvanced", "QComboBox", "vboxLayout4", 4 },
-        { "submitUserFieldAdvanced", "QLineEdit", "vboxLayout4", 5 },
-        { "eMailNotificationFieldAdvanced", "QLineEdit", "vboxLayout4", 6 },
-        { "widget", "QWidget", "vboxLayout1", 1 },
-        { "gridLayout", "QGridLayout", "widget", -1 },
-        { "startLabelAdvanced", "QLabel", "gridLayout", 0 },
-        { "startNowRadioAdvanced", "QRadioButton", "gridLayout", 1 },
-        { "label", "QLabel", "gridLayout", 2 },
-        { "label_3", "QLabel", "gridLayout", 3 },
-        { "startAtTimeRadioAdvanced", "QRadioButton", "gridLayout", 4 },
-        { "startAtTimeFieldAdvanced", "QLineEdit", "gridLayout", 5 },
-        { "label_4", "QLabel", "gridLayout", 6 },
-        { "startAfterJobsRadioAdvanced", "QRadioButton", "gridLayout", 7 },
-        { "startAfterJobsFieldAdvanced", "QLineEdit", "gridLayout", 8 },
-        { "widget_2", "QWidget", "vboxLayout1", 2 },
-        { "gridLayout1", "QGridLayout", "widget_2", -1 },
-        { "expireLabelAdvanced", "QLabel", "gridLayout1", 0 },
-        { "expireNeverRadioAdvanced", "QRadioButton", "gridLayout1", 1 },
-        { "label_6", "QLabel", "gridLayout1", 2 },
-        { "label_5", "QLabel", "gridLayout1", 3 },
-        { "expireAtTimeRadioAdvanced", "QRadioButton", "gridLayout1", 4 },
-        { "expireAtTimeFieldAdvanced", "QLineEdit", "gridLayout1", 5 },
-        { "widget_4", "QWidget", "vboxLayout1", 3 },
-        { "vboxLayout5", "QVBoxLayout", "widget_4", -1 },
-        { "hboxLayout2", "QHBoxLayout", "vboxLayout5", 0 },
-        { "vboxLayout6", "QVBoxLayout", "hboxLayout2", 0 },
-        { "hboxLayout3", "QHBoxLayout", "vboxLayout6", 0 },
-        { "shellCmdAtFinishLabelAdvanced", "QLabel", "hboxLayout3", 0 },
-        { "shellCmdAtFinishCheckBoxAdvanced", "QCheckBox", "hboxLayout3", 1 },
-        { "hboxLayout4", "QHBoxLayout", "vboxLayout6", 1 },
-        { "resourceStringLabelAdvanced", "QLabel", "hboxLayout4", 0 },
-        { "resourceStringCheckBoxAdvanced", "QCheckBox", "hboxLayout4", 1 },
-        { "vboxLayout7", "QVBoxLayout", "hboxLayout2", 1 },
-        { "shellCmdAtFinishFieldAdvanced", "QLineEdit", "vboxLayout7", 0 },
-        { "resourceStringFieldAdvanced", "QLineEdit", "vboxLayout7", 1 },
-        { "buttonBox", "QDialogButtonBox", "vboxLayout1", 4 },
-    };
-    QCOMPARE(int(std::size(placements)), 57);
-
-    QelAdvancedSimSetup dialog;
-    QCOMPARE(dialog.objectName(), QStringLiteral("QelAdvancedSimSetupClass"));
-    auto find = [&](const char *name) -> QObject * {
-        if (dialog.objectName() == QLatin1String(name))
-            return &dialog;
-        const QList<QObject *> found = dialog.findChildren<QObject *>(QLatin1String(name));
-        return found.size() == 1 ? found.front() : nullptr;
-    };
-    for (const Placement &p : placements) {
-        const QByteArray what = p.name;
-        QObject *object = find(p.name);
-        QVERIFY2(object, what + " is missing or not unique");
-        QVERIFY2(QByteArray(object->metaObject()->className()) == p.className, what);
-        QObject *container = find(p.in);
-        QVERIFY2(container, what);
-        if (p.index < 0) {
-            auto *widget = qobject_cast<QWidget *>(container);
-            QVERIFY2(widget && widget->layout() == object, what);
-        } else {
-            auto *layout = qobject_cast<QLayout *>(container);
-            QVERIFY2(layout, what);
-            auto *asWidget = qobject_cast<QWidget *>(object);
-            const int index = asWidget ? layout->indexOf(asWidget)
-                                       : layout->indexOf(qobject_cast<QLayout *>(object));
-            QVERIFY2(index == p.index, what + " sits at " + QByteArray::number(index));
-        }
-    }
-}
-
-void TestAdvancedSimSetup::formGridsPlaceTheStartAndExpireBlocks()
-{
-    struct Cell
-    {
-        const char *grid;
-        const char *name;
-        int row, column, rowSpan, columnSpan;
-    };
-    static const Cell cells[] = {
-        { "gridLayout", "startLabelAdvanced", 0, 0, 1, 1 },
-        { "gridLayout", "startNowRadioAdvanced", 0, 1, 1, 1 },
-        { "gridLayout", "label", 0, 2, 1, 1 },
-        { "gridLayout", "label_3", 1, 0, 1, 1 },
-        { "gridLayout", "startAtTimeRadioAdvanced", 1, 1, 1, 1 },
-        { "gridLayout", "startAtTimeFieldAdvanced", 1, 2, 1, 1 },
-        { "gridLayout", "label_4", 2, 0, 1, 1 },
-        { "gridLayout", "startAfterJobsRadioAdvanced", 2, 1, 1, 1 },
-        { "gridLayout", "startAfterJobsFieldAdvanced", 2, 2, 1, 1 },
-        { "gridLayout1", "expireLabelAdvanced", 0, 0, 1, 1 },
-        { "gridLayout1", "expireNeverRadioAdvanced", 0, 1, 1, 2 },
-        { "gridLayout1", "label_6", 0, 3, 1, 1 },
-        { "gridLayout1", "label_5", 1, 0, 1, 1 },
-        { "gridLayout1", "expireAtTimeRadioAdvanced", 1, 1, 1, 1 },
-        { "gridLayout1", "expireAtTimeFieldAdvanced", 1, 2, 1, 2 },
-    };
-    QelAdvancedSimSetup dialog;
-    for (const Cell &cell : cells) {
-        auto *grid = dialog.findChild<QGridLayout *>(QLatin1String(cell.grid));
-        QVERIFY(grid);
-        const int index = grid->indexOf(child<QWidget>(&dialog, cell.name));
-        QVERIFY2(index >= 0, cell.name);
-        int row = -1, column = -1, rowSpan = -1, columnSpan = -1;
-        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-        QVERIFY2(row == cell.row && column == cell.column && rowSpan == cell.rowSpan
-                     && columnSpan == cell.columnSpan,
-                 cell.name);
-    }
-    QCOMPARE(dialog.findChild<QGridLayout *>(QStringLiteral("gridLayout"))->rowCount(), 3);
-    QCOMPARE(dialog.findChild<QGridLayout *>(QStringLiteral("gridLayout"))->columnCount(), 3);
-    QCOMPARE(dialog.findChild<QGridLayout *>(QStringLiteral("gridLayout1"))->rowCount(), 2);
-    QCOMPARE(dialog.findChild<QGridLayout *>(QStringLiteral("gridLayout1"))->columnCount(), 4);
-}
-
-void TestAdvancedSimSetup::formSizeHintsAndWindow()
-{
-    using P = QSizePolicy;
-    struct Hint
-    {
-        const char *name;
-        P::Policy horizontal, vertical;
-        int minimumWidth;
-    };
-    static const Hint hints[] = {
-        { "widget_3", P::Preferred, P::Fixed, 0 },
-        { "widget", P::Expanding, P::Fixed, 0 },
-        { "widget_2", P::Expanding, P::Fixed, 0 },
-        { "widget_4", P::Preferred, P::Fixed, 0 },
-        { "jobNameLabelAdvanced", P::Minimum, P::Preferred, 0 },
-        { "tempRemoteDirLabelAdvanced", P::Fixed, P::Preferred, 150 },
-        { "eMailNotificationLabelAdvanced", P::Fixed, P::Preferred, 120 },
-        { "eMailNotificationCheckBoxAdvanced", P::Minimum, P::Fixed, 0 },
-        { "jobNameFieldAdvanced", P::Expanding, P::Fixed, 0 },
-        { "queueComboAdvanced", P::Expanding, P::Fixed, 0 },
-        { "startLabelAdvanced", P::Preferred, P::Fixed, 50 },
-        { "label", P::Expanding, P::Fixed, 0 },
-        { "label_3", P::Preferred, P::Fixed, 0 },
-        { "startAtTimeFieldAdvanced", P::Expanding, P::Fixed, 0 },
-        { "startAfterJobsRadioAdvanced", P::Minimum, P::Fixed, 95 }, // Qt's own policy for radio buttons
-        { "expireLabelAdvanced", P::Preferred, P::Fixed, 50 },
-        { "expireNeverRadioAdvanced", P::Minimum, P::Fixed, 0 },
-        { "expireAtTimeRadioAdvanced", P::Minimum, P::Fixed, 95 },
-        { "label_6", P::Expanding, P::Fixed, 0 },
-        { "expireAtTimeFieldAdvanced", P::Expanding, P::Fixed, 0 },
-        { "shellCmdAtFinishLabelAdvanced", P::Minimum, P::Preferred, 120 },
-        { "resourceStringCheckBoxAdvanced", P::Minimum, P::Fixed, 0 },
-        { "resourceStringFieldAdvanced", P::Expanding, P::Fixed, 0 },
-    };
-    QelAdvancedSimSetup dialog;
-    for (const Hint &hint : hints) {
-        auto *widget = child<QWidget>(&dialog, hint.name);
-        QVERIFY2(widget, hint.name);
-        QVERIFY2(widget->sizePolicy().horizontalPolicy() == hint.horizontal, hint.name);
-        QVERIFY2(widget->sizePolicy().verticalPolicy() == hint.vertical, hint.name);
-        QVERIFY2(widget->minimumWidth() == hint.minimumWidth, hint.name);
-    }
-    const QSizePolicy resourceLabel = child<QLabel>(&dialog, "resourceStringLabelAdvanced")->sizePolicy();
-    QCOMPARE(resourceLabel.horizontalPolicy(), P::Minimum);
-    QCOMPARE(resourceLabel.horizontalStretch(), 23);
-    QCOMPARE(resourceLabel.verticalStretch(), 0);
-
-    QCOMPARE(dialog.size(), QSize(567, 557));
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("QelAdvancedSimSetup"));
-    QCOMPARE(dialog.minimumSize(), QSize(0, 0));
-    QCOMPARE(child<QGroupBox>(&dialog, "groupBox")->windowModality(), Qt::NonModal);
-    QCOMPARE(child<QGroupBox>(&dialog, "groupBox")->title(), QString());
-    auto *buttons = child<QDialogButtonBox>(&dialog, "buttonBox");
-    QCOMPARE(buttons->standardButtons(),
-             QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
-    QCOMPARE(buttons->orientation(), Qt::Horizontal);
-    QVERIFY(!buttons->centerButtons());
-}
-
-void TestAdvancedSimSetup::formTexts_data()
-{
-    QTest::addColumn<QString>("object");
-    QTest::addColumn<QByteArray>("property");
-    QTest::addColumn<QString>("expected");
-
-    auto row = [](const char *object, const char *property, const QString &expected) {
-        QTest::addRow("%s %s", object, property) << QString::fromLatin1(object) << QByteArray(property) << expected;
-    };
-    row("jobNameLabelAdvanced", "text", QStringLiteral("Job name"));
-    row("simulationTypeLabelAdvanced", "text", QStringLiteral("Simulation type"));
-    row("tempLocalDirLabelAdvanced", "text", QStringLiteral("Local netlist directory"));
-    row("tempRemoteDirLabelAdvanced", "text", QStringLiteral("Remote simulation directory"));
-    row("queueLabelAdvanced", "text", QStringLiteral("Queue"));
-    row("submitUserLabelAdvanced", "text", QStringLiteral("Submit user"));
-    row("eMailNotificationLabelAdvanced", "text", QStringLiteral("E-mail notification"));
-    row("startLabelAdvanced", "text", QStringLiteral("Start "));
-    row("startNowRadioAdvanced", "text", QStringLiteral("Now"));
-    row("startAtTimeRadioAdvanced", "text", QStringLiteral("At time"));
-    row("startAfterJobsRadioAdvanced", "text", QStringLiteral("After job(s)    "));
-    row("expireLabelAdvanced", "text", QStringLiteral("Expire"));
-    row("expireNeverRadioAdvanced", "text", QStringLiteral("Never         "));
-    row("expireAtTimeRadioAdvanced", "text", QStringLiteral("At / After           "));
-    row("shellCmdAtFinishLabelAdvanced", "text", QStringLiteral("Shell command at finish"));
-    row("resourceStringLabelAdvanced", "text", QStringLiteral("Resource string  "));
-    for (const char *empty : { "label", "label_3", "label_4", "label_5", "label_6" })
-        row(empty, "text", QString());
-    for (const char *box : { "eMailNotificationCheckBoxAdvanced", "shellCmdAtFinishCheckBoxAdvanced",
-                             "resourceStringCheckBoxAdvanced" })
-        row(box, "text", QString());
-
-    // Tool tip and what's-this text, the same but for the expiry time.
-    auto help = [&](const char *object, const QString &toolTip, const QString &whatsThis) {
-        row(object, "toolTip", toolTip);
-        row(object, "whatsThis", whatsThis);
-    };
-    auto same = [&](const char *object, const QString &text) { help(object, text, text); };
-    same("jobNameFieldAdvanced", QStringLiteral("name of the job on the queue"));
-    same("tempLocalDirFieldAdvanced", QStringLiteral("directory where the platforms puts the projects files"));
-    same("tempRemoteDirFieldAdvanced", QStringLiteral("simualtion directory on the queue submit host"));
-    same("submitUserFieldAdvanced", QStringLiteral("user name on the queue system"));
-    same("eMailNotificationFieldAdvanced", QStringLiteral("email address to send queue notification messages"));
-    same("startAtTimeFieldAdvanced", QStringLiteral("the start time for the job"));
-    same("startAfterJobsFieldAdvanced", QStringLiteral("list of jobs to wait for\nFormat ['j1','j2']"));
-    help("expireAtTimeFieldAdvanced",
-         QStringLiteral("depending on the queue system, specifies the end time or the max duration"),
-         QStringLiteral("depending on the queue system,\nspecifies the end time or the max duration"));
-    same("resourceStringFieldAdvanced", QStringLiteral("resource string for queuing system, in its native format"));
-    same("shellCmdAtFinishFieldAdvanced", QString());
-    same("simulationTypeComboAdvanced", QString());
-    same("queueComboAdvanced", QString());
-}
-
-void TestAdvancedSimSetup::formTexts()
-{
-    QFETCH(QString, object);
-    QFETCH(QByteArray, property);
-    QFETCH(QString, expected);
-
-    QelAdvancedSimSetup dialog;
-    QWidget *widget = dialog.findChild<QWidget *>(object);
-    QVERIFY(widget);
-    const QVariant value = widget->property(property.constData());
-    QVERIFY(value.isValid());
-    QCOMPARE(value.toString(), expected);
+    // Regenerate the dump, when the form was changed on purpose, by copying
+    // the one the test wrote over the committed one.
+    const QelAdvancedSimSetup dialog;
+    const QString report = FormDump::compare(&dialog,
+                                             QStringLiteral(QELSIM_FORMS_DIR "/qeladvancedsimsetup.txt"),
+                                             QStringLiteral(QELSIM_FORMS_OUT "/qeladvancedsimsetup.txt"));
+    QVERIFY2(report.isEmpty(), qPrintable(report));
 }
 
 void TestAdvancedSimSetup::formKeepsAnObjectNameGivenBefore()
@@ -465,6 +215,31 @@ void TestAdvancedSimSetup::formKeepsAnObjectNameGivenBefore()
     QCOMPARE(form.buttonBox->parent(), form.groupBox);
 }
 
+void TestAdvancedSimSetup::formTextsAreTranslatedInTheirContexts()
+{
+    DialogTesting::RecordingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QelAdvancedSimSetup dialog;
+    const auto formTexts = translator.asked;
+    const auto box = pressInNextBox(QMessageBox::Ok);
+    translator.asked.clear();
+    dialog.displayWarning(QStringLiteral("not translated"));
+    QVERIFY(box->ran());
+    const auto warningTexts = translator.asked;
+    QCoreApplication::removeTranslator(&translator);
+
+    const QString form = QStringLiteral("QelAdvancedSimSetupClass");
+    QVERIFY(formTexts.contains(qMakePair(form, QStringLiteral("QelAdvancedSimSetup"))));
+    QVERIFY(formTexts.contains(qMakePair(form, QStringLiteral("Job name"))));
+    QVERIFY(formTexts.contains(qMakePair(form, QStringLiteral("list of jobs to wait for\nFormat ['j1','j2']"))));
+    // The class's own context serves the warning title only.
+    for (const auto &asked : formTexts)
+        QVERIFY2(asked.first != QLatin1String("QelAdvancedSimSetup"), qPrintable(asked.second));
+    QVERIFY(warningTexts.contains(qMakePair(QStringLiteral("QelAdvancedSimSetup"), QStringLiteral("ZedAzo"))));
+    for (const auto &asked : warningTexts)
+        QVERIFY(asked.second != QLatin1String("not translated"));
+}
+
 void TestAdvancedSimSetup::freshDialogIsEmptyEnabledAndTraced()
 {
     TraceLines trace;
@@ -474,7 +249,6 @@ void TestAdvancedSimSetup::freshDialogIsEmptyEnabledAndTraced()
         for (QComboBox *combo : dialog.findChildren<QComboBox *>())
             QCOMPARE(combo->count(), 0);
         const QList<QLineEdit *> fields = dialog.findChildren<QLineEdit *>();
-        QCOMPARE(fields.size(), 10);
         for (QLineEdit *field : fields) {
             QVERIFY2(field->text().isEmpty() && field->isEnabled() && !field->isReadOnly(),
                      qPrintable(field->objectName()));
@@ -535,7 +309,7 @@ void TestAdvancedSimSetup::jobListPattern()
 
     SetupList list = jobList();
     list.startAfterJobs = jobs;
-    host.pressInNextBox(QMessageBox::Ok);
+    const auto box = pressInNextBox(QMessageBox::Ok);
     bool openAfterOk = false;
     const Run run = runDialog(list, [&](QelAdvancedSimSetup *dialog) {
         press(dialog, QDialogButtonBox::Ok);
@@ -543,8 +317,8 @@ void TestAdvancedSimSetup::jobListPattern()
         if (openAfterOk)
             press(dialog, QDialogButtonBox::Cancel);
     });
-    QVERIFY(run.driven);
-    QVERIFY(!run.leftOpen);
+    QVERIFY(run.complete());
+    QCOMPARE(box->ran(), !passes);
     if (passes) {
         QCOMPARE(run.result, 1);
         QVERIFY(host.boxes.isEmpty());
@@ -592,7 +366,7 @@ void TestAdvancedSimSetup::okWithStartMode()
     SetupList list = jobList();
     list.startMode = 2; // the host's choice, changed by the user below
     list.startAfterJobs = jobs;
-    host.pressInNextBox(QMessageBox::Ok);
+    const auto box = pressInNextBox(QMessageBox::Ok);
     bool atTimeEnabled = false, afterJobsEnabled = false, openAfterOk = false;
     const Run run = runDialog(list, [&](QelAdvancedSimSetup *dialog) {
         clickRadio(dialog->findChild<QRadioButton *>(button));
@@ -603,8 +377,8 @@ void TestAdvancedSimSetup::okWithStartMode()
         if (openAfterOk)
             press(dialog, QDialogButtonBox::Cancel);
     });
-    QVERIFY(run.driven);
-    QVERIFY(!run.leftOpen);
+    QVERIFY(run.complete());
+    QCOMPARE(box->ran(), warned);
     QCOMPARE(atTimeEnabled, startMode == 2);
     QCOMPARE(afterJobsEnabled, startMode == 3);
     if (warned) {
@@ -617,21 +391,21 @@ void TestAdvancedSimSetup::okWithStartMode()
         QVERIFY(host.calls.isEmpty());
         return;
     }
-    QCOMPARE(run.result, 1);
+    SetupList sent;
+    if (!sentOneList(run, host, &sent))
+        return;
     QVERIFY(host.boxes.isEmpty());
     QCOMPARE(host.calls.size(), 1);
-    const QList<SetupList> saved = host.saved();
-    QCOMPARE(saved.size(), 1);
-    QCOMPARE(saved.front().startMode, startMode);
-    QCOMPARE(saved.front().startAfterJobs, jobs);
-    QCOMPARE(saved.front().startAtTime, QStringLiteral("12:00"));
+    QCOMPARE(sent.startMode, startMode);
+    QCOMPARE(sent.startAfterJobs, jobs);
+    QCOMPARE(sent.startAtTime, QStringLiteral("12:00"));
 }
 
 void TestAdvancedSimSetup::badJobListKeepsDialogOpenWithEntries()
 {
     SetupList list = jobList();
     list.startAfterJobs = QStringLiteral("j1, j2");
-    host.pressInNextBox(QMessageBox::Ok);
+    const auto box = pressInNextBox(QMessageBox::Ok);
     QString jobsAfterWarning, nameAfterWarning;
     bool openAfterWarning = false;
     int callsAfterWarning = -1;
@@ -648,25 +422,24 @@ void TestAdvancedSimSetup::badJobListKeepsDialogOpenWithEntries()
         QTest::keyClicks(jobs, QStringLiteral("['j1', 'j2']"));
         press(dialog, QDialogButtonBox::Ok);
     });
-    QVERIFY(run.driven);
-    QVERIFY(!run.leftOpen);
+    QVERIFY(box->ran());
     QVERIFY(openAfterWarning);
     QCOMPARE(callsAfterWarning, 0);
     QCOMPARE(jobsAfterWarning, QStringLiteral("j1, j2"));
     QCOMPARE(nameAfterWarning, QStringLiteral("tran_sweep_2"));
     QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(run.result, 1);
-    const QList<SetupList> saved = host.saved();
-    QCOMPARE(saved.size(), 1);
-    QCOMPARE(saved.front().startAfterJobs, QStringLiteral("['j1', 'j2']"));
-    QCOMPARE(saved.front().jobName, QStringLiteral("tran_sweep_2"));
+    SetupList sent;
+    if (!sentOneList(run, host, &sent))
+        return;
+    QCOMPARE(sent.startAfterJobs, QStringLiteral("['j1', 'j2']"));
+    QCOMPARE(sent.jobName, QStringLiteral("tran_sweep_2"));
 }
 
 void TestAdvancedSimSetup::okTracesEachStep()
 {
     SetupList list = jobList();
     list.startAfterJobs = QStringLiteral("j1");
-    host.pressInNextBox(QMessageBox::Ok);
+    const auto box = pressInNextBox(QMessageBox::Ok);
     TraceLines trace;
     QStringList duringSave;
     host.answerDuring(saveCallback, [&](const std::vector<RYXValue> &) { duringSave = trace.lines; });
@@ -675,6 +448,8 @@ void TestAdvancedSimSetup::okTracesEachStep()
         child<QLineEdit>(dialog, "startAfterJobsFieldAdvanced")->setText(QStringLiteral("['j1']"));
         press(dialog, QDialogButtonBox::Ok);
     });
+    QVERIFY(box->ran());
+    QVERIFY(run.complete());
     QCOMPARE(run.result, 1);
     const QStringList expected = {
         QStringLiteral("qeladvancedsimsetup loaddialog\n"),
@@ -714,8 +489,7 @@ void TestAdvancedSimSetup::cancelSendsNothing()
             dialog->close();
         }
     });
-    QVERIFY(run.driven);
-    QVERIFY(!run.leftOpen);
+    QVERIFY(run.complete());
     QCOMPARE(run.result, 0);
     QVERIFY(host.calls.isEmpty());
     QVERIFY(host.boxes.isEmpty());
@@ -735,14 +509,12 @@ void TestAdvancedSimSetup::helpOnlyTraces()
         openAfterHelp = dialog->isVisible();
         press(dialog, QDialogButtonBox::Ok);
     });
-    QVERIFY(run.driven);
-    QVERIFY(!run.leftOpen);
     QVERIFY(openAfterHelp);
     QCOMPARE(afterHelp, (QStringList{ QStringLiteral("qeladvancedsimsetup controlButtonPressed 4\n"),
                                       QStringLiteral("Help not implemented") }));
     QVERIFY(host.boxes.isEmpty());
-    QCOMPARE(run.result, 1);
-    QCOMPARE(host.saved().size(), 1); // from the Ok, not from Help
+    SetupList sent; // from the Ok, not from Help
+    QVERIFY(sentOneList(run, host, &sent));
 }
 
 // ---------------------------------------------------------------- loading
@@ -805,8 +577,9 @@ void TestAdvancedSimSetup::loadsStartAndExpireModes()
         }
         press(dialog, QDialogButtonBox::Ok);
     });
-    QVERIFY(run.driven);
-    QVERIFY(!run.leftOpen);
+    SetupList sent;
+    if (!sentOneList(run, host, &sent))
+        return;
     checked.sort();
     QCOMPARE(checked, (QStringList{ expireChecked, startChecked }));
     QStringList expectedEnabled;
@@ -817,11 +590,8 @@ void TestAdvancedSimSetup::loadsStartAndExpireModes()
     if (expireChecked == QLatin1String("expireAtTimeRadioAdvanced"))
         expectedEnabled << QStringLiteral("expireAtTimeFieldAdvanced");
     QCOMPARE(enabled, expectedEnabled);
-    QCOMPARE(run.result, 1);
-    const QList<SetupList> saved = host.saved();
-    QCOMPARE(saved.size(), 1);
-    QCOMPARE(saved.front().startMode, savedStartMode);
-    QCOMPARE(saved.front().expireMode, savedExpireMode);
+    QCOMPARE(sent.startMode, savedStartMode);
+    QCOMPARE(sent.expireMode, savedExpireMode);
 }
 
 // A dialog on which no start or expire button was ever checked sends the
@@ -851,16 +621,12 @@ void TestAdvancedSimSetup::queueCombo_data()
     QTest::addColumn<QStringList>("queues");
     QTest::addColumn<QString>("current");
 
+    // The rule is the record's (tst_setupdata); these rows show that the
+    // dialog's load follows it.
     const QStringList three = { QStringLiteral("short"), QStringLiteral("long"), QStringLiteral("gpu") };
-    QTest::newRow("present") << QStringLiteral("long") << three << QStringLiteral("long");
-    QTest::newRow("last entry") << QStringLiteral("gpu") << three << QStringLiteral("gpu");
-    QTest::newRow("missing: the first") << QStringLiteral("batch") << three << QStringLiteral("short");
-    QTest::newRow("other letter case: the first") << QStringLiteral("LONG") << three << QStringLiteral("short");
-    QTest::newRow("empty selection: the first") << QString() << three << QStringLiteral("short");
-    QTest::newRow("empty list") << QStringLiteral("long") << QStringList() << QString();
-    QTest::newRow("empty list and selection") << QString() << QStringList() << QString();
-    QTest::newRow("empty entry selected")
-        << QString() << QStringList{ QStringLiteral("short"), QString(), QStringLiteral("gpu") } << QString();
+    QTest::newRow("listed: stays") << QStringLiteral("long") << three << QStringLiteral("long");
+    QTest::newRow("not listed: the first") << QStringLiteral("batch") << three << QStringLiteral("short");
+    QTest::newRow("empty list: none, saved empty") << QStringLiteral("long") << QStringList() << QString();
 }
 
 void TestAdvancedSimSetup::queueCombo()
@@ -881,15 +647,13 @@ void TestAdvancedSimSetup::queueCombo()
         shown = combo->currentText();
         press(dialog, QDialogButtonBox::Ok);
     });
-    QVERIFY(run.driven);
-    QVERIFY(!run.leftOpen);
+    SetupList sent;
+    if (!sentOneList(run, host, &sent))
+        return;
     QCOMPARE(items, queues);
     QCOMPARE(shown, current);
-    QCOMPARE(run.result, 1);
-    const QList<SetupList> saved = host.saved();
-    QCOMPARE(saved.size(), 1);
-    QCOMPARE(saved.front().queue, current);
-    QCOMPARE(saved.front().queueList, queues);
+    QCOMPARE(sent.queue, current);
+    QCOMPARE(sent.queueList, queues);
 }
 
 void TestAdvancedSimSetup::shellCommandRowHiddenYetSentBack_data()
@@ -918,21 +682,19 @@ void TestAdvancedSimSetup::shellCommandRowHiddenYetSentBack()
         fieldEnabled = child<QLineEdit>(dialog, "shellCmdAtFinishFieldAdvanced")->isEnabled();
         press(dialog, QDialogButtonBox::Ok);
     });
-    QVERIFY(run.driven);
-    QVERIFY(!run.leftOpen);
+    SetupList sent;
+    if (!sentOneList(run, host, &sent))
+        return;
     QCOMPARE(visible, (QList<bool>{ false, false, false }));
     QCOMPARE(fieldEnabled, savedState == 2);
-    QCOMPARE(run.result, 1);
-    const QList<SetupList> saved = host.saved();
-    QCOMPARE(saved.size(), 1);
-    QCOMPARE(saved.front().shellCmdAtFinishState, savedState);
-    QCOMPARE(saved.front().shellCmdAtFinish, QStringLiteral("mail -s done anna"));
+    QCOMPARE(sent.shellCmdAtFinishState, savedState);
+    QCOMPARE(sent.shellCmdAtFinish, QStringLiteral("mail -s done anna"));
 }
 
-// Ok without a change sends back what the host sent, the start time, the
-// jobs to wait for and the expiry time included, call after call.
-void TestAdvancedSimSetup::unchangedOkSendsBackWhatCame()
+void TestAdvancedSimSetup::unchangedOkSendsBackWhatCame_data()
 {
+    QTest::addColumn<SetupList>("sent");
+
     SetupList second = jobList();
     second.jobName = QStringLiteral("dc_op");
     second.startMode = 2;
@@ -944,47 +706,50 @@ void TestAdvancedSimSetup::unchangedOkSendsBackWhatCame()
     second.resourceStringState = 0;
     second.submitUser = QStringLiteral("björn");
     second.tempRemoteDirDistributed = QStringLiteral("/cluster/björn/sim");
-
-    SetupList third = second;
-    third.jobName.clear();
-    third.startAtTime.clear();
-    third.startAfterJobs.clear();
-    third.expireAtTime.clear();
-
-    for (const SetupList &sent : { jobList(), second, third }) {
-        host.clear();
-        QMap<QString, bool> enabled;
-        const Run run = runDialog(sent, [&](QelAdvancedSimSetup *dialog) {
-            for (QLineEdit *field : dialog->findChildren<QLineEdit *>())
-                enabled.insert(field->objectName(), field->isEnabled());
-            press(dialog, QDialogButtonBox::Ok);
-        });
-        QVERIFY(run.driven);
-        QVERIFY(!run.leftOpen);
-        QCOMPARE(run.result, 1);
-        const QList<SetupList> saved = host.saved();
-        QCOMPARE(saved.size(), 1);
-        QCOMPARE(saved.front(), sent);
-        QCOMPARE(enabled.value(QStringLiteral("tempLocalDirFieldAdvanced"), true), false);
-        QCOMPARE(enabled.value(QStringLiteral("eMailNotificationFieldAdvanced")), sent.emailNotificationState == 2);
-        QCOMPARE(enabled.value(QStringLiteral("resourceStringFieldAdvanced")), sent.resourceStringState == 2);
-        QCOMPARE(enabled.value(QStringLiteral("jobNameFieldAdvanced")), true);
-    }
-
-    // The simulation type offered is always "Single Job", and its index goes
-    // back as the dialog's, whatever the host sent.
+    SetupList emptied = second;
+    emptied.jobName.clear();
+    emptied.startAtTime.clear();
+    emptied.startAfterJobs.clear();
+    emptied.expireAtTime.clear();
     SetupList typed = jobList();
     typed.simulationTypeIndex = 3;
+
+    // Each row follows the one before it on the same dialog object.
+    QTest::newRow("after jobs, at or after a time") << jobList();
+    QTest::newRow("at a time, never, nothing checked") << second;
+    QTest::newRow("empty texts replace the last call's") << emptied;
+    QTest::newRow("a simulation type index goes back as the dialog's") << typed;
+}
+
+// Ok without a change sends back what the host sent, the start time, the
+// jobs to wait for and the expiry time included, call after call. The one
+// simulation type offered is "Single Job", and its index goes back as the
+// dialog's (0), whatever the host sent.
+void TestAdvancedSimSetup::unchangedOkSendsBackWhatCame()
+{
+    QFETCH(SetupList, sent);
+
+    QMap<QString, bool> enabled;
     QStringList types;
-    const Run run = runDialog(typed, [&](QelAdvancedSimSetup *dialog) {
+    const Run run = runDialog(sent, [&](QelAdvancedSimSetup *dialog) {
+        for (QLineEdit *field : dialog->findChildren<QLineEdit *>())
+            enabled.insert(field->objectName(), field->isEnabled());
         auto *combo = child<QComboBox>(dialog, "simulationTypeComboAdvanced");
         for (int i = 0; i < combo->count(); ++i)
             types << combo->itemText(i);
         press(dialog, QDialogButtonBox::Ok);
     });
-    QCOMPARE(run.result, 1);
+    SetupList received;
+    if (!sentOneList(run, host, &received))
+        return;
+    SetupList expected = sent;
+    expected.simulationTypeIndex = 0;
+    QCOMPARE(received, expected);
     QCOMPARE(types, QStringList{ QStringLiteral("Single Job") });
-    QCOMPARE(host.saved().last().simulationTypeIndex, 0);
+    QCOMPARE(enabled.value(QStringLiteral("tempLocalDirFieldAdvanced"), true), false);
+    QCOMPARE(enabled.value(QStringLiteral("eMailNotificationFieldAdvanced")), sent.emailNotificationState == 2);
+    QCOMPARE(enabled.value(QStringLiteral("resourceStringFieldAdvanced")), sent.resourceStringState == 2);
+    QCOMPARE(enabled.value(QStringLiteral("jobNameFieldAdvanced")), true);
 }
 
 // ---------------------------------------------------------------- records and re-entrant calls
@@ -1059,25 +824,23 @@ void TestAdvancedSimSetup::secondCallWhileRunningIsRefused()
     QString nameAfter, jobsAfter;
     const Run run = runDialog(first, [&](QelAdvancedSimSetup *dialog) {
         running = dialog;
-        // Waits for the warning box, then calls from inside its loop.
-        QTimer inBox;
-        QObject::connect(&inBox, &QTimer::timeout, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                inBox.stop();
+        // Calls from inside the warning box's loop.
+        std::unique_ptr<DialogTesting::ModalDriver> box;
+        if (fromWarning) {
+            box = DialogTesting::onNextBox([&](QMessageBox *box) {
                 callAgain();
                 box->button(QMessageBox::Ok)->click();
-            }
-        });
-        if (fromWarning)
-            inBox.start(5);
+            });
+        }
         press(dialog, QDialogButtonBox::Ok);
+        if (box)
+            QVERIFY(box->ran());
         nameAfter = fieldText(dialog, "jobNameFieldAdvanced");
         jobsAfter = fieldText(dialog, "startAfterJobsFieldAdvanced");
         if (dialog->isVisible())
             press(dialog, QDialogButtonBox::Cancel);
     });
-    QVERIFY(run.driven);
-    QVERIFY(!run.leftOpen);
+    QVERIFY(run.complete());
     QCOMPARE(nested, 0);
     QCOMPARE(nameDuringNested, first.jobName);
     QCOMPARE(nameAfter, first.jobName);

@@ -85,7 +85,6 @@ class TestPlugin : public QObject
 private slots:
     void initTestCase();
 
-    void shouldExportThreePlainEntryPoints();
     void shouldAnswerVersion100();
     void shouldRegisterTheCommandTableInItsOrder();
     void shouldDoNothingBeforeThePluginObjectExists_data();
@@ -103,25 +102,24 @@ private:
     RecordingRegistry m_registry;
 };
 
+// Loads the library and resolves its three plain exports, as a host does,
+// so that every slot can run by itself. Loading alone registers nothing.
 void TestPlugin::initTestCase()
 {
     QVERIFY2(m_library.load(), qPrintable(m_library.errorString()));
-}
-
-void TestPlugin::shouldExportThreePlainEntryPoints()
-{
     m_version = reinterpret_cast<VersionFunction>(m_library.resolve("GetLibraryVersion"));
     m_register = reinterpret_cast<RegisterFunction>(m_library.resolve("RegisterLibraryContents"));
     m_registerRyx = reinterpret_cast<RegisterRyxFunction>(m_library.resolve("qelsimdlgs_register_ryx_function"));
     QVERIFY(m_version);
     QVERIFY(m_register);
     QVERIFY(m_registerRyx);
+    QVERIFY(ryxhost::commandNames().empty());
 }
 
 void TestPlugin::shouldAnswerVersion100()
 {
     QCOMPARE(m_version(), 100);
-    QVERIFY(ryxhost::commandNames().empty()); // loading alone registers nothing
+    QVERIFY(ryxhost::commandNames().empty()); // asking the version registers nothing
 }
 
 void TestPlugin::shouldRegisterTheCommandTableInItsOrder()
@@ -155,6 +153,9 @@ void TestPlugin::shouldDoNothingBeforeThePluginObjectExists()
     QFETCH(QString, kind);
     QFETCH(bool, integerZero);
 
+    // The table alone, as a host that never called RegisterLibraryContents
+    // would have it.
+    QCOMPARE(m_registerRyx(), 1);
     const int handlesBefore = ryxhost::liveHandles();
     RYXValue result;
     QVERIFY(ryxhost::callCommand(command.toStdString(), { parameterOfKind(kind) }, &result));
@@ -183,6 +184,7 @@ void TestPlugin::shouldAnnounceRyxOnEveryRegistration()
 
 void TestPlugin::shouldKeepOnePluginObjectAndItsDialogs()
 {
+    m_register(&m_registry);
     // A reply before any dialog was opened creates the dialog, hidden.
     QVERIFY(ryxhost::callCommand("zedazo_deSetup_provideClusterHostData", { parameterOfKind("list") }));
     const QList<QWidget *> first = dialogsOf("QelSimSetup");
@@ -225,6 +227,7 @@ void TestPlugin::shouldIgnoreParametersOfTheWrongKind()
     QFETCH(QString, command);
     QFETCH(QString, kind);
 
+    m_register(&m_registry); // the plug-in object exists
     const int handlesBefore = ryxhost::liveHandles();
     std::vector<RYXValue> params;
     if (kind != "none")

@@ -60,9 +60,8 @@ class TestSetupData : public QObject
 private slots:
     void init();
 
-    void shouldReconcileQueueWithItsList_data();
-    void shouldReconcileQueueWithItsList();
-    void shouldReconcileRemoteHostLikeQueue();
+    void shouldReconcileSelectionWithItsList_data();
+    void shouldReconcileSelectionWithItsList();
 
     void shouldKeepOneEntryPerElement();
     void shouldReadTextsOfAnyLength_data();
@@ -87,51 +86,61 @@ void TestSetupData::init()
     ryxhost::reset();
 }
 
-void TestSetupData::shouldReconcileQueueWithItsList_data()
+void TestSetupData::shouldReconcileSelectionWithItsList_data()
 {
+    QTest::addColumn<bool>("hosts"); // the remote host and its list, else the queue and its list
     QTest::addColumn<QStringList>("list");
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("expected");
 
     const QStringList queues = { "short", "long", "gpu" };
-    QTest::newRow("listed stays") << queues << "long" << "long";
-    QTest::newRow("unlisted becomes the first") << queues << "huge" << "short";
-    QTest::newRow("other letter case is not listed") << queues << "LONG" << "short";
-    QTest::newRow("empty list empties the selection") << QStringList() << "long" << "";
-    QTest::newRow("empty selection is not listed") << queues << "" << "short";
-    QTest::newRow("empty selection with an empty entry") << QStringList{ "a", "" } << "" << "";
-    QTest::newRow("blanks count") << queues << " long" << "short";
+    QTest::newRow("listed stays") << false << queues << "long" << "long";
+    QTest::newRow("unlisted becomes the first") << false << queues << "huge" << "short";
+    QTest::newRow("other letter case is not listed") << false << queues << "LONG" << "short";
+    QTest::newRow("empty list empties the selection") << false << QStringList() << "long" << "";
+    QTest::newRow("empty selection is not listed") << false << queues << "" << "short";
+    QTest::newRow("empty selection with an empty entry") << false << QStringList{ "a", "" } << "" << "";
+    QTest::newRow("blanks count") << false << queues << " long" << "short";
+    const QStringList hosts = { "node01", "node02" };
+    QTest::newRow("hosts: listed stays") << true << hosts << "node02" << "node02";
+    QTest::newRow("hosts: other letter case is not listed") << true << hosts << "Node02" << "node01";
+    QTest::newRow("hosts: empty list empties the selection") << true << QStringList() << "node02" << "";
 }
 
-void TestSetupData::shouldReconcileQueueWithItsList()
+// A selection, its list and the rule that keeps them consistent.
+struct Selection
 {
+    void (SimSetupData::*setList)(QStringList);
+    void (SimSetupData::*select)(QString);
+    void (SimSetupData::*reconcile)();
+    QString (SimSetupData::*selected)() const;
+    QStringList (SimSetupData::*list)() const;
+};
+
+// Each rule changes its own selection only.
+void TestSetupData::shouldReconcileSelectionWithItsList()
+{
+    QFETCH(bool, hosts);
     QFETCH(QStringList, list);
     QFETCH(QString, selection);
     QFETCH(QString, expected);
 
-    SimSetupData record;
-    record.setQueueList(list);
-    record.setQueue(selection);
-    record.reconcileQueue();
-    QCOMPARE(record.queue(), expected);
-    QCOMPARE(record.queueList(), list);
-}
+    const Selection remoteHost = { &SimSetupData::setRemoteHostList, &SimSetupData::setRemoteHost,
+                                   &SimSetupData::reconcileRemoteHost, &SimSetupData::remoteHost,
+                                   &SimSetupData::remoteHostList };
+    const Selection queue = { &SimSetupData::setQueueList, &SimSetupData::setQueue, &SimSetupData::reconcileQueue,
+                              &SimSetupData::queue, &SimSetupData::queueList };
+    const Selection &tested = hosts ? remoteHost : queue;
+    const Selection &other = hosts ? queue : remoteHost;
 
-void TestSetupData::shouldReconcileRemoteHostLikeQueue()
-{
     SimSetupData record;
-    record.setRemoteHostList({ "node01", "node02" });
-    record.setRemoteHost("node02");
-    record.setQueue("untouched");
-    record.reconcileRemoteHost();
-    QCOMPARE(record.remoteHost(), QString("node02"));
-    record.setRemoteHost("Node02");
-    record.reconcileRemoteHost();
-    QCOMPARE(record.remoteHost(), QString("node01"));
-    record.setRemoteHostList({});
-    record.reconcileRemoteHost();
-    QCOMPARE(record.remoteHost(), QString());
-    QCOMPARE(record.queue(), QString("untouched"));
+    (record.*tested.setList)(list);
+    (record.*tested.select)(selection);
+    (record.*other.select)(QStringLiteral("untouched"));
+    (record.*tested.reconcile)();
+    QCOMPARE((record.*tested.selected)(), expected);
+    QCOMPARE((record.*tested.list)(), list);
+    QCOMPARE((record.*other.selected)(), QStringLiteral("untouched"));
 }
 
 void TestSetupData::shouldKeepOneEntryPerElement()

@@ -2,11 +2,14 @@
 // plug-in's command table, with a fake host answering the host functions and
 // recording what reaches them and which boxes appear.
 
+#include "dialogtesting.h"
 #include "exports.h"
 #include "fakehost.h"
+#include "formdump.h"
 #include "qelsimdlgsplugin.h"
-#include "qelsimsetup.h" // and with it the form class Ui::QelSimSetupClass
+#include "qelsimsetup.h"
 #include "ryxhost.h"
+#include "ui_qelsimsetup.h"
 #include "setuplist.h"
 #include "tracelines.h"
 
@@ -36,10 +39,13 @@ QelSimSetup *dialog()
     return qelSimDlgsPlugin->simSetupDialog();
 }
 
+using DialogTesting::pressInNextBox;
+using DialogTesting::onNextBox;
+
 template<typename T = QWidget>
 T *widget(QWidget *parent, const char *name)
 {
-    return parent->findChild<T *>(QLatin1String(name));
+    return DialogTesting::find<T>(parent, name);
 }
 
 template<typename T = QWidget>
@@ -63,7 +69,7 @@ void clickRadio(const char *name)
 
 QAbstractButton *boxButton(QDialogButtonBox::StandardButton which)
 {
-    return widget<QDialogButtonBox>("buttonBox")->button(which);
+    return DialogTesting::boxButton(dialog(), which);
 }
 
 QString bytesOf(const RYXValue &value)
@@ -106,49 +112,13 @@ void fireWatchdog(QelSimSetup *dlg)
     QCoreApplication::sendEvent(timer, &event);
 }
 
-// Records every translation asked for, and translates nothing.
-class RecordingTranslator : public QTranslator
-{
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char *context, const char *sourceText, const char *, int) const override
-    {
-        asked.append({ QString::fromUtf8(context), QString::fromUtf8(sourceText) });
-        return QString();
-    }
-    mutable QList<QPair<QString, QString>> asked;
-};
-
-QString describeItem(QLayout *layout, int index)
-{
-    QLayoutItem *item = layout->itemAt(index);
-    QString name;
-    if (item->widget())
-        name = item->widget()->objectName();
-    else if (item->layout())
-        name = item->layout()->objectName();
-    else if (item->spacerItem())
-        name = QStringLiteral("(spacer)");
-    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
-        int row, column, rowSpan, columnSpan;
-        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-        name += QStringLiteral("@%1,%2").arg(row).arg(column);
-        if (rowSpan != 1 || columnSpan != 1)
-            name += QStringLiteral(" spans %1x%2").arg(rowSpan).arg(columnSpan);
-    }
-    if (auto *box = qobject_cast<QBoxLayout *>(layout); box && box->stretch(index) != 0)
-        name += QStringLiteral(" stretch %1").arg(box->stretch(index));
-    if (item->alignment())
-        name += QStringLiteral(" aligned");
-    return name;
-}
-
 enum Timing { AnswerDuringCall, AnswerLater, AnswerAfterTimeOut, NoAnswer };
 
 } // namespace
 
-Q_DECLARE_METATYPE(QSizePolicy::Policy)
 Q_DECLARE_METATYPE(Timing)
+// Qt 5 knows the flags of the button box, not the single button.
+Q_DECLARE_METATYPE(QDialogButtonBox::StandardButton)
 
 class TestSimSetup : public QObject
 {
@@ -160,13 +130,8 @@ private slots:
     void cleanup();
 
     // The form
-    void formShouldHoldEachWidgetWithItsTexts_data();
-    void formShouldHoldEachWidgetWithItsTexts();
-    void formShouldNestItsLayoutsAsDrawn_data();
-    void formShouldNestItsLayoutsAsDrawn();
-    void formShouldSetSizePolicies_data();
-    void formShouldSetSizePolicies();
-    void formShouldStartOnTheRemotePageWithNothingChecked();
+    void formShouldMatchItsDump();
+    void formGridsShouldLeaveTheirEmptyCells();
     void formShouldKeepAnObjectNameTheDialogAlreadyHas();
     void formTextsShouldBeTranslatedInTheirContexts();
     void processModeButtonsShouldNotBeCutOff();
@@ -177,7 +142,6 @@ private slots:
     // Loading and the mode buttons
     void loadShouldSetPageAndLayoutOfTheMode_data();
     void loadShouldSetPageAndLayoutOfTheMode();
-    void loadOfRemoteAfterDaemonHostShouldRestoreTheFullLayout();
     void loadShouldFillTheWidgetsFromTheList();
     void loadShouldTraceItsSteps();
     void editModeShouldFollowTheCheckBoxes();
@@ -202,7 +166,7 @@ private slots:
     void replyShouldReplaceListAndKeepSelectionConsistent_data();
     void replyShouldReplaceListAndKeepSelectionConsistent();
     void anyAnswerShouldEndAnyWait();
-    void newRequestShouldDestroyTheOldWatchdog();
+    void onlyTheNewestTimeOutShouldSpeak();
     void answerWhileTimeOutBoxIsOpenShouldStillApply();
     void everyTimeOutSlotShouldWarnAndEnable_data();
     void everyTimeOutSlotShouldWarnAndEnable();
@@ -224,6 +188,8 @@ void TestSimSetup::initTestCase()
     RegisterLibraryContents(&registry);
     QVERIFY(qelSimDlgsPlugin);
     QVERIFY(qelSimDlgsPlugin->registered);
+    // Created here, so that the trace of every test starts with its own call.
+    QVERIFY(dialog());
 }
 
 void TestSimSetup::init()
@@ -233,341 +199,45 @@ void TestSimSetup::init()
 
 void TestSimSetup::cleanup()
 {
-    // A failed check may leave a box open; the host answers whatever waits.
-    for (int i = 0; i < 5 && QApplication::activeModalWidget(); ++i)
-        QApplication::activeModalWidget()->close();
-    if (!dialog()->isEnabled() || watchdogRunning(dialog()))
+    DialogTesting::checkNoWindowLeft({ dialog() });
+    // Every test ends its own requests; one left waiting is a failure, after
+    // which the host answers it so that the next test starts clean.
+    const bool waiting = !dialog()->isEnabled() || watchdogRunning(dialog());
+    if (waiting)
         FakeHost::command("zedazo_deSetup_notifyClusterStarted", { ryxhost::makeInteger(0) });
     dialog()->hide();
     host.reset();
+    QVERIFY2(!waiting, "a cluster request was left waiting");
 }
 
 // ---------------------------------------------------------------- the form
 
-void TestSimSetup::formShouldHoldEachWidgetWithItsTexts_data()
+void TestSimSetup::formShouldMatchItsDump()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("parentName");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("toolTip");
-
-    auto row = [](const char *name, const char *cls, const char *parent, const char *text,
-                  const char *tip) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(cls)
-                            << QString::fromLatin1(parent) << QString::fromLatin1(text)
-                            << QString::fromLatin1(tip);
-    };
-    const char *dlg = "QelSimSetupClass";
-    row("groupBox", "QGroupBox", dlg, "", "");
-    row("localRadioButton", "QRadioButton", "groupBox", "local", "Run the simulation this computer");
-    row("remoteRadioButton", "QRadioButton", "groupBox", "remote", "Run the simulation on a remote computer");
-    row("distributedRadioButton", "QRadioButton", "groupBox", "distributed",
-        "Submit the simulation on a distributed simulation cluster with queues");
-    row("stackedWidget", "QStackedWidget", dlg, "", "");
-    row("buttonBox", "QDialogButtonBox", dlg, "", "");
-
-    row("page", "QWidget", "stackedWidget", "", "");
-    row("groupBox_2", "QGroupBox", "page", "Default process mode", "");
-    row("layoutWidget", "QWidget", "groupBox_2", "", "");
-    row("foregroundRadioButton", "QRadioButton", "layoutWidget", "foreground",
-        "Run the simulation in foreground mode");
-    row("backgroundRadioButton", "QRadioButton", "layoutWidget", "background",
-        "Run the simulation in background mode");
-    row("queuedRadioButton", "QRadioButton", "layoutWidget", "queued",
-        "Run the simulation using the local tyr queue.");
-
-    row("page_2", "QWidget", "stackedWidget", "", "");
-    row("zellWidget", "QWidget", "page_2", "", "");
-    row("label", "QLabel", "zellWidget", "Host running remote kelmadaemon", "");
-    row("zellRemoteHost", "QLineEdit", "zellWidget", "",
-        "host is set by the QELION_SIM_PATH configuration variable in kelmaro.cfg");
-    row("remoteTmpDirGroupBox", "QGroupBox", "page_2", "Temporary directories", "");
-    row("tempLocalDirLabel", "QLabel", "remoteTmpDirGroupBox", "Local", "");
-    row("tempRemoteDirLabel", "QLabel", "remoteTmpDirGroupBox", "Remote", "");
-    row("tempLocalDirField", "QLineEdit", "remoteTmpDirGroupBox", "",
-        "Directory on the local computer holding the qelion project files while\n"
-        "the simulation is running. It will be removed after the simulation.");
-    row("tempRemoteDirField", "QLineEdit", "remoteTmpDirGroupBox", "",
-        "Directory on the remote computer holding the qelion project files while\n"
-        "the simulation is running. It will be removed after the simulation.\n"
-        "To reset the remote directory to <use setting of local directory>, make the\n"
-        "entry empty and hit Apply.\n"
-        "If the host mode is remote but the host is set to the local machine, then the\n"
-        "remote directory should be set to: <use setting of local directory>.");
-    row("label_4", "QLabel", "remoteTmpDirGroupBox", "", "");
-    row("pvmClusterGroupBox", "QGroupBox", "page_2", "PVM cluster setup", "");
-    row("startButtonPvm", "QPushButton", "pvmClusterGroupBox", "Start",
-        "Start the pvm based cluster for remote simulations");
-    row("stopButtonPvm", "QPushButton", "pvmClusterGroupBox", "Stop", "");
-    row("checkSetupButtonPvm", "QPushButton", "pvmClusterGroupBox", " Check setup", "");
-    row("getHostListButtonPvm", "QPushButton", "pvmClusterGroupBox", "Get host list",
-        "Query the cluster for available hosts");
-    row("defaultRemoteHostLabel", "QLabel", "pvmClusterGroupBox", "Default remote host", "");
-    row("defaultRemoteHostCombo", "QComboBox", "pvmClusterGroupBox", "",
-        "List of hosts that can be used for simulation.\nThe selected one will be used");
-
-    row("page_3", "QWidget", "stackedWidget", "", "");
-    row("groupBox_4", "QGroupBox", "page_3", "", "");
-    row("simulationTypeLabel", "QLabel", "groupBox_4", "Simulation type", "");
-    row("tempLocalDirLabelDistributed", "QLabel", "groupBox_4", "Local directory", "");
-    row("tempRemoteDirLabelDistributed", "QLabel", "groupBox_4", "Remote directory", "");
-    row("defaultSubmitUserLabelDistributed", "QLabel", "groupBox_4", "Default submit user", "");
-    row("defaultEmailLabelDistributed", "QLabel", "groupBox_4", "Default e-mail notification", "");
-    row("defaultEmailCheckBoxDistributed", "QCheckBox", "groupBox_4", "",
-        "Send an email notification if this box is checked");
-    row("simulationTypeCombo", "QComboBox", "groupBox_4", "", "");
-    row("tempLocalDirFieldDistributed", "QLineEdit", "groupBox_4", "",
-        "Directory on the local computer holding the qelion project files.");
-    row("tempRemoteDirFieldDistributed", "QLineEdit", "groupBox_4", "",
-        "Directory on the remote computer holding the qelion project files while\n"
-        "the simulation is running.\n"
-        "To reset the remote directory to <use setting of local directory>, make the\n"
-        "entry empty and hit Apply.\n"
-        "If the host mode is remote but the host is set to the local machine, then the\n"
-        "remote directory should be set to: <use setting of local directory>.");
-    row("defaultSubmitUserFieldDistributed", "QLineEdit", "groupBox_4", "",
-        "User name for the distributed system");
-    row("defaultEmailFieldDistributed", "QLineEdit", "groupBox_4", "",
-        "Email address for sending simulation notifications");
-    row("submitLabelDistributed", "QLabel", "groupBox_4", "Submit", "");
-    row("submitImmediatelyRadioDistributed", "QRadioButton", "groupBox_4", "immediately",
-        "Do not pop-up advanced submit dialog before submitting");
-    row("submitAfterAdvancedSetupRadioDistributed", "QRadioButton", "groupBox_4",
-        "after advanced job setup", "Pop-up advanced submit dialog before submitting");
-    row("submitHostPortLabelDistributed", "QLabel", "groupBox_4", "Submit host", "");
-    row("submitHostPortFieldDistributed", "QLineEdit", "groupBox_4", "",
-        "Host name of the computer to be used to submit jobs");
-    row("submitHostCheckSetupButtonDistributed", "QPushButton", "groupBox_4", "Check setup",
-        "Check whether a valid submit host.\nIt should be in the cluster for remote simulations.");
-    row("getQueueListButtonDistributed", "QPushButton", "groupBox_4", "Get queue list",
-        "Query the distributed system for available queues.");
-    row("defaultQueueLabelDistributed", "QLabel", "groupBox_4", "Default queue", "");
-    row("defaultResourceStringLabelDistributed", "QLabel", "groupBox_4", "Default resource string", "");
-    row("defaultQueueComboDistributed", "QComboBox", "groupBox_4", "",
-        "List of queues that can be used for submission.\nThe selected one will be used");
-    row("defaultResourceStringCheckBoxDistributed", "QCheckBox", "groupBox_4", "",
-        "Send the adjacent resource string if this box is checked.");
-    row("defaultResourceStringFieldDistributed", "QLineEdit", "groupBox_4", "",
-        "Extra information for the distributed system");
+    // Regenerate the dump, when the form was changed on purpose, by copying
+    // the one the test wrote over the committed one.
+    const QelSimSetup dlg;
+    const QString report = FormDump::compare(&dlg, QStringLiteral(QELSIM_FORMS_DIR "/qelsimsetup.txt"),
+                                             QStringLiteral(QELSIM_FORMS_OUT "/qelsimsetup.txt"));
+    QVERIFY2(report.isEmpty(), qPrintable(report));
 }
 
-void TestSimSetup::formShouldHoldEachWidgetWithItsTexts()
+void TestSimSetup::formGridsShouldLeaveTheirEmptyCells()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, className);
-    QFETCH(QString, parentName);
-    QFETCH(QString, text);
-    QFETCH(QString, toolTip);
-
-    QDialog form;
-    Ui::QelSimSetupClass ui;
-    ui.setupUi(&form);
-
-    QWidget *w = form.findChild<QWidget *>(name);
-    QVERIFY(w);
-    QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
-    QVERIFY(w->parentWidget());
-    QCOMPARE(w->parentWidget()->objectName(), parentName);
-    const char *textProperty = qobject_cast<QGroupBox *>(w) ? "title" : "text";
-    QCOMPARE(w->property(textProperty).toString(), text);
-    QCOMPARE(w->toolTip(), toolTip);
-    QVERIFY(w->whatsThis().isEmpty());
-    QVERIFY(w->statusTip().isEmpty());
-    // The stacked widget hides the pages it does not show.
-    if (w->parentWidget() != ui.stackedWidget)
-        QVERIFY(!w->isHidden());
-    QVERIFY(w->isEnabled());
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        QCOMPARE(combo->count(), 0);
-}
-
-void TestSimSetup::formShouldNestItsLayoutsAsDrawn_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("container"); // "on:widget" or "in:layout"
-    QTest::addColumn<int>("margin");
-    QTest::addColumn<QStringList>("items");
-
-    auto row = [](const char *name, const char *cls, const char *container, int margin,
-                  const QStringList &items) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(cls)
-                            << QString::fromLatin1(container) << margin << items;
-    };
-    const char *h = "QHBoxLayout";
-    const char *v = "QVBoxLayout";
-    const char *g = "QGridLayout";
-    row("hboxLayout", h, "on:QelSimSetupClass", 11, { "vboxLayout1" });
-    row("vboxLayout1", v, "in:hboxLayout", 0, { "groupBox", "stackedWidget", "buttonBox" });
-    row("hboxLayout7", h, "on:groupBox", 11, { "hboxLayout8" });
-    row("hboxLayout8", h, "in:hboxLayout7", 0,
-        { "localRadioButton", "remoteRadioButton", "distributedRadioButton" });
-
-    row("vboxLayout2", v, "on:page", 11, { "groupBox_2" });
-    row("vboxLayout3", v, "on:layoutWidget", 0,
-        { "foregroundRadioButton", "backgroundRadioButton", "queuedRadioButton" });
-
-    row("vboxLayout4", v, "on:page_2", 11, { "vboxLayout5" });
-    row("vboxLayout5", v, "in:vboxLayout4", 0,
-        { "zellWidget", "remoteTmpDirGroupBox", "pvmClusterGroupBox" });
-    row("vboxLayout6", v, "on:zellWidget", 11, { "hboxLayout9", "(spacer)" });
-    row("hboxLayout9", h, "in:vboxLayout6", 0, { "label", "zellRemoteHost" });
-    row("hboxLayout10", h, "on:remoteTmpDirGroupBox", 11, { "vboxLayout7" });
-    row("vboxLayout7", v, "in:hboxLayout10", 0, { "hboxLayout11", "label_4" });
-    row("hboxLayout11", h, "in:vboxLayout7", 0, { "vboxLayout8", "vboxLayout9" });
-    row("vboxLayout8", v, "in:hboxLayout11", 0, { "tempLocalDirLabel", "tempRemoteDirLabel" });
-    row("vboxLayout9", v, "in:hboxLayout11", 0, { "tempLocalDirField", "tempRemoteDirField" });
-    row("hboxLayout12", h, "on:pvmClusterGroupBox", 11, { "vboxLayout10" });
-    row("vboxLayout10", v, "in:hboxLayout12", 0,
-        { "hboxLayout13", "getHostListButtonPvm", "hboxLayout14" });
-    row("hboxLayout13", h, "in:vboxLayout10", 0,
-        { "startButtonPvm", "stopButtonPvm", "checkSetupButtonPvm" });
-    row("hboxLayout14", h, "in:vboxLayout10", 0, { "defaultRemoteHostLabel", "defaultRemoteHostCombo" });
-
-    row("vboxLayout11", v, "on:page_3", 11, { "groupBox_4" });
-    row("hboxLayout15", h, "on:groupBox_4", 11, { "vboxLayout12" });
-    row("vboxLayout12", v, "in:hboxLayout15", 0,
-        { "hboxLayout16", "gridLayout", "gridLayout1", "getQueueListButtonDistributed", "hboxLayout18" });
-    row("hboxLayout16", h, "in:vboxLayout12", 0, { "vboxLayout13", "vboxLayout14" });
-    row("vboxLayout13", v, "in:hboxLayout16", 0,
-        { "simulationTypeLabel", "tempLocalDirLabelDistributed", "tempRemoteDirLabelDistributed",
-          "defaultSubmitUserLabelDistributed", "hboxLayout17" });
-    row("hboxLayout17", h, "in:vboxLayout13", 0,
-        { "defaultEmailLabelDistributed", "defaultEmailCheckBoxDistributed" });
-    row("vboxLayout14", v, "in:hboxLayout16", 0,
-        { "simulationTypeCombo", "tempLocalDirFieldDistributed", "tempRemoteDirFieldDistributed",
-          "defaultSubmitUserFieldDistributed", "defaultEmailFieldDistributed" });
-    // Row 1, column 0 of the first grid and row 0, column 1 of the second stay empty.
-    row("gridLayout", g, "in:vboxLayout12", 0,
-        { "submitLabelDistributed@0,0", "submitImmediatelyRadioDistributed@0,1",
-          "submitAfterAdvancedSetupRadioDistributed@1,1" });
-    row("gridLayout1", g, "in:vboxLayout12", 0,
-        { "submitHostPortLabelDistributed@0,0", "submitHostPortFieldDistributed@1,0",
-          "submitHostCheckSetupButtonDistributed@1,1" });
-    row("hboxLayout18", h, "in:vboxLayout12", 0, { "vboxLayout15", "vboxLayout16" });
-    row("vboxLayout15", v, "in:hboxLayout18", 0,
-        { "defaultQueueLabelDistributed", "defaultResourceStringLabelDistributed" });
-    row("vboxLayout16", v, "in:hboxLayout18", 0, { "defaultQueueComboDistributed", "hboxLayout19" });
-    row("hboxLayout19", h, "in:vboxLayout16", 0,
-        { "defaultResourceStringCheckBoxDistributed", "defaultResourceStringFieldDistributed" });
-}
-
-void TestSimSetup::formShouldNestItsLayoutsAsDrawn()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, className);
-    QFETCH(QString, container);
-    QFETCH(int, margin);
-    QFETCH(QStringList, items);
-
-    QDialog form;
-    Ui::QelSimSetupClass ui;
-    ui.setupUi(&form);
-
-    QLayout *layout = form.findChild<QLayout *>(name);
-    QVERIFY(layout);
-    QCOMPARE(QString::fromLatin1(layout->metaObject()->className()), className);
-    QCOMPARE(layout->spacing(), 6);
-    QCOMPARE(layout->contentsMargins(), QMargins(margin, margin, margin, margin));
-
-    if (container.startsWith(QLatin1String("on:"))) {
-        QWidget *carrier = layout->parentWidget();
-        QVERIFY(carrier);
-        QCOMPARE(carrier->objectName(), container.mid(3));
-        QCOMPARE(carrier->layout(), layout);
-    } else {
-        auto *outer = qobject_cast<QLayout *>(layout->parent());
-        QVERIFY(outer);
-        QCOMPARE(outer->objectName(), container.mid(3));
-    }
-
-    QStringList found;
-    for (int i = 0; i < layout->count(); ++i)
-        found.append(describeItem(layout, i));
-    QCOMPARE(found, items);
-    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
-        QCOMPARE(grid->rowCount(), 2);
-        QCOMPARE(grid->columnCount(), 2);
-    }
-}
-
-void TestSimSetup::formShouldSetSizePolicies_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QSizePolicy::Policy>("horizontal");
-    QTest::addColumn<QSizePolicy::Policy>("vertical");
-
-    auto row = [](const char *name, QSizePolicy::Policy h, QSizePolicy::Policy v) {
-        QTest::newRow(name) << QString::fromLatin1(name) << h << v;
-    };
-    using P = QSizePolicy;
-    row("QelSimSetupClass", P::Expanding, P::Preferred);
-    row("groupBox_2", P::Expanding, P::Preferred);
-    row("foregroundRadioButton", P::MinimumExpanding, P::Maximum);
-    row("backgroundRadioButton", P::MinimumExpanding, P::Maximum);
-    row("queuedRadioButton", P::MinimumExpanding, P::Maximum);
-    row("zellWidget", P::Preferred, P::Expanding);
-    row("label", P::Preferred, P::Fixed);
-    row("remoteTmpDirGroupBox", P::Expanding, P::Minimum);
-    row("defaultRemoteHostCombo", P::Expanding, P::Fixed);
-    row("simulationTypeCombo", P::Expanding, P::Fixed);
-    row("submitImmediatelyRadioDistributed", P::Expanding, P::Fixed);
-    row("submitAfterAdvancedSetupRadioDistributed", P::Expanding, P::Fixed);
-    row("submitHostPortLabelDistributed", P::Preferred, P::Maximum);
-}
-
-void TestSimSetup::formShouldSetSizePolicies()
-{
-    QFETCH(QString, name);
-    QFETCH(QSizePolicy::Policy, horizontal);
-    QFETCH(QSizePolicy::Policy, vertical);
-
-    QDialog form;
-    Ui::QelSimSetupClass ui;
-    ui.setupUi(&form);
-    QWidget *w = form.objectName() == name ? &form : form.findChild<QWidget *>(name);
-    QVERIFY(w);
-    QCOMPARE(w->sizePolicy().horizontalPolicy(), horizontal);
-    QCOMPARE(w->sizePolicy().verticalPolicy(), vertical);
-    QCOMPARE(w->sizePolicy().horizontalStretch(), 0);
-    QCOMPARE(w->sizePolicy().verticalStretch(), 0);
-}
-
-void TestSimSetup::formShouldStartOnTheRemotePageWithNothingChecked()
-{
-    QDialog form;
-    Ui::QelSimSetupClass ui;
-    ui.setupUi(&form);
-
-    QCOMPARE(form.objectName(), QStringLiteral("QelSimSetupClass"));
-    QCOMPARE(form.windowTitle(), QStringLiteral("QelSimSetup"));
-    QCOMPARE(form.size(), QSize(545, 470));
-    QCOMPARE(form.minimumSize(), QSize(0, 0));
-
-    QCOMPARE(ui.stackedWidget->count(), 3);
-    QCOMPARE(ui.stackedWidget->widget(0), ui.page);
-    QCOMPARE(ui.stackedWidget->widget(1), ui.page_2);
-    QCOMPARE(ui.stackedWidget->widget(2), ui.page_3);
-    QCOMPARE(ui.stackedWidget->currentIndex(), 1);
-
-    QCOMPARE(ui.buttonBox->standardButtons(),
-             QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help
-                     | QDialogButtonBox::Apply);
-    QCOMPARE(ui.buttonBox->orientation(), Qt::Horizontal);
-    QCOMPARE(ui.layoutWidget->geometry(), QRect(12, 46, 82, 68));
-
-    QSpacerItem *spacer = ui.vboxLayout6->itemAt(1)->spacerItem();
-    QVERIFY(spacer);
-    QCOMPARE(spacer, ui.spacerItem);
-    QCOMPARE(spacer->sizeHint(), QSize(20, 40));
-    QCOMPARE(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
-    QCOMPARE(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
-
-    for (QAbstractButton *button : form.findChildren<QAbstractButton *>())
-        QVERIFY2(!button->isChecked(), qPrintable(button->objectName()));
-    for (QLineEdit *edit : form.findChildren<QLineEdit *>())
-        QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
+    // Row 1, column 0 of the submit grid and row 0, column 1 of the submit
+    // host grid stay empty, so the radio buttons and the check button stand
+    // under one another.
+    QelSimSetup dlg;
+    auto *submit = dlg.findChild<QGridLayout *>(QStringLiteral("gridLayout"));
+    auto *submitHost = dlg.findChild<QGridLayout *>(QStringLiteral("gridLayout1"));
+    QVERIFY(submit);
+    QVERIFY(submitHost);
+    QCOMPARE(submit->rowCount(), 2);
+    QCOMPARE(submit->columnCount(), 2);
+    QVERIFY(!submit->itemAtPosition(1, 0));
+    QCOMPARE(submitHost->rowCount(), 2);
+    QCOMPARE(submitHost->columnCount(), 2);
+    QVERIFY(!submitHost->itemAtPosition(0, 1));
 }
 
 void TestSimSetup::formShouldKeepAnObjectNameTheDialogAlreadyHas()
@@ -584,16 +254,14 @@ void TestSimSetup::formShouldKeepAnObjectNameTheDialogAlreadyHas()
 
 void TestSimSetup::formTextsShouldBeTranslatedInTheirContexts()
 {
-    RecordingTranslator translator;
+    DialogTesting::RecordingTranslator translator;
     QVERIFY(QCoreApplication::installTranslator(&translator));
     QelSimSetup dlg;
     const auto formTexts = translator.asked;
-    QTimer::singleShot(0, &dlg, [] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-            box->button(QMessageBox::Ok)->click();
-    });
+    const auto box = pressInNextBox(QMessageBox::Ok);
     translator.asked.clear();
     dlg.displayWarning(QStringLiteral("not translated"));
+    QVERIFY(box->ran());
     const auto warningTexts = translator.asked;
     QCoreApplication::removeTranslator(&translator);
 
@@ -697,24 +365,27 @@ void TestSimSetup::choicesShouldBeExclusiveOnlyWithinTheirGroup()
 
 void TestSimSetup::loadShouldSetPageAndLayoutOfTheMode_data()
 {
+    QTest::addColumn<int>("previousMode");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("checkedButton");
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("daemonHost");
     QTest::addColumn<int>("savedMode");
 
-    // Each row follows a load in mode 3: a mode out of range leaves its
-    // button and page as they were.
-    QTest::newRow("1 local") << 1 << "localRadioButton" << 0 << false << 1;
-    QTest::newRow("2 remote") << 2 << "remoteRadioButton" << 1 << false << 2;
-    QTest::newRow("3 distributed") << 3 << "distributedRadioButton" << 2 << false << 3;
-    QTest::newRow("4 remote on the daemon host") << 4 << "remoteRadioButton" << 1 << true << 4;
-    QTest::newRow("0 out of range") << 0 << "distributedRadioButton" << 2 << false << 3;
-    QTest::newRow("5 out of range") << 5 << "distributedRadioButton" << 2 << false << 3;
+    // Each row follows a load in `previousMode`: a mode out of range leaves
+    // its button and page as they were.
+    QTest::newRow("1 local") << 3 << 1 << "localRadioButton" << 0 << false << 1;
+    QTest::newRow("2 remote") << 3 << 2 << "remoteRadioButton" << 1 << false << 2;
+    QTest::newRow("3 distributed") << 3 << 3 << "distributedRadioButton" << 2 << false << 3;
+    QTest::newRow("4 remote on the daemon host") << 3 << 4 << "remoteRadioButton" << 1 << true << 4;
+    QTest::newRow("0 out of range") << 3 << 0 << "distributedRadioButton" << 2 << false << 3;
+    QTest::newRow("5 out of range") << 3 << 5 << "distributedRadioButton" << 2 << false << 3;
+    QTest::newRow("2 after 4 restores the full layout") << 4 << 2 << "remoteRadioButton" << 1 << false << 2;
 }
 
 void TestSimSetup::loadShouldSetPageAndLayoutOfTheMode()
 {
+    QFETCH(int, previousMode);
     QFETCH(int, mode);
     QFETCH(QString, checkedButton);
     QFETCH(int, page);
@@ -722,7 +393,7 @@ void TestSimSetup::loadShouldSetPageAndLayoutOfTheMode()
     QFETCH(int, savedMode);
 
     SetupList list;
-    list.simulationMode = 3;
+    list.simulationMode = previousMode;
     load(list);
     list.simulationMode = mode;
     list.tempRemoteDir.clear();
@@ -763,30 +434,6 @@ void TestSimSetup::loadShouldSetPageAndLayoutOfTheMode()
     boxButton(QDialogButtonBox::Ok)->click();
     QCOMPARE(host->saved().size(), 1);
     QCOMPARE(host->saved().constLast().simulationMode, savedMode);
-}
-
-void TestSimSetup::loadOfRemoteAfterDaemonHostShouldRestoreTheFullLayout()
-{
-    SetupList list;
-    list.simulationMode = 4;
-    load(list);
-    QVERIFY(widget("localRadioButton")->isHidden());
-
-    list.simulationMode = 2;
-    load(list);
-    QVERIFY(widget("localRadioButton")->isVisible());
-    QVERIFY(widget("distributedRadioButton")->isVisible());
-    QVERIFY(widget("remoteRadioButton")->isVisible());
-    QVERIFY(widget<QRadioButton>("remoteRadioButton")->isChecked());
-    QVERIFY(widget("zellWidget")->isHidden());
-    QVERIFY(widget("remoteTmpDirGroupBox")->isVisible());
-    QVERIFY(widget("pvmClusterGroupBox")->isVisible());
-    // Hidden by the full layout for good.
-    QVERIFY(widget("checkSetupButtonPvm")->isHidden());
-
-    boxButton(QDialogButtonBox::Apply)->click();
-    QCOMPARE(host->saved().size(), 1);
-    QCOMPARE(host->saved().constFirst().simulationMode, 2);
 }
 
 void TestSimSetup::loadShouldFillTheWidgetsFromTheList()
@@ -1260,7 +907,7 @@ void TestSimSetup::requestShouldEndByAnswerOrTimeOut()
         disabledDuringCall = !dlg->isEnabled();
         const QTimer *timer = dlg->watchdog();
         watchdogArmedDuringCall = timer && timer->isActive() && timer->isSingleShot()
-                && timer->interval() == 45000 && !timer->parent();
+                && timer->interval() == 45000;
         if (timing == AnswerDuringCall)
             giveAnswer();
     });
@@ -1297,9 +944,12 @@ void TestSimSetup::requestShouldEndByAnswerOrTimeOut()
     case AnswerAfterTimeOut:
     case NoAnswer: {
         bool disabledUnderTheBox = false;
-        QTimer::singleShot(0, dlg, [&] { disabledUnderTheBox = !dlg->isEnabled(); });
-        host->pressInNextBox(QMessageBox::Ok);
+        const auto box = onNextBox([&](QMessageBox *box) {
+            disabledUnderTheBox = !dlg->isEnabled();
+            box->button(QMessageBox::Ok)->click();
+        });
         fireWatchdog(dlg);
+        QVERIFY(box->ran());
         QVERIFY(disabledUnderTheBox);
         QCOMPARE(host->boxes.size(), 1);
         QCOMPARE(host->boxes[0].title, QStringLiteral("ZedAzo"));
@@ -1345,21 +995,12 @@ void TestSimSetup::replyShouldReplaceListAndKeepSelectionConsistent_data()
     QTest::addColumn<QString>("selection");
 
     // The list holds node01, node02, node03 with node02 selected, and the
-    // queues short, long, gpu with long selected.
-    QTest::newRow("hosts: the selection moved in the list stays")
-            << true << QStringList{ "node02", "node09" } << "node02";
+    // queues short, long, gpu with long selected. The rule itself is the
+    // record's (tst_setupdata); these rows show that each reply reaches it.
     QTest::newRow("hosts: a selection no longer listed becomes the first host")
             << true << QStringList{ "node07", "node08" } << "node07";
-    QTest::newRow("hosts: an empty reply empties the selection") << true << QStringList() << "";
-    QTest::newRow("hosts: the selection in other letter case is not listed")
-            << true << QStringList{ "node01", "NODE02" } << "node01";
-    QTest::newRow("hosts: an empty entry and duplicates stay")
-            << true << QStringList{ "node05", "", "node05", "node02" } << "node02";
     QTest::newRow("queues: the selection moved in the list stays")
             << false << QStringList{ "gpu", "long" } << "long";
-    QTest::newRow("queues: a selection no longer listed becomes the first queue")
-            << false << QStringList{ "night", "day" } << "night";
-    QTest::newRow("queues: an empty reply empties the selection") << false << QStringList() << "";
 }
 
 void TestSimSetup::replyShouldReplaceListAndKeepSelectionConsistent()
@@ -1415,32 +1056,31 @@ void TestSimSetup::anyAnswerShouldEndAnyWait()
     QVERIFY(host->boxes.isEmpty());
 }
 
-void TestSimSetup::newRequestShouldDestroyTheOldWatchdog()
+void TestSimSetup::onlyTheNewestTimeOutShouldSpeak()
 {
     SetupList list;
     list.simulationMode = 3;
     load(list);
     QelSimSetup *dlg = dialog();
 
+    // The watchdog of an answered request, then of an expired one, is
+    // replaced by the next request's: only the newest time-out speaks.
     widget<QPushButton>("getHostListButtonPvm")->click();
-    QPointer<QTimer> first = dlg->watchdog();
-    QVERIFY(first);
     FakeHost::command("zedazo_deSetup_provideClusterHostData", { textList({ "node01" }) });
-
     widget<QPushButton>("getQueueListButtonDistributed")->click();
-    QVERIFY(first.isNull());
-    QPointer<QTimer> second = dlg->watchdog();
-    QVERIFY(second);
-
-    // An expired timer is replaced as well, and only the newest one speaks.
-    host->pressInNextBox(QMessageBox::Ok);
-    fireWatchdog(dlg);
+    {
+        const auto box = pressInNextBox(QMessageBox::Ok);
+        fireWatchdog(dlg);
+        QVERIFY(box->ran());
+    }
     QCOMPARE(host->boxes.size(), 1);
     QCOMPARE(host->boxes[0].text, QStringLiteral("Pvm Execution.\nWait for get queues request timed out.\n"));
     widget<QPushButton>("startButtonPvm")->click();
-    QVERIFY(second.isNull());
-    host->pressInNextBox(QMessageBox::Ok);
-    fireWatchdog(dlg);
+    {
+        const auto box = pressInNextBox(QMessageBox::Ok);
+        fireWatchdog(dlg);
+        QVERIFY(box->ran());
+    }
     QCOMPARE(host->boxes.size(), 2);
     QCOMPARE(host->boxes[1].text, QStringLiteral("Pvm Execution.\nWait for start of Cluster timed out.\n"));
     QVERIFY(dlg->isEnabled());
@@ -1453,17 +1093,12 @@ void TestSimSetup::answerWhileTimeOutBoxIsOpenShouldStillApply()
     widget<QPushButton>("getHostListButtonPvm")->click();
 
     // The host answers while the time-out box runs its event loop.
-    bool answeredInBox = false;
-    QTimer::singleShot(0, dlg, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    const auto box = onNextBox([](QMessageBox *box) {
         FakeHost::command("zedazo_deSetup_provideClusterHostData", { textList({ "late01", "late02" }) });
-        answeredInBox = true;
         box->button(QMessageBox::Ok)->click();
     });
     fireWatchdog(dlg);
-    QVERIFY(answeredInBox);
+    QVERIFY(box->ran());
     QVERIFY(dlg->isEnabled());
     QCOMPARE(comboItems(widget<QComboBox>("defaultRemoteHostCombo")), (QStringList{ "late01", "late02" }));
     QCOMPARE(widget<QComboBox>("defaultRemoteHostCombo")->currentText(), QStringLiteral("late01"));
@@ -1504,14 +1139,19 @@ void TestSimSetup::everyTimeOutSlotShouldWarnAndEnable()
     widget<QPushButton>("getHostListButtonPvm")->click();
     QVERIFY(!dlg->isEnabled());
 
-    host->pressInNextBox(QMessageBox::Ok);
+    const auto box = pressInNextBox(QMessageBox::Ok);
     TraceLines lines;
     QVERIFY(QMetaObject::invokeMethod(dlg, slot.constData()));
+    QVERIFY(box->ran());
     QCOMPARE(lines.lines, (QStringList{ trace, "QelSimSetup::displayWarning\n" }));
     QCOMPARE(host->boxes.size(), 1);
     QCOMPARE(host->boxes[0].title, QStringLiteral("ZedAzo"));
     QCOMPARE(host->boxes[0].text, text);
     QVERIFY(dlg->isEnabled());
+    // Called by itself, the slot leaves the request's own watchdog running;
+    // the host's answer ends it.
+    FakeHost::command("zedazo_deSetup_notifyClusterStarted", { ryxhost::makeInteger(0) });
+    QVERIFY(!watchdogRunning(dlg));
 }
 
 void TestSimSetup::stopShouldAskFirst_data()
@@ -1533,10 +1173,7 @@ void TestSimSetup::stopShouldAskFirst()
     bool enabledUnderTheBox = false;
     bool noIsDefault = false;
     QString title, text;
-    QTimer::singleShot(0, dlg, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    const auto box = onNextBox([&](QMessageBox *box) {
         enabledUnderTheBox = dlg->isEnabled();
         noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
         title = box->windowTitle();
@@ -1549,6 +1186,8 @@ void TestSimSetup::stopShouldAskFirst()
     });
     TraceLines trace;
     widget<QPushButton>("stopButtonPvm")->click();
+    QVERIFY(box->ran());
+    QVERIFY(!box->leftOpen());
 
     QCOMPARE(title, QStringLiteral("ZedAzo"));
     QCOMPARE(text, QStringLiteral("Are you sure you want to stop the whole PVM cluster?\n"));
@@ -1610,9 +1249,10 @@ void TestSimSetup::submitHostCheck()
         widget<QLineEdit>(dlg, "submitHostPortFieldDistributed")->setText(submitHost);
     }
 
-    host->pressInNextBox(QMessageBox::Ok);
+    const auto box = pressInNextBox(QMessageBox::Ok);
     TraceLines trace;
     widget<QPushButton>(dlg, "submitHostCheckSetupButtonDistributed")->click();
+    QVERIFY(box->ran());
 
     QCOMPARE(host->boxes.size(), 1);
     QCOMPARE(host->boxes[0].title, QStringLiteral("ZedAzo"));
@@ -1631,8 +1271,9 @@ void TestSimSetup::submitHostCheckShouldUseTheHostsOfTheLastAnswer()
     list.submitHostPort = QStringLiteral("node07");
     load(list);
     FakeHost::command("zedazo_deSetup_provideClusterHostData", { textList({ "node07" }) });
-    host->pressInNextBox(QMessageBox::Ok);
+    const auto box = pressInNextBox(QMessageBox::Ok);
     widget<QPushButton>("submitHostCheckSetupButtonDistributed")->click();
+    QVERIFY(box->ran());
     QCOMPARE(host->boxes.size(), 1);
     QCOMPARE(host->boxes[0].text,
              QStringLiteral("Use the get queue list button to obtain the available queues\n"));
@@ -1660,11 +1301,9 @@ void TestSimSetup::warningCommand()
     load(SetupList());
     dialog()->hide(); // a hidden dialog still parents the box
     QWidget *parent = nullptr;
-    QTimer::singleShot(0, dialog(), [&] {
-        if (QWidget *box = QApplication::activeModalWidget()) {
-            parent = box->parentWidget();
-            static_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
-        }
+    const auto box = onNextBox([&](QMessageBox *box) {
+        parent = box->parentWidget();
+        box->button(QMessageBox::Ok)->click();
     });
     const int handlesBefore = ryxhost::liveHandles();
     std::vector<RYXValue> params;
@@ -1674,6 +1313,7 @@ void TestSimSetup::warningCommand()
         params.push_back(ryxhost::makeInteger(12));
     const RYXValue result = FakeHost::command("zedazo_deSetup_warningDialog", params);
     params.clear();
+    QCOMPARE(box->ran(), shown);
 
     QCOMPARE(FakeHost::intResult(result, 0), 0);
     // The handler released the text it took.

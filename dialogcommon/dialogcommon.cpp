@@ -1,0 +1,91 @@
+#include "dialogcommon.h"
+
+#include "simsetupdata.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace DialogCommon {
+
+void checkChoice(const QList<QAbstractButton *> &buttons, int value)
+{
+    if (value >= 1 && value <= buttons.size())
+        buttons.at(value - 1)->setChecked(true);
+}
+
+int checkedChoice(const QList<QAbstractButton *> &buttons, int current)
+{
+    // The buttons of one choice are exclusive, so at most one is checked.
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (buttons.at(i)->isChecked())
+            return i + 1;
+    }
+    return current;
+}
+
+void setCheckState(QCheckBox *box, int state)
+{
+    box->setCheckState(state ? Qt::Checked : Qt::Unchecked);
+}
+
+int checkStateOf(const QCheckBox *box)
+{
+    return int(box->checkState());
+}
+
+void fillCombo(QComboBox *combo, const QStringList &entries, const std::optional<QString> &selection)
+{
+    combo->clear();
+    combo->addItems(entries);
+    if (!selection)
+        return;
+    const int found = combo->findText(*selection, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found >= 0)
+        combo->setCurrentIndex(found);
+}
+
+QString warningTitle(const QWidget *dialog)
+{
+    // What each dialog's own tr("ZedAzo") gives; marked here for the
+    // translators in both contexts.
+    static const char *const marked[] = {
+        QT_TRANSLATE_NOOP("QelSimSetup", "ZedAzo"),
+        QT_TRANSLATE_NOOP("QelAdvancedSimSetup", "ZedAzo"),
+    };
+    Q_UNUSED(marked);
+    return QCoreApplication::translate(dialog->metaObject()->className(), "ZedAzo");
+}
+
+void showWarning(QWidget *dialog, const QString &text)
+{
+    QMessageBox::warning(dialog, warningTitle(dialog), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+SimSetupData *replaceRecord(std::shared_ptr<SimSetupData> &current, const ListRYXValue &list)
+{
+    current = std::make_shared<SimSetupData>();
+    // The reader's outcome is not looked at: whatever it stored is shown.
+    current->readFromRyxList(list);
+    return current.get();
+}
+
+SimSetupData *recordToFill(std::shared_ptr<SimSetupData> &current, SimSetupData *given)
+{
+    if (given)
+        return given;
+    current = std::make_shared<SimSetupData>();
+    return current.get();
+}
+
+void sendToHost(const std::shared_ptr<SimSetupData> &current)
+{
+    const std::shared_ptr<SimSetupData> record = current;
+    if (record)
+        record->sendToHost();
+}
+
+} // namespace DialogCommon

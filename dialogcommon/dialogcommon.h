@@ -1,0 +1,60 @@
+#ifndef DIALOGCOMMON_H
+#define DIALOGCOMMON_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+#include <memory>
+#include <optional>
+
+class ListRYXValue;
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QWidget;
+class SimSetupData;
+
+// The pieces that the simulation setup dialog and the advanced job dialog
+// share, so that both map records onto widgets in the same way.
+namespace DialogCommon {
+
+// A choice numbered from 1 on a row of radio buttons: checks the button of
+// `value`; a value without a button leaves every button as it is.
+void checkChoice(const QList<QAbstractButton *> &buttons, int value);
+// The number of the checked button, or `current` when none is checked.
+int checkedChoice(const QList<QAbstractButton *> &buttons, int current);
+
+// Check states travel as Qt check-state numbers (0 and 2); any other nonzero
+// number reads as checked.
+void setCheckState(QCheckBox *box, int state);
+int checkStateOf(const QCheckBox *box);
+
+// Refills `combo` with `entries` in order. With a selection, the entry of
+// exactly that text (letter case counts) becomes current; without one, or
+// when it is not listed, the first entry is current (none for no entries).
+void fillCombo(QComboBox *combo, const QStringList &entries,
+               const std::optional<QString> &selection = std::nullopt);
+
+// The title of every warning box of a dialog, translated in the dialog's
+// class context.
+QString warningTitle(const QWidget *dialog);
+// A modal warning box over `dialog` with one Ok button; returns when the
+// user has closed it.
+void showWarning(QWidget *dialog, const QString &text);
+
+// A fresh record read from the host's list replaces `current`; the record
+// before it is freed unless a caller still holds it.
+SimSetupData *replaceRecord(std::shared_ptr<SimSetupData> &current, const ListRYXValue &list);
+// The record that a save fills: `given`, or without one a fresh record that
+// becomes `current`.
+SimSetupData *recordToFill(std::shared_ptr<SimSetupData> &current, SimSetupData *given);
+// Sends `current` to the host's save callback. The callback may load a new
+// list into the dialog, which replaces `current`; the record being sent
+// lives until the call returns.
+void sendToHost(const std::shared_ptr<SimSetupData> &current);
+
+} // namespace DialogCommon
+
+#endif // DIALOGCOMMON_H
