@@ -34,6 +34,20 @@ QString shortHostName()
     return QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0);
 }
 
+bool namedInHostsFile(const QString &name)
+{
+    QFile hosts(QStringLiteral("/etc/hosts"));
+    if (!hosts.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : hosts.readAll().split('\n')) {
+        const qsizetype comment = line.indexOf('#');
+        const QList<QByteArray> words = (comment < 0 ? line : line.left(comment)).simplified().split(' ');
+        if (words.size() > 1 && words.mid(1).contains(name.toUtf8()))
+            return true;
+    }
+    return false;
+}
+
 // What one run of the host printed.
 struct HostRun
 {
@@ -307,11 +321,13 @@ void tst_Cluster::shouldListTheQueuesOfTheControllerAsked_data()
     const QString freePort = QString::number(unused.serverPort());
     unused.close();
     const QString port = QString::number(controllerPort());
+    // Addresses, so that nothing is asked of a name server where this
+    // machine's names are not in /etc/hosts; the name itself where it is.
     QTest::newRow("local controller") << QString() << true << QString();
-    QTest::newRow("named, running") << shortHostName() + QLatin1Char(':') + port << true << QString();
     QTest::newRow("named by address, running") << QStringLiteral("127.0.0.1:") + port << true << QString();
-    QTest::newRow("named, stopped") << QStringLiteral("localhost:") + freePort << true
-                                    << QStringLiteral("the controller \"localhost:%1\" does not answer: no answer").arg(freePort);
+    QTest::newRow("named by host name, running") << shortHostName() + QLatin1Char(':') + port << true << QString();
+    QTest::newRow("named, stopped") << QStringLiteral("127.0.0.1:") + freePort << true
+                                    << QStringLiteral("the controller \"127.0.0.1:%1\" does not answer: no answer").arg(freePort);
     QTest::newRow("not a host") << QStringLiteral("vm\nSlurmUser=nobody") << true
                                 << QStringLiteral("the submit host \"vm\\nSlurmUser=nobody\" is not \"host\" or \"host:port\"; no answer");
     QTest::newRow("local, not set up") << QString() << false
@@ -323,6 +339,8 @@ void tst_Cluster::shouldListTheQueuesOfTheControllerAsked()
     QFETCH(QString, submitHost);
     QFETCH(bool, setUp);
     QFETCH(QString, message);
+    if (QTest::currentDataTag() == QLatin1String("named by host name, running") && !namedInHostsFile(shortHostName()))
+        QSKIP("this machine's name is not in /etc/hosts: Slurm would ask a name server");
     QTemporaryDir empty;
     const HostRun run = playHost(
         {
