@@ -4,6 +4,7 @@
 // saved setup becomes sbatch's arguments.
 
 #include "clusterdemo.h"
+#include "enginecommand.h"
 #include "hostfunctions.h"
 #include "jsonvalues.h"
 #include "localcluster.h"
@@ -31,9 +32,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 Q_LOGGING_CATEGORY(otherCategory, "qelsim.other")
 
@@ -201,6 +205,10 @@ private slots:
     void shouldRefuseASavedJobThatDoesNotParse_data();
     void shouldRefuseASavedJobThatDoesNotParse();
     void shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved();
+    void shouldHandOnAnEngineCommandsResultFromTheEventLoop_data();
+    void shouldHandOnAnEngineCommandsResultFromTheEventLoop();
+    void shouldDropAnEngineCommandsResultWhenItsOwnerIsGone();
+    void shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns();
 };
 
 void tst_Host::initTestCase()
@@ -885,6 +893,103 @@ void tst_Host::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
     QCOMPARE(lines.at(3), QStringLiteral(R"({"event":"return","command":"zedazo_deAdvancedSetup_call_dialog","value":1})"));
     QCOMPARE(lines.at(4), QStringLiteral(R"x({"event":"cluster","about":"submit","message":"no submission: no Slurm configuration %1/slurm/slurm.conf (scripts/cluster start sets it up)"})x")
                               .arg(notSetUp.path()));
+}
+
+void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("exit code, output and errors")
+        << "sh" << QStringList{ "-c", "echo out; echo err >&2; exit 3" } << QByteArray() << 5000 << false << 3
+        << "out\n" << "err";
+    QTest::newRow("input") << "cat" << QStringList() << QByteArray("conf\nquit\n") << 5000 << true << 0
+                           << "conf\nquit\n" << "conf\nquit";
+    QTest::newRow("time limit") << "sh" << QStringList{ "-c", "echo partial; sleep 10" } << QByteArray() << 300 << false << -1
+                                << QString() << "sh gave no answer within 0.3 s";
+    QTest::newRow("cannot start") << "/nonexistent/engine" << QStringList() << QByteArray() << 5000 << false << -1
+                                  << QString() << "/nonexistent/engine cannot be started";
+}
+
+void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, limitMs);
+    QFETCH(bool, ok);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    QObject owner;
+    std::optional<EngineResult> result;
+    EngineCommand::start(&owner, program, arguments, QProcessEnvironment::systemEnvironment(), input, limitMs,
+                         [&](const EngineResult &r) { result = r; });
+    QVERIFY(!result); // never inside start(), a failure to start included
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 5000);
+    QCOMPARE(result->ok, ok);
+    if (ok || result->ran)
+        QCOMPARE(result->exitCode, exitCode);
+    if (!output.isEmpty())
+        QCOMPARE(result->output, output);
+    QVERIFY2(result->message().startsWith(message), qPrintable(result->message()));
+    // The command deletes itself once it has ended.
+    QTRY_VERIFY(owner.findChildren<EngineCommand *>().isEmpty());
+}
+
+void tst_Host::shouldDropAnEngineCommandsResultWhenItsOwnerIsGone()
+{
+    bool called = false;
+    {
+        QObject owner;
+        EngineCommand::start(&owner, QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("sleep 0.1") },
+                             QProcessEnvironment::systemEnvironment(), {}, 5000, [&](const EngineResult &) { called = true; });
+    }
+    QObject owner;
+    QPointer<EngineCommand> abandoned = EngineCommand::start(
+        &owner, QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("sleep 0.1") },
+        QProcessEnvironment::systemEnvironment(), {}, 5000, [&](const EngineResult &) { called = true; });
+    abandoned->abandon();
+    QTest::qWait(400);
+    QVERIFY(!called);
+    QVERIFY(!abandoned);
+}
+
+void tst_Host::shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns()
+{
+    // A PVM console that takes its time, in a cluster folder of its own.
+    QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("pvm"))));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
+    QFile hosts(folder.filePath(QStringLiteral("pvm/hosts")));
+    QVERIFY(hosts.open(QIODevice::WriteOnly));
+    hosts.close();
+    QFile console(folder.filePath(QStringLiteral("bin/pvm")));
+    QVERIFY(console.open(QIODevice::WriteOnly));
+    console.write("#!/bin/sh\nsleep 0.3\n");
+    console.close();
+    QVERIFY(console.setPermissions(console.permissions() | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.filePath(QStringLiteral("bin"))) + ':' + path);
+    CapturedOutput output;
+    {
+        Transcript transcript(output.file());
+        HostFunctions functions(transcript);
+        functions.setCluster(std::make_unique<LocalCluster>(transcript, folder.path(), QStringLiteral("true")));
+        CallRYX("ZedazoDeSetup_startConsole").add_arg("").add_arg("").execute();
+        QVERIFY(functions.cluster().isBusy());
+        functions.stop();
+        QVERIFY(!functions.cluster().isBusy());
+        QTest::qWait(600);
+    }
+    qputenv("PATH", path);
+    QCOMPARE(output.lines(), QStringList{ QStringLiteral(R"({"event":"call","function":"ZedazoDeSetup_startConsole","args":["",""]})") });
 }
 
 QTEST_MAIN(tst_Host)
