@@ -13,6 +13,14 @@ EngineCommand::EngineCommand(QObject *owner, Done done) : QObject(owner), m_owne
     m_limit.setSingleShot(true);
 }
 
+EngineCommand::~EngineCommand()
+{
+    // The process ends inside its own destructor and would report to the
+    // parts of this object already gone.
+    disconnect(&m_process, nullptr, this, nullptr);
+    m_done = nullptr;
+}
+
 QPointer<EngineCommand> EngineCommand::start(QObject *owner, const QString &program, const QStringList &arguments,
                                              const QProcessEnvironment &environment, const QByteArray &input,
                                              int limitMs, Done done)

@@ -47,6 +47,9 @@ public:
     // Ends the command; its result is not handed on.
     void abandon();
 
+    // A command still running (its owner went first) is killed.
+    ~EngineCommand() override;
+
 private:
     EngineCommand(QObject *owner, Done done);
     void finish(EngineResult result);
