@@ -113,13 +113,13 @@ bool HostApplication::readInput(const QStringList &arguments)
                                       QStringLiteral("FILE"));
     const QCommandLineOption cluster(
         QStringLiteral("cluster"),
-        QStringLiteral("Who answers the cluster functions: \"local\", the PVM and Slurm of scripts/cluster\n"
-                       "(folder $QELSIM_CLUSTER_DIR, else /tmp/qelsim-cluster), or \"none\", the scenario's\n"
+        QStringLiteral("Who answers the cluster functions: \"local\", the PVM and Slurm of scripts/cluster "
+                       "(folder $QELSIM_CLUSTER_DIR, else /tmp/qelsim-cluster), or \"none\", the scenario's "
                        "answers. The demo takes local when that cluster is set up, else none."),
         QStringLiteral("local|none"));
     const QCommandLineOption jobCommand(
         QStringLiteral("job-command"),
-        QStringLiteral("What a job submitted to the local Slurm runs, with sh (default: it prints\n"
+        QStringLiteral("What a job submitted to the local Slurm runs, with sh (default: it prints "
                        "what Slurm knows of the job)."),
         QStringLiteral("CMD"));
     parser.addOptions({ plugin, trace, setup, advanced, cluster, jobCommand });
