@@ -18,7 +18,7 @@ ListRYXValue names(const char *prefix, int count)
     ListRYXValue list;
     for (int i = 0; i < count; ++i) {
         const QByteArray name = QByteArray(prefix) + QByteArray::number(i);
-        list.add_string(name.constData(), int(name.size()));
+        ryxhost::addBytes(list, name.toStdString());
     }
     return list;
 }

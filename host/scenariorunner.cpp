@@ -3,6 +3,7 @@
 #include "clusterbackend.h"
 #include "hostfunctions.h"
 #include "jsonvalues.h"
+#include "ryxhost.h"
 #include "transcript.h"
 #include "userinput.h"
 #include "widgetdump.h"
@@ -73,11 +74,20 @@ ScenarioRunner::ScenarioRunner(HostFunctions &functions, Transcript &transcript,
     : QObject(parent), m_functions(functions), m_transcript(transcript), m_watcher(watcher), m_finder(watcher)
 {
     connect(&m_functions, &HostFunctions::answerFailed, this, &ScenarioRunner::fail);
+    // A call the runtime refuses (calls nested too deep) did not happen,
+    // although its caller goes on as if it had: the scenario fails with the
+    // runtime's message.
+    ryxhost::setRefusalHandler([this](const std::string &message) { fail(QString::fromStdString(message)); });
     m_closedPoll.setInterval(closedPollMs);
     connect(&m_closedPoll, &QTimer::timeout, this, [this] {
         if (m_watcher.visibleWindows().isEmpty() && !m_functions.cluster().isBusy())
             finish(0);
     });
+}
+
+ScenarioRunner::~ScenarioRunner()
+{
+    ryxhost::setRefusalHandler(nullptr);
 }
 
 void ScenarioRunner::start(const QList<ScenarioStep> &steps, End end)

@@ -27,6 +27,7 @@ public:
 
     ScenarioRunner(HostFunctions &functions, Transcript &transcript, const WindowWatcher &watcher,
                    QObject *parent = nullptr);
+    ~ScenarioRunner() override;
 
     void start(const QList<ScenarioStep> &steps, End end);
 

@@ -3,21 +3,14 @@
 #include "ryxhost.h"
 #include "ryxruntime_p.h"
 
-#include <cstring>
-
 CallRYX::CallRYX(const char *functionName) : m_name(functionName ? functionName : "") {}
+
+CallRYX::~CallRYX() = default;
 
 CallRYX &CallRYX::add_arg(const char *text)
 {
     if (text)
-        add_arg(text, int(std::strlen(text)));
-    return *this;
-}
-
-CallRYX &CallRYX::add_arg(const char *bytes, int length)
-{
-    if (bytes && length >= 0)
-        m_args.push_back(ryxhost::makeString(std::string(bytes, std::size_t(length))));
+        m_args.push_back(ryxhost::makeString(text));
     return *this;
 }
 

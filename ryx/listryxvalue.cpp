@@ -2,8 +2,6 @@
 
 #include "ryxruntime_p.h"
 
-#include <cstring>
-
 using ryxhost::Kind;
 
 namespace {
@@ -78,20 +76,18 @@ void ListRYXValue::add_int(int value)
 void ListRYXValue::add_string(const char *text)
 {
     if (text)
-        add_string(text, int(std::strlen(text)));
-}
-
-void ListRYXValue::add_string(const char *bytes, int length)
-{
-    if (!bytes || length < 0)
-        return;
-    auto node = std::make_shared<RyxNode>();
-    node->kind = Kind::String;
-    node->bytes.assign(bytes, std::size_t(length));
-    append(m_raw, std::move(node));
+        ryxhost::addBytes(*this, text);
 }
 
 void ListRYXValue::add_value(const RYXValue &value)
 {
     append(m_raw, RyxRuntime::instance().share(value.raw()));
+}
+
+void ryxhost::addBytes(ListRYXValue &list, const std::string &bytes)
+{
+    auto node = std::make_shared<RyxNode>();
+    node->kind = Kind::String;
+    node->bytes = bytes;
+    append(list.raw(), std::move(node));
 }

@@ -6,14 +6,19 @@ namespace ryxhost {
 
 RYXValue makeInteger(int value)
 {
-    return RYXValue::adopt(ryxval_create_raw_integer(value));
+    return adopt(ryxval_create_raw_integer(value));
 }
 
-RYXValue makeString(const std::string &bytes)
+RYXValue adopt(RyxRawValue raw)
+{
+    return RyxRuntime::adopt(raw);
+}
+
+RYXValue makeString(std::string bytes)
 {
     auto node = std::make_shared<RyxNode>();
     node->kind = Kind::String;
-    node->bytes = bytes;
+    node->bytes = std::move(bytes);
     return RyxRuntime::wrap(std::move(node));
 }
 
@@ -48,6 +53,11 @@ bool toList(const RYXValue &value, ListRYXValue *out)
         return false;
     *out = RyxRuntime::wrapList(RyxRuntime::instance().share(value.raw()));
     return true;
+}
+
+void setRefusalHandler(RefusalHandler handler)
+{
+    RyxRuntime::instance().setRefusalHandler(std::move(handler));
 }
 
 void setFunction(const std::string &name, Function function)

@@ -1,10 +1,12 @@
 #include "ryxruntime_p.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 using ryxhost::Kind;
 
+// The tags are the kinds' numbers.
 const RyxTypeTag RyxvalInteger = { int(Kind::Integer) };
 const RyxTypeTag RyxvalString = { int(Kind::String) };
 const RyxTypeTag RyxvalList = { int(Kind::List) };
@@ -80,7 +82,12 @@ RyxNode *RyxRuntime::detach(RyxRawValue raw)
 
 RYXValue RyxRuntime::wrap(RyxNodePtr node)
 {
-    return RYXValue::adopt(instance().newHandle(std::move(node)));
+    return adopt(instance().newHandle(std::move(node)));
+}
+
+RYXValue RyxRuntime::adopt(RyxRawValue raw)
+{
+    return RYXValue(instance().node(raw) ? raw : 0);
 }
 
 ListRYXValue RyxRuntime::wrapList(RyxNodePtr node)
@@ -132,7 +139,7 @@ bool RyxRuntime::callCommand(const std::string &name, const std::vector<RYXValue
                              RYXValue *result)
 {
     auto it = m_commands.find(name);
-    if (it == m_commands.end() || m_depth >= maxCallDepth)
+    if (it == m_commands.end() || !mayCall("command", name))
         return false;
     const RyxCommandHandler handler = it->second;
     // The frame owns copies, so the caller may drop its values meanwhile.
@@ -142,9 +149,10 @@ bool RyxRuntime::callCommand(const std::string &name, const std::vector<RYXValue
     const RyxRawValue returned = handler();
     --m_depth;
     m_frames.pop_back();
-    RYXValue value = RYXValue::adopt(returned);
     if (result)
-        *result = std::move(value);
+        *result = adopt(returned);
+    else
+        releaseHandle(returned);
     return true;
 }
 
@@ -159,7 +167,7 @@ void RyxRuntime::setFunction(const std::string &name, ryxhost::Function function
 RYXValue RyxRuntime::callFunction(const std::string &name, const std::vector<RYXValue> &args)
 {
     auto it = m_functions.find(name);
-    if (it == m_functions.end() || m_depth >= maxCallDepth)
+    if (it == m_functions.end() || !mayCall("host function", name))
         return RYXValue();
     // Held here, so a function that replaces itself while it runs stays alive.
     const std::shared_ptr<ryxhost::Function> function = it->second;
@@ -169,8 +177,24 @@ RYXValue RyxRuntime::callFunction(const std::string &name, const std::vector<RYX
     return value;
 }
 
+bool RyxRuntime::mayCall(const char *what, const std::string &name)
+{
+    if (m_depth < ryxhost::maxCallDepth)
+        return true;
+    const std::string message = std::string("ryx: call of ") + what + " " + name
+        + " refused: calls nest deeper than " + std::to_string(ryxhost::maxCallDepth);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    // Held here, so a handler that replaces itself while it runs stays alive.
+    const ryxhost::RefusalHandler handler = m_refusalHandler;
+    if (handler)
+        handler(message);
+    return false;
+}
+
 void RyxRuntime::reset()
 {
+    m_refusalHandler = nullptr;
     m_commands.clear();
     m_commandOrder.clear();
     m_functions.clear();
@@ -183,17 +207,19 @@ int ryxval_string_value(RyxRawValue raw, int size, char *buffer)
     const RyxNode *n = RyxRuntime::instance().node(raw);
     if (!n || !buffer || size < 1)
         return -1;
-    std::string text;
+    std::string number;
+    const std::string *textOf = &n->bytes;
     switch (n->kind) {
     case Kind::Integer:
-        text = std::to_string(n->integer);
+        number = std::to_string(n->integer);
+        textOf = &number;
         break;
     case Kind::String:
-        text = n->bytes;
         break;
     default:
         return -1;
     }
+    const std::string &text = *textOf;
     const std::size_t copied = std::min(text.size(), std::size_t(size) - 1);
     std::memcpy(buffer, text.data(), copied);
     buffer[copied] = '\0';

@@ -15,6 +15,8 @@
 
 struct RyxNode
 {
+    // A node starts as an empty list, the value a default-constructed
+    // ListRYXValue stands for; the makers of integers and strings set theirs.
     ryxhost::Kind kind = ryxhost::Kind::List;
     int integer = 0;
     std::string bytes;
@@ -46,6 +48,8 @@ public:
 
     static RYXValue wrap(RyxNodePtr node);
     static ListRYXValue wrapList(RyxNodePtr node);
+    // Takes over the reference of a handle; an unknown one gives an empty value.
+    static RYXValue adopt(RyxRawValue raw);
 
     // The parameters of the innermost running command, or null outside any.
     const std::vector<RYXValue> *currentParameters() const;
@@ -60,14 +64,14 @@ public:
     RYXValue callFunction(const std::string &name, const std::vector<RYXValue> &args);
 
     int callDepth() const { return m_depth; }
+    void setRefusalHandler(ryxhost::RefusalHandler handler) { m_refusalHandler = std::move(handler); }
     void reset();
-
-    // Nested calls beyond this are refused, so a host function and a command
-    // that call each other forever end instead of overflowing the stack.
-    static constexpr int maxCallDepth = 200;
 
 private:
     RyxRuntime() = default;
+    // Whether a call of `what` may run at the current depth; says why not
+    // when it may not.
+    bool mayCall(const char *what, const std::string &name);
 
     std::unordered_map<RyxRawValue, RyxNodePtr> m_handles;
     RyxRawValue m_nextHandle = 1;
@@ -76,6 +80,7 @@ private:
     std::map<std::string, std::shared_ptr<ryxhost::Function>> m_functions;
     std::vector<const std::vector<RYXValue> *> m_frames;
     int m_depth = 0;
+    ryxhost::RefusalHandler m_refusalHandler;
 };
 
 #endif // RYXRUNTIME_P_H

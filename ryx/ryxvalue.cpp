@@ -6,11 +6,6 @@ RYXValue::RYXValue() : m_raw(0) {}
 
 RYXValue::RYXValue(const RYXValue &other) : m_raw(RyxRuntime::instance().copyHandle(other.m_raw)) {}
 
-RYXValue::RYXValue(RYXValue &&other) noexcept : m_raw(other.m_raw)
-{
-    other.m_raw = 0;
-}
-
 RYXValue &RYXValue::operator=(const RYXValue &other)
 {
     if (this != &other) {
@@ -21,22 +16,7 @@ RYXValue &RYXValue::operator=(const RYXValue &other)
     return *this;
 }
 
-RYXValue &RYXValue::operator=(RYXValue &&other) noexcept
-{
-    if (this != &other) {
-        RyxRuntime::instance().releaseHandle(m_raw);
-        m_raw = other.m_raw;
-        other.m_raw = 0;
-    }
-    return *this;
-}
-
 RYXValue::~RYXValue()
 {
     RyxRuntime::instance().releaseHandle(m_raw);
-}
-
-RYXValue RYXValue::adopt(RyxRawValue raw)
-{
-    return RYXValue(RyxRuntime::instance().node(raw) ? raw : 0);
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -12,6 +13,8 @@ const char *const wrongLengthMessage = "Wrong number of Qelion Sim Setup paramet
 const char *const singleJobType = "Single Job";
 constexpr int topListLength = 5;
 constexpr int textBufferSize = 2048;
+const char *const textTooLongMessage =
+    "Qelion Sim Setup: a text of %zu bytes is longer than the %lld bytes a setting holds; it is read as empty.\n";
 
 // Check states arrive as any number and are kept as Qt check states.
 int checkState(int value)
@@ -24,54 +27,14 @@ int modeOrOne(int value)
     return value == 0 ? 1 : value;
 }
 
-QString textAt(const ListRYXValue &list, int i)
+HostText textAt(const ListRYXValue &list, int i)
 {
-    return SimSetupData::textOf(list.get_nth(i));
+    return HostText::fromBytes(SimSetupData::bytesOf(list.get_nth(i)));
 }
 
-void addText(ListRYXValue &list, const QString &text)
+QList<HostText> textsOf(const ListRYXValue &list)
 {
-    const QByteArray bytes = text.toLocal8Bit();
-    list.add_string(bytes.constData(), int(bytes.size()));
-}
-
-ListRYXValue textList(const QStringList &entries)
-{
-    ListRYXValue list;
-    for (const QString &entry : entries)
-        addText(list, entry);
-    return list;
-}
-
-void reconcile(const QStringList &list, QString &selection)
-{
-    if (list.contains(selection))
-        return;
-    selection = list.isEmpty() ? QString() : list.first();
-}
-
-} // namespace
-
-SimSetupData::SimSetupData() = default;
-
-QString SimSetupData::textOf(const RYXValue &value)
-{
-    // Most texts fit the buffer; a longer one is read again in full, so no
-    // text is ever cut short.
-    char buffer[textBufferSize];
-    const int length = ryxval_string_value(value.raw(), textBufferSize, buffer);
-    if (length < 0)
-        return QString();
-    if (length < textBufferSize)
-        return QString::fromLocal8Bit(buffer, length);
-    QByteArray whole(length + 1, '\0');
-    ryxval_string_value(value.raw(), length + 1, whole.data());
-    return QString::fromLocal8Bit(whole.constData(), length);
-}
-
-QStringList SimSetupData::toStringList(const ListRYXValue &list)
-{
-    QStringList entries;
+    QList<HostText> entries;
     const int length = list.get_length();
     entries.reserve(length);
     for (int i = 0; i < length; ++i)
@@ -79,14 +42,159 @@ QStringList SimSetupData::toStringList(const ListRYXValue &list)
     return entries;
 }
 
+// The interface carries NUL-terminated texts only: a text ends at its first
+// NUL byte on the way back too.
+void addText(ListRYXValue &list, const HostText &text)
+{
+    list.add_string(text.bytes().constData());
+}
+
+ListRYXValue textList(const QList<HostText> &entries)
+{
+    ListRYXValue list;
+    for (const HostText &entry : entries)
+        addText(list, entry);
+    return list;
+}
+
+QStringList textsIn(const QList<HostText> &entries)
+{
+    QStringList texts;
+    texts.reserve(entries.size());
+    for (const HostText &entry : entries)
+        texts.append(entry.text());
+    return texts;
+}
+
+// The entry of `entries` with this text, the one at `position` first.
+const HostText *entryWithText(const QList<HostText> &entries, const QString &text, qsizetype position)
+{
+    if (position >= 0 && position < entries.size() && entries[position].text() == text)
+        return &entries[position];
+    for (const HostText &entry : entries) {
+        if (entry.text() == text)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// New texts for a list: an entry that was there keeps its bytes.
+QList<HostText> withTexts(const QStringList &texts, const QList<HostText> &old)
+{
+    QList<HostText> entries;
+    entries.reserve(texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const HostText *kept = entryWithText(old, texts[i], i);
+        entries.append(kept ? *kept : HostText::fromText(texts[i]));
+    }
+    return entries;
+}
+
+void select(HostText &selection, const QString &text, const QList<HostText> &list)
+{
+    if (text == selection.text())
+        return;
+    const HostText *entry = entryWithText(list, text, -1);
+    selection = entry ? *entry : HostText::fromText(text);
+}
+
+// Compared as the host sent them, byte for byte.
+void reconcile(const QList<HostText> &list, HostText &selection)
+{
+    if (list.contains(selection))
+        return;
+    selection = list.isEmpty() ? HostText() : list.first();
+}
+
+} // namespace
+
+SimSetupData::SimSetupData() = default;
+
+QByteArray SimSetupData::bytesOf(const RYXValue &value)
+{
+    // The runtime promises only to write the text, NUL-terminated, into the
+    // buffer; what the call returns means nothing here. A text that fills the
+    // buffer may have been shortened: the string's own bytes are taken
+    // instead when there are any and they begin with what the buffer holds.
+    // Either way a text ends at its first NUL byte, which no text can carry
+    // across this interface.
+    char buffer[textBufferSize];
+    buffer[0] = '\0';
+    ryxval_string_value(value.raw(), textBufferSize, buffer);
+    buffer[textBufferSize - 1] = '\0';
+    const std::size_t inBuffer = std::strlen(buffer);
+    const char *bytes = buffer;
+    std::size_t length = inBuffer;
+    if (inBuffer == std::size_t(textBufferSize - 1)) {
+        const char *whole = ryxval_value_data(value.raw());
+        if (whole && std::strncmp(whole, buffer, inBuffer) == 0) {
+            bytes = whole;
+            length = inBuffer + std::strlen(whole + inBuffer);
+        }
+    }
+    if (length > std::size_t(maxTextBytes)) {
+        std::fprintf(stderr, textTooLongMessage, length, static_cast<long long>(maxTextBytes));
+        std::fflush(stderr);
+        return QByteArray();
+    }
+    return QByteArray(bytes, qsizetype(length));
+}
+
+QString SimSetupData::textOf(const RYXValue &value)
+{
+    return QString::fromLocal8Bit(bytesOf(value));
+}
+
+QStringList SimSetupData::toStringList(const ListRYXValue &list)
+{
+    return textsIn(textsOf(list));
+}
+
+QStringList SimSetupData::remoteHostList() const
+{
+    return textsIn(m_remoteHostList);
+}
+
+void SimSetupData::setRemoteHostList(QStringList value)
+{
+    m_remoteHostList = withTexts(value, m_remoteHostList);
+}
+
+void SimSetupData::setRemoteHost(QString value)
+{
+    select(m_remoteHost, value, m_remoteHostList);
+}
+
+QStringList SimSetupData::queueList() const
+{
+    return textsIn(m_queueList);
+}
+
+void SimSetupData::setQueueList(QStringList value)
+{
+    m_queueList = withTexts(value, m_queueList);
+}
+
+void SimSetupData::setQueue(QString value)
+{
+    select(m_queue, value, m_queueList);
+}
+
+QByteArray SimSetupData::submitHostPortBytes(const QString &shown) const
+{
+    HostText text = m_submitHostPort;
+    text.setText(shown);
+    return text.bytes();
+}
+
 void SimSetupData::setRemoteHostListFromRyx(const ListRYXValue &list)
 {
-    m_remoteHostList = toStringList(list);
+    m_remoteHostList = textsOf(list);
 }
 
 void SimSetupData::setQueueListFromRyx(const ListRYXValue &list)
 {
-    m_queueList = toStringList(list);
+    m_queueList = textsOf(list);
 }
 
 void SimSetupData::reconcileRemoteHost()
@@ -106,7 +214,9 @@ int SimSetupData::readFromRyxList(const ListRYXValue &list)
         std::fflush(stderr);
     }
 
-    // Elements that are missing or of another kind leave their field as it is.
+    // A number whose element is missing or of another kind keeps the value it
+    // has; a text or list whose element is missing or holds no text becomes
+    // empty.
     int number = 0;
     if (list.get_nth_int(0, &number))
         m_simulationMode = number;

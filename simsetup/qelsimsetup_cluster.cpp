@@ -113,7 +113,8 @@ void QelSimSetup::getSimClusterQueuesAction()
     if (submitHost.isEmpty()) {
         callHost(requestQueueDataFunction);
     } else {
-        const QByteArray bytes = submitHost.toLocal8Bit();
+        // An unchanged submit host goes as the bytes it came with.
+        const QByteArray bytes = setupData ? setupData->submitHostPortBytes(submitHost) : submitHost.toLocal8Bit();
         callHost(requestQueueDataFunction, { bytes.constData() });
     }
 }

@@ -10,7 +10,7 @@ namespace {
 void addText(ListRYXValue &list, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    list.add_string(bytes.constData(), int(bytes.size()));
+    ryxhost::addBytes(list, bytes.toStdString());
 }
 
 bool readText(const ListRYXValue &list, int i, QString *out)

@@ -35,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <iterator>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -110,12 +112,19 @@ RyxRawValue acceptAdvancedSetup()
     }
     return ryxval_create_raw_integer(1);
 }
+// A command that asks the host for its host data, as a cluster request does.
+RyxRawValue askHost()
+{
+    CallRYX("ZedazoDeSetup_requestHostData").execute();
+    return 0;
+}
 const RyxCommandEntry testEntries[] = {
     { "test_echo", 0, echoParameter, { 0, 0, 0, 0 } },
     { "test_modal", 0, runModalDialog, { 0, 0, 0, 0 } },
+    { "test_ask_host", 0, askHost, { 0, 0, 0, 0 } },
     { "zedazo_deAdvancedSetup_call_dialog", 0, acceptAdvancedSetup, { 0, 0, 0, 0 } },
 };
-const RyxCommandTable testTable = { "CmdOp", "RYX", testEntries, 3 };
+const RyxCommandTable testTable = { "CmdOp", "RYX", testEntries, std::size(testEntries) };
 
 // The host's pieces around a runner that reports how it ends instead of
 // ending the process.
@@ -189,6 +198,7 @@ private slots:
 
     void shouldRunStepsInsideAModalLoopAndEndAfterTheLast();
     void shouldEndWithAnErrorEventWhenAStepCannotBeDone();
+    void shouldEndWithAnErrorEventWhenTheRuntimeRefusesACall();
     void shouldWaitForAPersonUntilEveryWindowIsClosed();
 
     void shouldReportEachBoxAndKnowTheWindowInFront();
@@ -588,6 +598,21 @@ void tst_Host::shouldEndWithAnErrorEventWhenAStepCannotBeDone()
         R"({"event":"error","step":2,"message":"no widget \"nowhere\" in a visible window"})",
     };
     QCOMPARE(f.output.lines(), expected);
+}
+
+void tst_Host::shouldEndWithAnErrorEventWhenTheRuntimeRefusesACall()
+{
+    // Each answer calls the command that asks again, until the runtime
+    // refuses the call that would nest too deep.
+    RunnerFixture f;
+    QVERIFY(f.play(R"({"steps": [{"command": "test_ask_host"}],
+                       "answers": {"ZedazoDeSetup_requestHostData": {"command": "test_ask_host", "after": "during"}}})"));
+    QTRY_COMPARE(f.code, 1);
+    const QStringList errors = f.output.lines().filter(QStringLiteral(R"("event":"error")"));
+    const QStringList expected = {
+        R"({"event":"error","step":1,"message":"ryx: call of command test_ask_host refused: calls nest deeper than 200"})",
+    };
+    QCOMPARE(errors, expected);
 }
 
 void tst_Host::shouldWaitForAPersonUntilEveryWindowIsClosed()

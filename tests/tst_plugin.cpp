@@ -164,7 +164,7 @@ void TestPlugin::shouldDoNothingBeforeThePluginObjectExists()
         QVERIFY(ryxhost::toInteger(result, &value));
         QCOMPARE(value, 0);
     } else {
-        QVERIFY(result.isNull());
+        QVERIFY(ryxhost::isNull(result));
     }
     result = RYXValue();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -234,7 +234,7 @@ void TestPlugin::shouldIgnoreParametersOfTheWrongKind()
         params.push_back(parameterOfKind(kind));
     RYXValue result = ryxhost::makeInteger(-1);
     QVERIFY(ryxhost::callCommand(command.toStdString(), params, &result));
-    QVERIFY(result.isNull());
+    QVERIFY(ryxhost::isNull(result));
     QVERIFY(!anyWindowVisible());
     params.clear();
     result = RYXValue();

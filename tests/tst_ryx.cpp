@@ -1,6 +1,7 @@
 // The stand-in runtime's own contract: values and their references, call
 // frames, command tables, host functions, and reads that must fail safely.
 
+#include "capturedstderr.h"
 #include "ryx.h"
 #include "ryxhost.h"
 
@@ -98,6 +99,7 @@ private slots:
     void shouldRefuseMalformedTables();
     void shouldAnswerUnknownNamesWithNothing();
     void shouldEndEndlessMutualRecursion();
+    void shouldSayWhichCallItRefusesAndWhy();
 };
 
 void TestRyx::init()
@@ -181,7 +183,7 @@ void TestRyx::shouldReleaseEveryReferenceExactlyOnce()
         copy = moved;
         copy = copy;
         const RyxRawValue raw = ryxval_create_raw_integer(5);
-        RYXValue adopted = RYXValue::adopt(raw);
+        RYXValue adopted = ryxhost::adopt(raw);
         QCOMPARE(ryxhost::kindOf(adopted), ryxhost::Kind::Integer);
         QVERIFY(ryxhost::liveHandles() > before);
     }
@@ -246,7 +248,7 @@ void TestRyx::shouldKeepBytesExactlyAsAppended()
 {
     const QByteArray bytes("a\0b\xff\xc3\xbc", 6);
     ListRYXValue list;
-    list.add_string(bytes.constData(), int(bytes.size()));
+    ryxhost::addBytes(list, bytes.toStdString());
     QCOMPARE(QByteArray::fromStdString(bytesOf(list.get_nth(0))), bytes);
 
     const RYXValue number = ryxhost::makeInteger(-42);
@@ -274,7 +276,6 @@ void TestRyx::shouldRefuseBadHandlesAndReads()
 
     list.add_int(1);
     list.add_string(nullptr);
-    list.add_string("x", -1);
     list.add_value(RYXValue());
     QCOMPARE(list.get_length(), 1);
 
@@ -287,7 +288,7 @@ void TestRyx::shouldRefuseBadHandlesAndReads()
     sub.add_int(5);
     QVERIFY(!list.get_nth_list(0, &sub));
     QCOMPARE(sub.get_length(), 1);
-    QVERIFY(list.get_nth(3).isNull());
+    QVERIFY(ryxhost::isNull(list.get_nth(3)));
 
     // A list read of something that is not a list.
     ListRYXValue notAList;
@@ -385,8 +386,8 @@ void TestRyx::shouldAnswerUnknownNamesWithNothing()
     RYXValue result = ryxhost::makeInteger(1);
     QVERIFY(!ryxhost::callCommand("nobody", {}, &result));
     QCOMPARE(ryxhost::kindOf(result), ryxhost::Kind::Integer);
-    QVERIFY(CallRYX("nobody").add_arg("x").execute().isNull());
-    QVERIFY(CallRYX(nullptr).execute().isNull());
+    QVERIFY(ryxhost::isNull(CallRYX("nobody").add_arg("x").execute()));
+    QVERIFY(ryxhost::isNull(CallRYX(nullptr).execute()));
 }
 
 void TestRyx::shouldEndEndlessMutualRecursion()
@@ -402,6 +403,36 @@ void TestRyx::shouldEndEndlessMutualRecursion()
     QVERIFY(calls > 10);
     QVERIFY(calls <= 200);
     QCOMPARE(ryxhost::callDepth(), 0);
+}
+
+void TestRyx::shouldSayWhichCallItRefusesAndWhy()
+{
+    std::vector<std::string> told;
+    ryxhost::setRefusalHandler([&told](const std::string &message) { told.push_back(message); });
+    int calls = 0;
+    ryxhost::setFunction("deeper", [&calls](const std::vector<RYXValue> &) {
+        ++calls;
+        CallRYX("deeper").execute();
+        return RYXValue();
+    });
+    const QByteArray written = capturedStderr([] { CallRYX("deeper").execute(); });
+    const std::string message = "ryx: call of host function deeper refused: calls nest deeper than 200";
+    QCOMPARE(calls, ryxhost::maxCallDepth);
+    QCOMPARE(told, std::vector<std::string>{ message });
+    QCOMPARE(written, QByteArray::fromStdString(message + "\n"));
+
+    // A command refused at the limit is named as a command.
+    told.clear();
+    QCOMPARE(ryxutil_initialize(0, 0, 0, 1, &testTable), 1);
+    ryxhost::setFunction("again", [](const std::vector<RYXValue> &) {
+        if (ryxhost::callDepth() < ryxhost::maxCallDepth)
+            CallRYX("again").execute();
+        else
+            ryxhost::callCommand("recursive", {});
+        return RYXValue();
+    });
+    capturedStderr([] { CallRYX("again").execute(); });
+    QCOMPARE(told, std::vector<std::string>{ "ryx: call of command recursive refused: calls nest deeper than 200" });
 }
 
 QTEST_APPLESS_MAIN(TestRyx)

@@ -1,37 +1,17 @@
 // The setup record: selections kept consistent with their lists, the host's
 // setup parameter list read and written, and the host and queue replies.
 
+#include "capturedstderr.h"
+#include "rawvalues.h"
 #include "setuplist.h"
 #include "simsetupdata.h"
 
 #include "ryx.h"
 #include "ryxhost.h"
 
-#include <QTemporaryFile>
 #include <QtTest>
 
-#include <cstdio>
-#include <unistd.h>
-
 namespace {
-
-// What a piece of code writes to the standard error stream.
-template <typename F>
-QByteArray capturedStderr(F &&run)
-{
-    QTemporaryFile file;
-    if (!file.open())
-        return QByteArray("<no temporary file>");
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    ::dup2(file.handle(), STDERR_FILENO);
-    run();
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    file.seek(0);
-    return file.readAll();
-}
 
 SetupList roundTrip(const ListRYXValue &hostList)
 {
@@ -79,6 +59,11 @@ private slots:
 
     void shouldReplaceListsFromReplies_data();
     void shouldReplaceListsFromReplies();
+
+    void shouldSendBackTheBytesThatCame_data();
+    void shouldSendBackTheBytesThatCame();
+    void shouldEncodeOnlyWhatChanged();
+    void shouldRefuseATextTooLongToHold();
 };
 
 void TestSetupData::init()
@@ -409,6 +394,96 @@ void TestSetupData::shouldReplaceListsFromReplies()
     QCOMPARE(record.queue(), QString(selection).replace("node", "queue"));
     // Each reply changes its own list only.
     QCOMPARE(record.remoteHostList(), reply);
+}
+
+void TestSetupData::shouldSendBackTheBytesThatCame_data()
+{
+    QTest::addColumn<QByteArray>("suffix");
+    QTest::newRow("legacy 8-bit") << QByteArray("-caf\xe9");
+    QTest::newRow("lone continuation byte") << QByteArray("\x80");
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf");
+    QTest::newRow("cut sequence") << QByteArray("\xe2\x82");
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80");
+    QTest::newRow("replacement character itself") << QByteArray("\xef\xbf\xbd");
+    QTest::newRow("3000 undecodable bytes") << QByteArray(3000, '\xe9');
+}
+
+void TestSetupData::shouldSendBackTheBytesThatCame()
+{
+    QFETCH(QByteArray, suffix);
+    const RYXValue host = RawValues::withStrings(SetupList().toRyx(), [&](const QByteArray &b) { return b + suffix; });
+    ListRYXValue hostList;
+    QVERIFY(ryxhost::toList(host, &hostList));
+
+    SimSetupData record;
+    record.readFromRyxList(hostList);
+    // What a field shows for bytes it cannot decode.
+    QCOMPARE(record.submitUser(), QString::fromLocal8Bit(QByteArray("anna") + suffix));
+    // Both dialogs' save steps set every text from what their fields show.
+    record.setTempLocalDir(record.tempLocalDir());
+    record.setTempRemoteDir(record.tempRemoteDir());
+    record.setRemoteHostList(record.remoteHostList());
+    record.setRemoteHost(record.remoteHost());
+    record.setTempLocalDirDistributed(record.tempLocalDirDistributed());
+    record.setTempRemoteDirDistributed(record.tempRemoteDirDistributed());
+    record.setSubmitUser(record.submitUser());
+    record.setEmailAddress(record.emailAddress());
+    record.setSubmitHostPort(record.submitHostPort());
+    record.setQueueList(record.queueList());
+    record.setQueue(record.queue());
+    record.setResourceString(record.resourceString());
+    record.setJobName(record.jobName());
+    record.setStartAtTime(record.startAtTime());
+    record.setStartAfterJobs(record.startAfterJobs());
+    record.setExpireAtTime(record.expireAtTime());
+    record.setShellCmdAtFinish(record.shellCmdAtFinish());
+    QCOMPARE(RawValues::dump(record.toRyxList()), RawValues::dump(host));
+}
+
+void TestSetupData::shouldEncodeOnlyWhatChanged()
+{
+    const QByteArray legacy("-caf\xe9");
+    const RYXValue host = RawValues::withStrings(SetupList().toRyx(), [&](const QByteArray &b) { return b + legacy; });
+    ListRYXValue hostList;
+    QVERIFY(ryxhost::toList(host, &hostList));
+    SimSetupData record;
+    record.readFromRyxList(hostList);
+
+    const QString typed = QString::fromUtf8("björk");
+    record.setSubmitUser(typed);
+    // A selection moved to another entry of its list takes that entry's bytes.
+    record.setRemoteHost(record.remoteHostList().at(2));
+    // A reordered list keeps the bytes of its old entries; a new one is encoded.
+    QStringList queues = record.queueList();
+    queues.move(2, 0);
+    queues.append(typed);
+    record.setQueueList(queues);
+    // So does the selection of a list that arrives afterwards.
+    record.setQueue(queues.at(1));
+
+    const QByteArray sent = RawValues::dump(record.toRyxList());
+    const QByteArray typedUser = "\"bj\\xc3\\xb6rk\",";
+    const QByteArray movedHost = "remote-caf\\xe9\",\"node03-caf\\xe9\",[\"node01-caf\\xe9\"";
+    const QByteArray reordered = "\"short-caf\\xe9\",[\"gpu-caf\\xe9\",\"short-caf\\xe9\",\"long-caf\\xe9\","
+                              "\"bj\\xc3\\xb6rk\"]";
+    for (const QByteArray &part : { typedUser, movedHost, reordered })
+        QVERIFY2(sent.contains(part), (part + " not in " + sent).constData());
+}
+
+void TestSetupData::shouldRefuseATextTooLongToHold()
+{
+    // The longest text the runtime can report a length for, and one just over
+    // what a setting holds: refused with a message, read as empty.
+    for (const std::size_t length : { std::size_t(INT32_MAX), std::size_t(SimSetupData::maxTextBytes) + 1 }) {
+        const RYXValue huge = ryxhost::makeString(std::string(length, 'a'));
+        QString text = QStringLiteral("unread");
+        const QByteArray message = capturedStderr([&] { text = SimSetupData::textOf(huge); });
+        QCOMPARE(text, QString());
+        QCOMPARE(message, QByteArray("Qelion Sim Setup: a text of ") + QByteArray::number(qulonglong(length))
+                     + " bytes is longer than the 536870912 bytes a setting holds; it is read as empty.\n");
+    }
+    const RYXValue longest = ryxhost::makeString(std::string(std::size_t(SimSetupData::maxTextBytes), 'b'));
+    QCOMPARE(qsizetype(SimSetupData::bytesOf(longest).size()), SimSetupData::maxTextBytes);
 }
 
 QTEST_APPLESS_MAIN(TestSetupData)

@@ -3,6 +3,9 @@
 
 // The plug-in side of the ryx_qt433 script runtime: values, the parameters of
 // the running command, calls of host functions and command registration.
+// This folder declares exactly what the host's own runtime offers a library;
+// whatever else the stand-in runtime has is in host/ryxhost.h, which a
+// library's code cannot include.
 
 #include "callryx.h"
 #include "listryxvalue.h"
@@ -12,14 +15,12 @@
 
 #include <cstdint>
 
-// Type tags for ryxrun_get_typed_parm.
+// Type tags for ryxrun_get_typed_parm, exported by the runtime as data.
 struct RyxTypeTag
 {
     int kind;
 };
-extern RYX_EXPORT const RyxTypeTag RyxvalInteger;
 extern RYX_EXPORT const RyxTypeTag RyxvalString;
-extern RYX_EXPORT const RyxTypeTag RyxvalList;
 
 // A command handler reads its parameters through ryxrun_* and returns a
 // value handle for the runtime to own, or 0 for no value.
@@ -43,14 +44,12 @@ struct RyxCommandTable
 
 extern "C" {
 
-// Writes the text of an integer (in decimal) or string value into `buffer`,
-// at most size - 1 bytes and always NUL-terminated. Returns the length in
-// bytes of the whole text, which may exceed what fitted; -1 for a null or
-// unknown handle, a list, a null buffer or a size below 1 (buffer untouched).
+// Writes the value's text, NUL-terminated, into `buffer` of `size` bytes
+// (2048 where a library reads texts). A longer text may be shortened. What
+// the call returns is not part of the interface: a library must not use it.
 RYX_EXPORT int ryxval_string_value(RyxRawValue raw, int size, char *buffer);
 
-// The NUL-terminated bytes of a string value, valid while the value lives;
-// a null pointer for anything else.
+// The bytes of a string value, NUL-terminated, valid while the value lives.
 RYX_EXPORT const char *ryxval_value_data(RyxRawValue raw);
 
 // A new integer value; the handle holds its one reference.
@@ -60,22 +59,21 @@ RYX_EXPORT RyxRawValue ryxval_create_raw_integer(int value);
 // handle is ignored.
 RYX_EXPORT void ryxval_free_value(RyxRawValue raw);
 
-// Parameters of the command that is running now. Outside any command, and
-// for an index out of range or of the wrong kind, they fail and leave their
-// output untouched.
+// Parameters of the command that is running now.
+// Nonzero when the call has that parameter.
 RYX_EXPORT int ryxrun_peek_parm(int index);
+// Nonzero on success.
 RYX_EXPORT int ryxrun_get_int_parm(int index, int *value);
-// On success *raw holds a new reference, to be released with ryxval_free_value.
+// Nonzero when it is of that type; *raw then holds a value to be released
+// with ryxval_free_value.
 RYX_EXPORT int ryxrun_get_typed_parm(int index, const RyxTypeTag &type, RyxRawValue *raw);
 
-// Registers a command table; nonzero on success. A table that is null or has
-// an entry without a name or handler registers nothing. Registering a name
-// again replaces its handler.
+// Registers a command table; nonzero on success.
 RYX_EXPORT int ryxutil_initialize(int, int, int, int, const RyxCommandTable *table);
 
 } // extern "C"
 
-// On success *list shares the parameter's list.
+// True when the parameter is a list; *list then holds it.
 RYX_EXPORT bool ryxrun_get_list_parm(int index, ListRYXValue *list);
 
 #endif // RYX_H
