@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "qeladvancedsimsetup.h"
 #include "ui_qeladvancedsimsetup.h"
 
@@ -13,8 +14,8 @@ using namespace DialogCommon;
 
 namespace {
 
-const char startAfterJobsFormatMessage[] =
-    "The start after jobs field does not\nhave the correct ['j1','j2'] format\n";
+const char startAfterJobsFormatMessage[] = QT_TRANSLATE_NOOP(
+        "QelAdvancedSimSetup", "The start after jobs field does not\nhave the correct ['j1','j2'] format\n");
 
 // A bracketed, comma-separated list of one or more job names in single
 // quotes, white space allowed around every bracket, name and comma. It must
@@ -84,7 +85,8 @@ void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
 
     // The simulation type is always the first entry; the index the host sent
     // is not applied.
-    fillCombo(ui->simulationTypeComboAdvanced, record->simulationTypeList());
+    fillCombo(ui->simulationTypeComboAdvanced,
+              SimSetupData::translatedSimulationTypes(record->simulationTypeList()));
 
     ui->tempLocalDirFieldAdvanced->setText(record->tempLocalDirDistributed());
     ui->tempRemoteDirFieldAdvanced->setText(record->tempRemoteDirDistributed());
@@ -160,7 +162,7 @@ QString QelAdvancedSimSetup::validateStartAfterJobs() const
     const QString jobs = ui->startAfterJobsFieldAdvanced->text();
     if (ui->startAfterJobsRadioAdvanced->isChecked() && !jobs.isEmpty()
         && !jobListPattern().match(jobs).hasMatch())
-        message.append(QLatin1String(startAfterJobsFormatMessage));
+        message.append(tr(startAfterJobsFormatMessage));
     return message;
 }
 

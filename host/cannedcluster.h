@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef CANNEDCLUSTER_H
 #define CANNEDCLUSTER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "clusterbackend.h"
 
 ClusterBackEnd::ClusterBackEnd(QObject *parent) : QObject(parent) {}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef CLUSTERBACKEND_H
 #define CLUSTERBACKEND_H
 

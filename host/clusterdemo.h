@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef CLUSTERDEMO_H
 #define CLUSTERDEMO_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef ENGINECOMMAND_H
 #define ENGINECOMMAND_H
 

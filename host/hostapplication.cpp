@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "hostapplication.h"
 
 #include "clusterdemo.h"
@@ -6,6 +7,7 @@
 #include "jsonvalues.h"
 #include "localcluster.h"
 #include "pluginloader.h"
+#include "plugintranslator.h"
 #include "ryxhost.h"
 #include "scenariorunner.h"
 #include "transcript.h"
@@ -111,6 +113,9 @@ bool HostApplication::readInput(const QStringList &arguments)
     const QCommandLineOption advanced(QStringLiteral("advanced"),
                                       QStringLiteral("Run the advanced job setup dialog with the setup parameter list in FILE."),
                                       QStringLiteral("FILE"));
+    const QCommandLineOption lang(QStringLiteral("lang"),
+                                  QStringLiteral("Install the plug-in's translation for LANG (for instance de) before any dialog opens."),
+                                  QStringLiteral("LANG"));
     const QCommandLineOption cluster(
         QStringLiteral("cluster"),
         QStringLiteral("Who answers the cluster functions: \"local\", the PVM and Slurm of scripts/cluster "
@@ -122,7 +127,7 @@ bool HostApplication::readInput(const QStringList &arguments)
         QStringLiteral("What a job submitted to the local Slurm runs, with sh (default: it prints "
                        "what Slurm knows of the job)."),
         QStringLiteral("CMD"));
-    parser.addOptions({ plugin, trace, setup, advanced, cluster, jobCommand });
+    parser.addOptions({ plugin, trace, setup, advanced, lang, cluster, jobCommand });
     parser.addPositionalArgument(QStringLiteral("scenario"), QStringLiteral("A scenario file to play."),
                                  QStringLiteral("[scenario]"));
     if (!parser.parse(arguments)) {
@@ -139,6 +144,7 @@ bool HostApplication::readInput(const QStringList &arguments)
     }
 
     m_trace = parser.isSet(trace);
+    m_language = parser.value(lang);
     std::optional<bool> local;
     if (parser.isSet(cluster)) {
         const QString value = parser.value(cluster);
@@ -211,6 +217,11 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
 {
     if (!readInput(arguments))
         return BadInput;
+    QString error;
+    if (!m_language.isEmpty() && !PluginTranslator::install(&app, m_language, &error)) {
+        complain(error);
+        return BadInput;
+    }
 
     Transcript transcript;
     if (m_trace)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef HOSTAPPLICATION_H
 #define HOSTAPPLICATION_H
 
@@ -13,8 +14,10 @@ class QApplication;
 class HostApplication
 {
 public:
-    // Exit codes; a step that cannot be done ends the runner with 1.
-    enum Code { Done = 0, BadInput = 2, NoPlugin = 3 };
+    // Exit codes; a step that cannot be done ends the runner with 1. Qt's
+    // platform that cannot start (no display) ends the host like a plug-in
+    // that cannot be loaded: nothing could be shown.
+    enum Code { Done = 0, BadInput = 2, NoPlugin = 3, NoPlatform = 3 };
 
     // Without a display the host runs on the offscreen platform; to be called
     // before the application object exists.
@@ -29,6 +32,7 @@ private:
     bool readScenario(const QString &fileName, Scenario *scenario);
 
     QString m_pluginPath;
+    QString m_language; // of the translation to install, or empty
     bool m_trace = false;
     QString m_scenarioName; // for messages
     Scenario m_scenario;

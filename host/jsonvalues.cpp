@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jsonvalues.h"
 
 #include "listryxvalue.h"
@@ -153,7 +154,7 @@ bool JsonValues::parse(const QByteArray &bytes, QJsonValue *out, QString *error)
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         // The parser stops just after the character it could not take.
-        const qsizetype at = qMax(0, parseError.offset - 1);
+        const qsizetype at = qMax<qsizetype>(0, parseError.offset - 1);
         const QByteArray before = bytes.left(at);
         const qsizetype line = before.count('\n') + 1;
         const qsizetype column = at - (before.lastIndexOf('\n') + 1) + 1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LOCALCLUSTER_H
 #define LOCALCLUSTER_H
 

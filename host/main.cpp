@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "hostapplication.h"
+#include "platformmessages.h"
 
 #include <QApplication>
 
@@ -7,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    PlatformMessages::install(HostApplication::NoPlatform);
     HostApplication::chooseHeadlessPlatform();
     // Qt reads "-plugin" and "--plugin" as plug-ins of its own and removes
     // them from the command line: the host's option is taken out first and
@@ -25,6 +28,7 @@ int main(int argc, char *argv[])
     int qtArgc = int(qtArgv.size());
     qtArgv.push_back(nullptr);
     QApplication app(qtArgc, qtArgv.data());
+    PlatformMessages::started();
     QApplication::setApplicationName(QStringLiteral("qelsimhost"));
     QApplication::setApplicationVersion(QStringLiteral(QELSIM_VERSION));
     HostApplication host;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "scenario.h"
 
 #include "hostfunctions.h"
@@ -174,11 +175,11 @@ bool readTarget(const ActionRule &rule, const QJsonValue &value, const QString &
     }
     if (rule.action == Action::Key) {
         const QKeySequence sequence = QKeySequence::fromString(step->target, QKeySequence::PortableText);
-        if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown) {
+        if (sequence.count() != 1 || keyCombinationAt(sequence, 0).key() == Qt::Key_unknown) {
             *error = QStringLiteral("%1: %2 is not a key (for instance \"Escape\")").arg(where, JsonValues::quoted(step->target));
             return false;
         }
-        step->key = sequence[0];
+        step->key = keyCombinationAt(sequence, 0);
     }
     return true;
 }

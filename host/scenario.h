@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef SCENARIO_H
 #define SCENARIO_H
 
 #include "ryxvalue.h"
 
 #include <QJsonObject>
-#include <QKeyCombination>
+#include "qtcompat.h"
 #include <QList>
 #include <QMap>
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef SHELLWORDS_H
 #define SHELLWORDS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef SLURMJOB_H
 #define SLURMJOB_H
 

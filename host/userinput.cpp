@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "userinput.h"
 
 #include <QAbstractButton>
@@ -55,7 +56,7 @@ void UserInput::click(QAbstractButton *button)
 void UserInput::replaceText(QLineEdit *edit, const QString &text)
 {
     edit->setFocus(Qt::MouseFocusReason);
-    const QKeyCombination selectAll = QKeySequence(QKeySequence::SelectAll)[0];
+    const QKeyCombination selectAll = keyCombinationAt(QKeySequence(QKeySequence::SelectAll), 0);
     pressKey(edit, selectAll);
     if (text.isEmpty()) {
         pressKey(edit, QKeyCombination(Qt::Key_Backspace));

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef USERINPUT_H
 #define USERINPUT_H
 
-#include <QKeyCombination>
+#include "qtcompat.h"
 #include <QString>
 
 class QAbstractButton;

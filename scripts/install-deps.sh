@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs what building, testing and running the project needs on Debian 12,
 # through sudo when not root. Packages already present are left alone.
 set -euo pipefail
@@ -6,7 +7,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
+  qtbase5-dev qttools5-dev qttools5-dev-tools
   xvfb xauth fonts-dejavu-core
+  clang-format-14
+  debhelper dpkg-dev fakeroot help2man lintian
   pvm pvm-dev slurm-wlm slurm-client munge
 )
 

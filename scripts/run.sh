@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Sets everything up on Debian 12, builds, and starts the stand-in host with its demo.
 # With a display the demo runs until you close the dialog. Without one (no
 # DISPLAY nor WAYLAND_DISPLAY) the host plays its tour of both dialogs
@@ -18,8 +19,7 @@ fi
 out="$PWD/build/tour-$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$out"
 status=0
-(cd "$out" && QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' \
-    "$host" --trace "$@" > transcript.jsonl) || status=$?
+(cd "$out" && QT_QPA_PLATFORM=offscreen "$host" --trace "$@" > transcript.jsonl) || status=$?
 echo
 echo "No display: the host played its tour headless (exit code $status)."
 echo "Transcript and screenshots are in $out:"

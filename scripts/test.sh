@@ -1,37 +1,60 @@
 #!/usr/bin/env bash
-# Sets everything up on Debian 12 and runs the whole test suite twice: once in
-# a normal build, once built with AddressSanitizer and UndefinedBehaviorSanitizer.
-# End-to-end tests labelled "xvfb" run under a real X server (Xvfb).
+# SPDX-License-Identifier: BSD-3-Clause
+# Sets everything up on Debian 12 and runs the whole test suite three times:
+# built against Qt 6, built against Qt 6 with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and built against Qt 5.15. The end-to-end tests
+# labelled "xvfb" start an X server of their own (tests/withxvfb.sh). The
+# scenario that waits the real 45 s of the watchdog runs in the first leg only.
+# QELSIM_JOBS sets the parallel jobs of builds and tests (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${QELSIM_JOBS:-$(nproc)}
+failed=()
 # The tests against the real PVM and Slurm (label "cluster") start a local
-# cluster, which needs root and the engines.
-skip='xvfb'
+# cluster, which needs root and the engines; without them they are left out.
+leave_out=""
 missing=""
 for tool in pvm pvmd munged slurmctld slurmd sbatch sinfo scontrol squeue; do
     command -v "$tool" > /dev/null || missing="$missing $tool"
 done
 if [ "$(id -u)" -ne 0 ]; then
     echo "test: skipping the tests of label \"cluster\": the local cluster needs root"
-    skip='xvfb|cluster'
+    leave_out=cluster
 elif [ -n "$missing" ]; then
     echo "test: skipping the tests of label \"cluster\": missing$missing"
-    skip='xvfb|cluster'
+    leave_out=cluster
 fi
-
-run_suite() {
-    local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" -j"$jobs"
-    (cd "$dir" && ctest --output-on-failure -j"$jobs" -LE "$skip")
-    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L xvfb --no-tests=ignore)
+# CTest's arguments that leave out the labels given and those left out above.
+without() {
+    local labels=$1
+    [ -n "$leave_out" ] && labels="${labels:+$labels|}$leave_out"
+    [ -n "$labels" ] && echo "-LE $labels"
+    return 0
 }
 
-echo "== build and test =="
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer =="
-run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON
+# Builds in DIR with the CMake options given and runs CTest with CTEST_ARGS;
+# a leg that fails is named at the end, after the other legs have run.
+run_suite() {
+    local name=$1 dir=$2 ctest_args=$3; shift 3
+    echo "== $name =="
+    # shellcheck disable=SC2086
+    if ! { cmake -S . -B "$dir" -G Ninja "$@" && cmake --build "$dir" -j"$jobs" \
+           && (cd "$dir" && ctest --output-on-failure -j"$jobs" $ctest_args); }; then
+        failed+=("$name")
+    fi
+}
+
+# The style and licence checks (label format) do not depend on the build:
+# the first leg runs them, with everything else.
+run_suite "Qt 6: build and test" build "$(without '')" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=6
+run_suite "Qt 6: build and test with AddressSanitizer and UndefinedBehaviorSanitizer" build-sanitize \
+    "$(without 'watchdog|format')" -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON -DQELSIM_QT_MAJOR=6
+run_suite "Qt 5.15: build and test" build-qt5 "$(without 'watchdog|format')" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5
+
+if [ ${#failed[@]} -gt 0 ]; then
+    printf '== failed: %s ==\n' "${failed[@]}"
+    exit 1
+fi
 echo "== all tests passed =="

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "simsetupdata.h"
 
 #include "ryx.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 
@@ -10,7 +12,7 @@ namespace {
 
 const char *const saveCallbackName = "zedazoDeSetup_save_from_dialog_cb";
 const char *const wrongLengthMessage = "Wrong number of Qelion Sim Setup parameters.";
-const char *const singleJobType = "Single Job";
+const char *const singleJobType = QT_TRANSLATE_NOOP("SimSetupData", "Single Job");
 constexpr int topListLength = 5;
 constexpr int textBufferSize = 2048;
 const char *const textTooLongMessage =
@@ -327,4 +329,13 @@ int SimSetupData::sendToHost() const
     const ListRYXValue list = toRyxList();
     CallRYX(saveCallbackName).add_arg(list).execute();
     return 0;
+}
+
+QStringList SimSetupData::translatedSimulationTypes(const QStringList &types)
+{
+    QStringList shown;
+    shown.reserve(types.size());
+    for (const QString &type : types)
+        shown.append(QCoreApplication::translate("SimSetupData", type.toUtf8().constData()));
+    return shown;
 }

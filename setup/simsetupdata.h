@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef SIMSETUPDATA_H
 #define SIMSETUPDATA_H
 
@@ -35,6 +36,9 @@ public:
     void setRemoteHost(QString value);
     QStringList simulationTypeList() const { return m_simulationTypeList; }
     void setSimulationTypeList(QStringList value) { m_simulationTypeList = std::move(value); }
+    // The simulation types as the dialogs show them, translated in the
+    // context "SimSetupData"; the record and the host keep them untranslated.
+    static QStringList translatedSimulationTypes(const QStringList &types);
     // The index has no getter: only the record's own writer reads it.
     void setSimulationTypeIndex(int value) { m_simulationTypeIndex = value; }
     QString tempLocalDirDistributed() const { return m_tempLocalDirDistributed.text(); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "qelsimsetup.h"
 #include "ui_qelsimsetup.h"
 
@@ -17,18 +18,19 @@ using namespace DialogCommon;
 namespace {
 
 // Shown in a remote-directory field whose record text is empty; saved back as
-// the empty text.
-const char *const useLocalDirSetting = "<use setting of local directory>";
+// the empty text, translated or not, so the host never sees the translation.
+const char *const useLocalDirSetting =
+        QT_TRANSLATE_NOOP("QelSimSetup", "<use setting of local directory>");
 // The local directories are chosen by the host at run time; the dialog only
 // says so.
-const char *const autoTmpDirText = "$HOME/qel_tmp/<autoTmpName>";
+const char *const autoTmpDirText = QT_TRANSLATE_NOOP("QelSimSetup", "$HOME/qel_tmp/<autoTmpName>");
 
 } // namespace
 
 QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags),
       ui(std::make_unique<Ui::QelSimSetupClass>()),
-      useLocalDirText(QString::fromLatin1(useLocalDirSetting))
+      useLocalDirText(tr(useLocalDirSetting))
 {
     qDebug("qelsimsetup dialog create\n");
     ui->setupUi(this);
@@ -96,13 +98,14 @@ void QelSimSetup::loadDialog(SimSetupData *record)
 {
     qDebug("qelsimsetup loaddialog\n");
     checkChoice(processModeButtons(), record->processMode());
-    ui->tempLocalDirField->setText(QString::fromLatin1(autoTmpDirText));
+    ui->tempLocalDirField->setText(tr(autoTmpDirText));
     ui->tempRemoteDirField->setText(record->tempRemoteDir());
     loadDialog_remoteHostList(record);
 
     // The first simulation type is current, whatever index the host sent.
-    fillCombo(ui->simulationTypeCombo, record->simulationTypeList());
-    ui->tempLocalDirFieldDistributed->setText(QString::fromLatin1(autoTmpDirText));
+    fillCombo(ui->simulationTypeCombo,
+              SimSetupData::translatedSimulationTypes(record->simulationTypeList()));
+    ui->tempLocalDirFieldDistributed->setText(tr(autoTmpDirText));
     ui->tempRemoteDirFieldDistributed->setText(record->tempRemoteDirDistributed());
     ui->defaultSubmitUserFieldDistributed->setText(record->submitUser());
     setCheckState(ui->defaultEmailCheckBoxDistributed, record->emailNotificationState());
@@ -178,7 +181,7 @@ SimSetupData *QelSimSetup::saveDialog(SimSetupData *record)
 
     const auto remoteDir = [this](const QLineEdit *field) {
         const QString text = field->text();
-        return text == useLocalDirText ? QString() : text;
+        return text == useLocalDirText || text == QLatin1String(useLocalDirSetting) ? QString() : text;
     };
     record->setTempRemoteDir(remoteDir(ui->tempRemoteDirField));
     record->setTempRemoteDirDistributed(remoteDir(ui->tempRemoteDirFieldDistributed));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The cluster requests of the simulation setup dialog: start and stop the PVM
 // cluster, ask the host for the cluster's hosts and the queues, check the
 // submit host; the host's answers, the watchdog and the warning box.
@@ -27,19 +28,28 @@ const char *const requestHostDataFunction = "ZedazoDeSetup_requestHostData";
 const char *const requestQueueDataFunction = "ZedazoDeSetup_requestQueueData";
 const char *const haltClusterFunction = "PvmBridge_haltCluster";
 
-const char *const startTimedOutText = "Pvm Execution.\nWait for start of Cluster timed out.\n";
-const char *const stopTimedOutText = "Pvm Execution.\nWait for stop of cluster timed out.\n";
-const char *const hostDataTimedOutText = "Pvm Execution.\nWait for setup of cluster timed out.\n";
-const char *const queueDataTimedOutText = "Pvm Execution.\nWait for get queues request timed out.\n";
-const char *const checkTimedOutText = "Pvm Execution.\nWait for distributed setup check timed out.\n";
+// The texts of the boxes, translated in the context "QelSimSetup" where they
+// are shown (the host's own warnings are shown as they come).
+const char *const startTimedOutText =
+        QT_TRANSLATE_NOOP("QelSimSetup", "Pvm Execution.\nWait for start of Cluster timed out.\n");
+const char *const stopTimedOutText =
+        QT_TRANSLATE_NOOP("QelSimSetup", "Pvm Execution.\nWait for stop of cluster timed out.\n");
+const char *const hostDataTimedOutText =
+        QT_TRANSLATE_NOOP("QelSimSetup", "Pvm Execution.\nWait for setup of cluster timed out.\n");
+const char *const queueDataTimedOutText =
+        QT_TRANSLATE_NOOP("QelSimSetup", "Pvm Execution.\nWait for get queues request timed out.\n");
+const char *const checkTimedOutText = QT_TRANSLATE_NOOP(
+        "QelSimSetup", "Pvm Execution.\nWait for distributed setup check timed out.\n");
 
-const char *const stopQuestionText = "Are you sure you want to stop the whole PVM cluster?\n";
+const char *const stopQuestionText =
+        QT_TRANSLATE_NOOP("QelSimSetup", "Are you sure you want to stop the whole PVM cluster?\n");
 
 const char *const localHostName = "localhost";
-const char *const provideHostNameText = "Provide a host name\n";
-const char *const useQueueListText = "Use the get queue list button to obtain the available queues\n";
-const char *const invalidHostText = "Invalid host.\n"
-                                    "Choose localhost or a host from the remote host list\n";
+const char *const provideHostNameText = QT_TRANSLATE_NOOP("QelSimSetup", "Provide a host name\n");
+const char *const useQueueListText = QT_TRANSLATE_NOOP(
+        "QelSimSetup", "Use the get queue list button to obtain the available queues\n");
+const char *const invalidHostText = QT_TRANSLATE_NOOP(
+        "QelSimSetup", "Invalid host.\nChoose localhost or a host from the remote host list\n");
 
 // Host functions run synchronously; their results are not used.
 void callHost(const char *function, std::initializer_list<const char *> args = {})
@@ -90,7 +100,7 @@ void QelSimSetup::stopPvmClusterAction()
 {
     qDebug("in qelsimsetup stopPvmClusterAction\n");
     const int answer = QMessageBox::warning(this, DialogCommon::warningTitle(this),
-                                            QString::fromLatin1(stopQuestionText),
+                                            tr(stopQuestionText),
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes)
         callHost(haltClusterFunction);
@@ -126,11 +136,11 @@ void QelSimSetup::checkDistributedSetupAction()
     // A dialog that was never loaded knows no hosts.
     const QStringList hosts = setupData ? setupData->remoteHostList() : QStringList();
     if (host.isEmpty())
-        displayWarning(QString::fromLatin1(provideHostNameText));
+        displayWarning(tr(provideHostNameText));
     else if (!hosts.isEmpty() && (host == QLatin1String(localHostName) || hosts.contains(host)))
-        displayWarning(QString::fromLatin1(useQueueListText));
+        displayWarning(tr(useQueueListText));
     else
-        displayWarning(QString::fromLatin1(invalidHostText));
+        displayWarning(tr(invalidHostText));
 }
 
 void QelSimSetup::startPvmClusterActionSucceeded(int)
@@ -166,7 +176,7 @@ void QelSimSetup::reportTimeOut(const char *text)
     // The warning box is modal, so the dialog stays disabled until the user
     // has read why. Host commands run inside the box's event loop.
     const QPointer<QelSimSetup> self(this);
-    displayWarning(QString::fromLatin1(text));
+    displayWarning(tr(text));
     if (self)
         setEnabled(true);
 }

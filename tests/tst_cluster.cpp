@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // End to end against the real engines: qelsimhost --cluster local plays
 // scenarios with the built plug-in while the local PVM and Slurm of
 // scripts/cluster (started by the CTest fixture) answer, and the jobs it

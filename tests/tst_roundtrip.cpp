@@ -169,7 +169,7 @@ void TestRoundTrip::shouldSendBackAnUnchangedOkExactly()
     const QByteArray expected = RawValues::dump(host);
     if (sent != expected) {
         qsizetype at = 0;
-        while (at < sent.size() && at < expected.size() && sent[at] == expected[at])
+        while (at < sent.size() && at < expected.size() && sent.at(at) == expected.at(at))
             ++at;
         QFAIL(qPrintable(QStringLiteral("sent back differs from byte %1: %2 ... instead of %3 ...")
                              .arg(at).arg(QString::fromLatin1(sent.mid(qMax<qsizetype>(0, at - 40), 120)),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The simulation setup dialog, driven as the host drives it: through the
 // plug-in's command table, with a fake host answering the host functions and
 // recording what reaches them and which boxes appear.
@@ -268,10 +269,13 @@ void TestSimSetup::formTextsShouldBeTranslatedInTheirContexts()
     QVERIFY(formTexts.contains(qMakePair(QStringLiteral("QelSimSetupClass"), QStringLiteral("QelSimSetup"))));
     QVERIFY(formTexts.contains(qMakePair(QStringLiteral("QelSimSetupClass"), QStringLiteral(" Check setup"))));
     QVERIFY(formTexts.contains(qMakePair(QStringLiteral("QelSimSetupClass"), QStringLiteral("Default process mode"))));
-    // The class's own context serves the warning title only; Qt asks its own
-    // texts (the standard buttons) in contexts of its own.
-    for (const auto &asked : formTexts)
-        QVERIFY2(asked.first != QLatin1String("QelSimSetup"), qPrintable(asked.second));
+    // At construction the class's own context serves only the placeholder of
+    // the remote directories; Qt asks its own texts (the standard buttons) in
+    // contexts of its own.
+    for (const auto &asked : formTexts) {
+        if (asked.first == QLatin1String("QelSimSetup"))
+            QCOMPARE(asked.second, QStringLiteral("<use setting of local directory>"));
+    }
     QVERIFY(warningTexts.contains(qMakePair(QStringLiteral("QelSimSetup"), QStringLiteral("ZedAzo"))));
     for (const auto &asked : warningTexts)
         QVERIFY(asked.second != QLatin1String("not translated"));

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Takes the screenshots of the dialog with the real lists of the local
 # cluster: under Xvfb, the host plays examples/local-hosts.json and
 # examples/local-queues.json with --cluster local, and the whole screen is

@@ -1,12 +1,14 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Plays one end-to-end scenario and compares the host's transcript with the
 # expected one, line for line.
 #
 #   cmake -DHOST=qelsimhost -DNAME=name -DDIR=tests/scenarios -DWORK=build/dir
-#         [-DARGS=--trace;...] [-DEXIT=0] -P runscenario.cmake
+#         [-DARGS=--trace;...] [-DEXIT=0] [-DQUIET=ON] -P runscenario.cmake
 #
 # DIR/NAME.json is the scenario (left out when it does not exist) and
 # DIR/NAME.jsonl the expected transcript; every line of DIR/NAME.stderr, when
-# present, must appear in what the host writes to standard error. The host
+# present, must appear in what the host writes to standard error; with QUIET,
+# none of Qt's known, harmless platform messages may appear there. The host
 # runs in WORK, where relative screenshot paths land; the transcript it wrote
 # is kept there as NAME.jsonl for a look after a failure.
 cmake_minimum_required(VERSION 3.19)
@@ -55,6 +57,15 @@ if(EXISTS ${DIR}/${NAME}.stderr)
         string(FIND "${errors}" "${wanted}" at)
         if(at EQUAL -1)
             string(APPEND failures "standard error lacks the line: ${wanted}\n")
+        endif()
+    endforeach()
+endif()
+
+if(QUIET)
+    foreach(noise "XDG_RUNTIME_DIR not set" "does not support propagateSizeHints()" "does not support raise()")
+        string(FIND "${errors}" "${noise}" at)
+        if(NOT at EQUAL -1)
+            string(APPEND failures "standard error has Qt's harmless message: ${noise}\n")
         endif()
     endforeach()
 endif()
