@@ -29,9 +29,21 @@ int modeOrOne(int value)
     return value == 0 ? 1 : value;
 }
 
+// What a runtime gives for an element past the end, and what a read that
+// fails leaves in the list it was to fill, are not defined: neither is read.
 HostText textAt(const ListRYXValue &list, int i)
 {
+    if (i >= list.get_length())
+        return HostText();
     return HostText::fromBytes(SimSetupData::bytesOf(list.get_nth(i)));
+}
+
+ListRYXValue listAt(const ListRYXValue &list, int i)
+{
+    ListRYXValue element;
+    if (!list.get_nth_list(i, &element))
+        return ListRYXValue();
+    return element;
 }
 
 QList<HostText> textsOf(const ListRYXValue &list)
@@ -223,22 +235,17 @@ int SimSetupData::readFromRyxList(const ListRYXValue &list)
     if (list.get_nth_int(0, &number))
         m_simulationMode = number;
 
-    ListRYXValue process;
-    list.get_nth_list(1, &process);
+    const ListRYXValue process = listAt(list, 1);
     if (process.get_nth_int(0, &number))
         m_processMode = number;
 
-    ListRYXValue remote;
-    list.get_nth_list(2, &remote);
+    const ListRYXValue remote = listAt(list, 2);
     m_tempLocalDir = textAt(remote, 0);
     m_tempRemoteDir = textAt(remote, 1);
     m_remoteHost = textAt(remote, 2);
-    ListRYXValue hosts;
-    remote.get_nth_list(3, &hosts);
-    setRemoteHostListFromRyx(hosts);
+    setRemoteHostListFromRyx(listAt(remote, 3));
 
-    ListRYXValue distributed;
-    list.get_nth_list(3, &distributed);
+    const ListRYXValue distributed = listAt(list, 3);
     // Element 0 carries the simulation type index to the host only; the
     // types themselves are fixed.
     m_simulationTypeList = QStringList{ QString::fromLatin1(singleJobType) };
@@ -252,15 +259,12 @@ int SimSetupData::readFromRyxList(const ListRYXValue &list)
         m_submitMode = number;
     m_submitHostPort = textAt(distributed, 7);
     m_queue = textAt(distributed, 8);
-    ListRYXValue queues;
-    distributed.get_nth_list(9, &queues);
-    setQueueListFromRyx(queues);
+    setQueueListFromRyx(listAt(distributed, 9));
     if (distributed.get_nth_int(10, &number))
         m_resourceStringState = checkState(number);
     m_resourceString = textAt(distributed, 11);
 
-    ListRYXValue job;
-    list.get_nth_list(4, &job);
+    const ListRYXValue job = listAt(list, 4);
     m_jobName = textAt(job, 0);
     if (job.get_nth_int(1, &number))
         m_startMode = modeOrOne(number);

@@ -1,11 +1,14 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "dialogtesting.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <vector>
 
 namespace DialogTesting {
@@ -16,6 +19,27 @@ std::vector<std::unique_ptr<QWidget>> &standIns()
 {
     static std::vector<std::unique_ptr<QWidget>> widgets;
     return widgets;
+}
+
+// The drivers that have not run yet.
+std::vector<const ModalDriver *> &armedDrivers()
+{
+    static std::vector<const ModalDriver *> drivers;
+    return drivers;
+}
+
+void disarm(const ModalDriver *driver)
+{
+    auto &drivers = armedDrivers();
+    drivers.erase(std::remove(drivers.begin(), drivers.end(), driver), drivers.end());
+}
+
+void closeModal(QWidget *window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        dialog->done(ModalDriver::closedByDriver);
+    else
+        window->close();
 }
 
 QWidget *keep(QWidget *standIn)
@@ -56,9 +80,18 @@ ModalDriver::ModalDriver(const QMetaObject &windowClass, Steps steps)
     m_timer.setInterval(1);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
     m_timer.start();
+    armedDrivers().push_back(this);
 }
 
-ModalDriver::~ModalDriver() = default;
+ModalDriver::~ModalDriver()
+{
+    disarm(this);
+}
+
+bool ModalDriver::awaits(const QWidget *window) const
+{
+    return !m_ran && window != m_before && m_class.cast(window);
+}
 
 void ModalDriver::poll()
 {
@@ -67,15 +100,31 @@ void ModalDriver::poll()
         return;
     m_timer.stop();
     m_ran = true;
+    disarm(this);
     const QPointer<QWidget> guard(window);
     m_steps(window);
     if (guard && guard->isVisible()) {
         m_leftOpen = true;
-        if (auto *dialog = qobject_cast<QDialog *>(guard.data()))
-            dialog->done(closedByDriver);
-        else
-            guard->close();
+        closeModal(guard);
     }
+}
+
+void refuseUnawaited(QWidget *window)
+{
+    for (const ModalDriver *driver : armedDrivers()) {
+        if (driver->awaits(window))
+            return;
+    }
+    QByteArray what = QByteArray("a modal window that no driver waited for: ") + window->metaObject()->className();
+    if (auto *box = qobject_cast<QMessageBox *>(window))
+        what += " \"" + box->text().toUtf8() + '"';
+    QTest::qFail(what.constData(), __FILE__, __LINE__);
+    // Shown from exec(): the close is delivered inside the window's own loop.
+    const QPointer<QWidget> guard(window);
+    QTimer::singleShot(0, [guard] {
+        if (guard && guard->isVisible())
+            closeModal(guard);
+    });
 }
 
 std::unique_ptr<ModalDriver> onNextBox(const std::function<void(QMessageBox *box)> &steps)
@@ -100,11 +149,7 @@ void checkNoWindowLeft(const QList<QWidget *> &ownDialogs)
     const QPointer<QWidget> modal = QApplication::activeModalWidget();
     const QByteArray modalName = modal ? QByteArray(modal->metaObject()->className()) : QByteArray();
     for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i) {
-        QWidget *window = QApplication::activeModalWidget();
-        if (auto *dialog = qobject_cast<QDialog *>(window))
-            dialog->done(ModalDriver::closedByDriver);
-        else
-            window->close();
+        closeModal(QApplication::activeModalWidget());
     }
     QVERIFY2(modalName.isEmpty(), ("a modal window was left open: " + modalName).constData());
 
@@ -117,6 +162,34 @@ void checkNoWindowLeft(const QList<QWidget *> &ownDialogs)
                 + " " + window->objectName().toUtf8();
         QVERIFY2(false, what.constData());
     }
+}
+
+void checkTranslationContexts(const std::function<QWidget *()> &makeDialog,
+                              const std::function<void(QWidget *dialog, const QString &text)> &warn,
+                              const QStringList &someFormTexts, const QStringList &classTexts)
+{
+    RecordingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const std::unique_ptr<QWidget> dialog(makeDialog());
+    const auto formTexts = translator.asked;
+    const auto box = pressInNextBox(QMessageBox::Ok);
+    translator.asked.clear();
+    const QString message = QStringLiteral("not translated");
+    warn(dialog.get(), message);
+    const auto warningTexts = translator.asked;
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY(box->ran());
+
+    const QString classContext = QString::fromLatin1(dialog->metaObject()->className());
+    const QString formContext = classContext + QLatin1String("Class");
+    for (const QString &text : someFormTexts)
+        QVERIFY2(formTexts.contains(qMakePair(formContext, text)), qPrintable(text));
+    // Qt asks its own texts (the standard buttons) in contexts of its own.
+    for (const auto &asked : formTexts)
+        QVERIFY2(asked.first != classContext || classTexts.contains(asked.second), qPrintable(asked.second));
+    QVERIFY(warningTexts.contains(qMakePair(classContext, QStringLiteral("ZedAzo"))));
+    for (const auto &asked : warningTexts)
+        QVERIFY(asked.second != message);
 }
 
 QString RecordingTranslator::translate(const char *context, const char *sourceText, const char *, int) const

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef DIALOGTESTING_H
 #define DIALOGTESTING_H
 
@@ -7,6 +8,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -52,6 +54,8 @@ public:
 
     bool ran() const { return m_ran; }
     bool leftOpen() const { return m_leftOpen; }
+    // Whether the driver still waits for a window like `window`.
+    bool awaits(const QWidget *window) const;
 
     // The result a window closed by the driver returns from exec().
     static constexpr int closedByDriver = 77;
@@ -67,6 +71,11 @@ private:
     bool m_leftOpen = false;
 };
 
+// For a test host that sees modal windows appear: one that no armed driver
+// waits for fails the running test and is closed from inside its loop, so
+// that a box nobody expected fails the test instead of hanging it.
+void refuseUnawaited(QWidget *window);
+
 // Presses `button` in the next message box; the same driver with one step.
 std::unique_ptr<ModalDriver> pressInNextBox(QMessageBox::StandardButton button);
 // Runs `steps` on the next message box.
@@ -77,6 +86,23 @@ std::unique_ptr<ModalDriver> onNextBox(const std::function<void(QMessageBox *box
 // `ownDialogs` (the plug-in's, which live as long as it does) is still
 // there. Frees the stand-ins of find().
 void checkNoWindowLeft(const QList<QWidget *> &ownDialogs);
+
+// The translations a dialog of class C asks for: every form text in the
+// form's context ("CClass"), among them `someFormTexts`; in the class's own
+// context "C", at construction none but `classTexts`, and for a warning it
+// shows the title "ZedAzo", not the message.
+void checkTranslationContexts(const std::function<QWidget *()> &makeDialog,
+                              const std::function<void(QWidget *dialog, const QString &text)> &warn,
+                              const QStringList &someFormTexts, const QStringList &classTexts);
+template<typename Dialog>
+void checkTranslationContexts(const QStringList &someFormTexts, const QStringList &classTexts = {})
+{
+    checkTranslationContexts([] { return new Dialog; },
+                             [](QWidget *dialog, const QString &text) {
+                                 static_cast<Dialog *>(dialog)->displayWarning(text);
+                             },
+                             someFormTexts, classTexts);
+}
 
 // Records every translation asked for (context, source text), and
 // translates nothing.

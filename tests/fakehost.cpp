@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "fakehost.h"
 
+#include "dialogtesting.h"
 #include "ryxhost.h"
 
 #include <QAbstractButton>
@@ -100,6 +102,7 @@ bool FakeHost::eventFilter(QObject *watched, QEvent *event)
             for (QAbstractButton *button : box->buttons())
                 seen.buttons.append(button->text().remove(QLatin1Char('&')));
             boxes.append(seen);
+            DialogTesting::refuseUnawaited(box);
         }
     }
     return QObject::eventFilter(watched, event);

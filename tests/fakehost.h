@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef FAKEHOST_H
 #define FAKEHOST_H
 
@@ -14,7 +15,8 @@
 
 // Stands in for the host in the tests: answers the five host functions the
 // plug-in calls and records every call with its arguments, and records every
-// message box that appears. Boxes are answered by DialogTesting's drivers.
+// message box that appears. Boxes are answered by DialogTesting's drivers;
+// one that no driver waits for fails the test and is closed.
 class FakeHost : public QObject
 {
     Q_OBJECT

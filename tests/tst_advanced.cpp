@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The advanced job setup dialog, driven as the host drives it: through the
 // plug-in's command table, with the fake host answering the save callback.
 #include "dialogtesting.h"
@@ -217,27 +218,9 @@ void TestAdvancedSimSetup::formKeepsAnObjectNameGivenBefore()
 
 void TestAdvancedSimSetup::formTextsAreTranslatedInTheirContexts()
 {
-    DialogTesting::RecordingTranslator translator;
-    QVERIFY(QCoreApplication::installTranslator(&translator));
-    QelAdvancedSimSetup dialog;
-    const auto formTexts = translator.asked;
-    const auto box = pressInNextBox(QMessageBox::Ok);
-    translator.asked.clear();
-    dialog.displayWarning(QStringLiteral("not translated"));
-    QVERIFY(box->ran());
-    const auto warningTexts = translator.asked;
-    QCoreApplication::removeTranslator(&translator);
-
-    const QString form = QStringLiteral("QelAdvancedSimSetupClass");
-    QVERIFY(formTexts.contains(qMakePair(form, QStringLiteral("QelAdvancedSimSetup"))));
-    QVERIFY(formTexts.contains(qMakePair(form, QStringLiteral("Job name"))));
-    QVERIFY(formTexts.contains(qMakePair(form, QStringLiteral("list of jobs to wait for\nFormat ['j1','j2']"))));
-    // The class's own context serves the warning title only.
-    for (const auto &asked : formTexts)
-        QVERIFY2(asked.first != QLatin1String("QelAdvancedSimSetup"), qPrintable(asked.second));
-    QVERIFY(warningTexts.contains(qMakePair(QStringLiteral("QelAdvancedSimSetup"), QStringLiteral("ZedAzo"))));
-    for (const auto &asked : warningTexts)
-        QVERIFY(asked.second != QLatin1String("not translated"));
+    DialogTesting::checkTranslationContexts<QelAdvancedSimSetup>(
+            { QStringLiteral("QelAdvancedSimSetup"), QStringLiteral("Job name"),
+              QStringLiteral("list of jobs to wait for\nFormat ['j1','j2']") });
 }
 
 void TestAdvancedSimSetup::freshDialogIsEmptyEnabledAndTraced()

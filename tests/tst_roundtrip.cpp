@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The shipped plug-in, loaded from its file as a host does, in a process
 // whose ryxval_string_value returns a status instead of the text's length:
 // an unchanged Ok of either dialog sends back every text and list exactly as
@@ -77,8 +78,11 @@ private slots:
     void shouldSendBackAnUnchangedOkExactly_data();
     void shouldSendBackAnUnchangedOkExactly();
     void shouldAskForTheQueuesOfTheSubmitHostAsItCame();
+    void shouldSendNothingAFailedReadLeftBehind_data();
+    void shouldSendNothingAFailedReadLeftBehind();
 
 private:
+    void pressOkUnchanged(const QString &command, const RYXValue &host, QString *warned);
     QLibrary m_library{ QStringLiteral(QELSIM_PLUGIN_PATH) };
     SilentRegistry m_registry;
     std::vector<RYXValue> m_saved;
@@ -115,18 +119,14 @@ void TestRoundTrip::shouldSendBackAnUnchangedOkExactly_data()
     }
 }
 
-void TestRoundTrip::shouldSendBackAnUnchangedOkExactly()
+// Calls `command` with `host` as the host does and presses Ok without a
+// change; what reached the save callback is in m_saved. The advanced dialog
+// runs modally: Ok is pressed from inside its loop, and a warning it shows
+// instead of closing is answered and given in *warned.
+void TestRoundTrip::pressOkUnchanged(const QString &command, const RYXValue &host, QString *warned)
 {
-    QFETCH(QString, command);
-    QFETCH(QString, variant);
-    const RYXValue host = hostList(variant);
     m_saved.clear();
-    const int readsBefore = statusStringValueCalls();
-
-    // The advanced dialog runs modally: Ok is pressed from inside its loop,
-    // and a warning it shows instead of closing is answered and fails the test.
     bool pressed = false;
-    QString warned;
     const bool modal = command == QLatin1String("zedazo_deAdvancedSetup_call_dialog");
     if (modal) {
         QTimer::singleShot(0, this, [&] {
@@ -139,7 +139,7 @@ void TestRoundTrip::shouldSendBackAnUnchangedOkExactly()
             }
             QTimer::singleShot(0, this, [&, dialog] {
                 if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                    warned = box->text();
+                    *warned = box->text();
                     box->close();
                     dialog->reject();
                 }
@@ -152,7 +152,6 @@ void TestRoundTrip::shouldSendBackAnUnchangedOkExactly()
     QVERIFY(ryxhost::callCommand(command.toStdString(), { host }, &result));
     if (modal) {
         QVERIFY(pressed);
-        QCOMPARE(warned, QString());
     } else {
         QDialog *dialog = topLevelDialog("QelSimSetup");
         QVERIFY(dialog);
@@ -162,6 +161,19 @@ void TestRoundTrip::shouldSendBackAnUnchangedOkExactly()
         buttons->button(QDialogButtonBox::Ok)->click();
         QVERIFY(!dialog->isVisible());
     }
+}
+
+void TestRoundTrip::shouldSendBackAnUnchangedOkExactly()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, variant);
+    const RYXValue host = hostList(variant);
+    const int readsBefore = statusStringValueCalls();
+    QString warned;
+    pressOkUnchanged(command, host, &warned);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(warned, QString());
 
     QVERIFY(statusStringValueCalls() > readsBefore);
     QCOMPARE(m_saved.size(), std::size_t(1));
@@ -197,6 +209,47 @@ void TestRoundTrip::shouldAskForTheQueuesOfTheSubmitHostAsItCame()
     dialog->hide();
     ryxhost::setFunction("ZedazoDeSetup_requestQueueData", nullptr);
     QCOMPARE(asked, std::vector<std::string>{ "submit01-caf\xe9" });
+}
+
+void TestRoundTrip::shouldSendNothingAFailedReadLeftBehind_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("shape");
+    for (const char *shape : { "only the simulation mode", "elements of other kinds", "empty sub-lists" }) {
+        QTest::addRow("setup dialog, %s", shape) << "zedazo_deSetup_call_dialog" << shape;
+        QTest::addRow("advanced dialog, %s", shape) << "zedazo_deAdvancedSetup_call_dialog" << shape;
+    }
+}
+
+// A list of the wrong shape reads as what it holds and empty elsewhere: the
+// failed reads of this runtime leave junk in what they were to fill, and an
+// element past the end comes back as a junk text. None of it goes back.
+void TestRoundTrip::shouldSendNothingAFailedReadLeftBehind()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, shape);
+    ListRYXValue host;
+    host.add_int(2);
+    if (shape == QLatin1String("elements of other kinds")) {
+        host.add_int(1);
+        host.add_string("a text where a list belongs");
+        host.add_int(3);
+        ListRYXValue job;
+        job.add_value(ListRYXValue());
+        host.add_value(job);
+    } else if (shape == QLatin1String("empty sub-lists")) {
+        for (int i = 0; i < 4; ++i)
+            host.add_value(ListRYXValue());
+    }
+    QString warned;
+    pressOkUnchanged(command, host, &warned);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_saved.size(), std::size_t(1));
+    const QByteArray sent = RawValues::dump(m_saved.front());
+    QVERIFY2(!sent.contains("junk") && !sent.contains("7777"), sent.constData());
+    QVERIFY2(!warned.contains(QLatin1String("junk")), qPrintable(warned));
+    QVERIFY2(sent.startsWith("[2,["), sent.constData());
 }
 
 QTEST_MAIN(TestRoundTrip)

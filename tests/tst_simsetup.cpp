@@ -255,30 +255,11 @@ void TestSimSetup::formShouldKeepAnObjectNameTheDialogAlreadyHas()
 
 void TestSimSetup::formTextsShouldBeTranslatedInTheirContexts()
 {
-    DialogTesting::RecordingTranslator translator;
-    QVERIFY(QCoreApplication::installTranslator(&translator));
-    QelSimSetup dlg;
-    const auto formTexts = translator.asked;
-    const auto box = pressInNextBox(QMessageBox::Ok);
-    translator.asked.clear();
-    dlg.displayWarning(QStringLiteral("not translated"));
-    QVERIFY(box->ran());
-    const auto warningTexts = translator.asked;
-    QCoreApplication::removeTranslator(&translator);
-
-    QVERIFY(formTexts.contains(qMakePair(QStringLiteral("QelSimSetupClass"), QStringLiteral("QelSimSetup"))));
-    QVERIFY(formTexts.contains(qMakePair(QStringLiteral("QelSimSetupClass"), QStringLiteral(" Check setup"))));
-    QVERIFY(formTexts.contains(qMakePair(QStringLiteral("QelSimSetupClass"), QStringLiteral("Default process mode"))));
-    // At construction the class's own context serves only the placeholder of
-    // the remote directories; Qt asks its own texts (the standard buttons) in
-    // contexts of its own.
-    for (const auto &asked : formTexts) {
-        if (asked.first == QLatin1String("QelSimSetup"))
-            QCOMPARE(asked.second, QStringLiteral("<use setting of local directory>"));
-    }
-    QVERIFY(warningTexts.contains(qMakePair(QStringLiteral("QelSimSetup"), QStringLiteral("ZedAzo"))));
-    for (const auto &asked : warningTexts)
-        QVERIFY(asked.second != QLatin1String("not translated"));
+    // At construction the class's own context serves only the placeholder
+    // of the remote directories.
+    DialogTesting::checkTranslationContexts<QelSimSetup>(
+            { QStringLiteral("QelSimSetup"), QStringLiteral(" Check setup"), QStringLiteral("Default process mode") },
+            { QStringLiteral("<use setting of local directory>") });
 }
 
 void TestSimSetup::processModeButtonsShouldNotBeCutOff()
