@@ -91,7 +91,7 @@ void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
     ui->tempLocalDirFieldAdvanced->setText(record->tempLocalDirDistributed());
     ui->tempRemoteDirFieldAdvanced->setText(record->tempRemoteDirDistributed());
 
-    fillCombo(ui->queueComboAdvanced, record->queueList(), record->queue());
+    fillCombo(ui->queueComboAdvanced, record->queueList(), record->queueIndex());
 
     ui->submitUserFieldAdvanced->setText(record->submitUser());
     setCheckState(ui->eMailNotificationCheckBoxAdvanced, record->emailNotificationState());

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QSignalBlocker>
+#include <QStringListModel>
 #include <QWidget>
 
 namespace DialogCommon {
@@ -39,13 +41,32 @@ int checkStateOf(const QCheckBox *box)
 
 void fillCombo(QComboBox *combo, const QStringList &entries, const std::optional<QString> &selection)
 {
+    fillCombo(combo, entries, selection ? int(entries.indexOf(*selection)) : -1);
+}
+
+void fillCombo(QComboBox *combo, const QStringList &entries, int current)
+{
+    // Emptied first, so that the current item goes to none and then, with
+    // the refill, to the first entry, as clear() and addItems() have it.
     combo->clear();
-    combo->addItems(entries);
-    if (!selection)
-        return;
-    const int found = combo->findText(*selection, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (found >= 0)
-        combo->setCurrentIndex(found);
+    auto *model = qobject_cast<QStringListModel *>(combo->model());
+    // Giving a combo a model of its own costs about what a hundred item
+    // objects do, so a combo keeps its items until a longer list comes;
+    // from then on every refill is one reset of its string list model.
+    constexpr int entriesWorthAModel = 64;
+    if (!model && entries.size() > entriesWorthAModel) {
+        model = new QStringListModel(combo);
+        // The combo is empty before and after; setModel() would announce a
+        // change of its current item all the same.
+        const QSignalBlocker quiet(combo);
+        combo->setModel(model);
+    }
+    if (model)
+        model->setStringList(entries);
+    else
+        combo->addItems(entries);
+    if (current > 0)
+        combo->setCurrentIndex(current);
 }
 
 QString warningTitle(const QWidget *dialog)

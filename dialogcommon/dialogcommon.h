@@ -34,8 +34,16 @@ int checkStateOf(const QCheckBox *box);
 // Refills `combo` with `entries` in order. With a selection, the entry of
 // exactly that text (letter case counts) becomes current; without one, or
 // when it is not listed, the first entry is current (none for no entries).
+// Once a combo has shown a long list, it shows a shared copy of `entries`
+// through a string list model, so a refill is one model reset instead of an
+// item object per entry; either way it emits (currentIndexChanged,
+// currentTextChanged) what clear(), addItems() and setCurrentIndex() emit.
 void fillCombo(QComboBox *combo, const QStringList &entries,
                const std::optional<QString> &selection = std::nullopt);
+// The same with the place of the selection already known (the record's
+// reconcile step found it): entry `current` becomes current; -1 leaves the
+// first entry current.
+void fillCombo(QComboBox *combo, const QStringList &entries, int current);
 
 // The title of every warning box of a dialog, translated in the dialog's
 // class context.

@@ -2,6 +2,8 @@
 
 #include "ryxruntime_p.h"
 
+#include <cstring>
+
 using ryxhost::Kind;
 
 namespace {
@@ -12,12 +14,13 @@ const RyxNode *listNode(RyxRawValue raw)
     return n && n->kind == Kind::List ? n : nullptr;
 }
 
-const RyxNode *element(RyxRawValue raw, int i)
+// Element i of the list behind the handle, or null.
+const RyxNodePtr *element(RyxRawValue raw, int i)
 {
     const RyxNode *list = listNode(raw);
     if (!list || i < 0 || std::size_t(i) >= list->items.size())
         return nullptr;
-    return list->items[std::size_t(i)].get();
+    return &list->items[std::size_t(i)];
 }
 
 void append(RyxRawValue raw, RyxNodePtr item)
@@ -25,7 +28,7 @@ void append(RyxRawValue raw, RyxNodePtr item)
     // The item is taken first: when a list is appended to itself, the list is
     // then shared and the append goes to a fresh copy, so no list can ever
     // contain itself.
-    RyxNode *list = listNode(raw) ? RyxRuntime::instance().detach(raw) : nullptr;
+    RyxNode *list = RyxRuntime::instance().detachList(raw);
     if (list && item)
         list->items.push_back(std::move(item));
 }
@@ -42,26 +45,25 @@ int ListRYXValue::get_length() const
 
 RYXValue ListRYXValue::get_nth(int i) const
 {
-    if (!element(m_raw, i))
-        return RYXValue();
-    return RyxRuntime::wrap(listNode(m_raw)->items[std::size_t(i)]);
+    const RyxNodePtr *item = element(m_raw, i);
+    return item ? RyxRuntime::wrap(*item) : RYXValue();
 }
 
 bool ListRYXValue::get_nth_int(int i, int *value) const
 {
-    const RyxNode *n = element(m_raw, i);
-    if (!n || !value || n->kind != Kind::Integer)
+    const RyxNodePtr *item = element(m_raw, i);
+    if (!item || !value || (*item)->kind != Kind::Integer)
         return false;
-    *value = n->integer;
+    *value = (*item)->integer;
     return true;
 }
 
 bool ListRYXValue::get_nth_list(int i, ListRYXValue *list) const
 {
-    const RyxNode *n = element(m_raw, i);
-    if (!n || !list || n->kind != Kind::List)
+    const RyxNodePtr *item = element(m_raw, i);
+    if (!item || !list || (*item)->kind != Kind::List)
         return false;
-    *list = RyxRuntime::wrapList(listNode(m_raw)->items[std::size_t(i)]);
+    *list = RyxRuntime::wrapList(*item);
     return true;
 }
 
@@ -73,10 +75,23 @@ void ListRYXValue::add_int(int value)
     append(m_raw, std::move(node));
 }
 
+namespace {
+
+// The text is copied once, straight into its node.
+void appendText(RyxRawValue list, const char *bytes, std::size_t length)
+{
+    auto node = std::make_shared<RyxNode>();
+    node->kind = Kind::String;
+    node->bytes.assign(bytes, length);
+    append(list, std::move(node));
+}
+
+} // namespace
+
 void ListRYXValue::add_string(const char *text)
 {
     if (text)
-        ryxhost::addBytes(*this, text);
+        appendText(m_raw, text, std::strlen(text));
 }
 
 void ListRYXValue::add_value(const RYXValue &value)
@@ -86,8 +101,5 @@ void ListRYXValue::add_value(const RYXValue &value)
 
 void ryxhost::addBytes(ListRYXValue &list, const std::string &bytes)
 {
-    auto node = std::make_shared<RyxNode>();
-    node->kind = Kind::String;
-    node->bytes = bytes;
-    append(list.raw(), std::move(node));
+    appendText(list.raw(), bytes.data(), bytes.size());
 }

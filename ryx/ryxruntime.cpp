@@ -1,6 +1,7 @@
 #include "ryxruntime_p.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -11,21 +12,38 @@ const RyxTypeTag RyxvalInteger = { int(Kind::Integer) };
 const RyxTypeTag RyxvalString = { int(Kind::String) };
 const RyxTypeTag RyxvalList = { int(Kind::List) };
 
+namespace {
+
+// Moves the children that are lists of their own, held nowhere else, from
+// `children` to `pending`; what stays behind is released with `children`
+// without reaching into anything deeper.
+void takeApart(std::vector<RyxNodePtr> &children, std::vector<RyxNodePtr> &pending)
+{
+    for (RyxNodePtr &child : children) {
+        if (child && !child->items.empty() && child.use_count() == 1)
+            pending.push_back(std::move(child));
+    }
+    children.clear();
+}
+
+} // namespace
+
 RyxNode::~RyxNode()
 {
-    std::vector<RyxNodePtr> pending = std::move(items);
+    if (items.empty())
+        return;
+    std::vector<RyxNodePtr> pending;
+    takeApart(items, pending);
     while (!pending.empty()) {
-        RyxNodePtr last = std::move(pending.back());
+        const RyxNodePtr last = std::move(pending.back());
         pending.pop_back();
-        if (last && last.use_count() == 1) {
-            for (auto &child : last->items)
-                pending.push_back(std::move(child));
-            last->items.clear();
-        }
+        takeApart(last->items, pending);
     }
 }
 
-RyxRuntime &RyxRuntime::instance()
+RyxRuntime *RyxRuntime::s_instance = &RyxRuntime::create();
+
+RyxRuntime &RyxRuntime::create()
 {
     // Never destroyed: values held in static objects of a host or a library
     // may still be released while the process exits.
@@ -33,12 +51,47 @@ RyxRuntime &RyxRuntime::instance()
     return *runtime;
 }
 
-RyxRawValue RyxRuntime::newHandle(RyxNodePtr node)
+const RyxRuntime::Slot *RyxRuntime::find(RyxRawValue raw) const
+{
+    if (m_slots.empty() || raw == 0)
+        return nullptr;
+    const Slot &newest = m_slots.back();
+    if (newest.raw == raw)
+        return newest.node ? &newest : nullptr;
+    if (raw > newest.raw || raw < m_slots.front().raw)
+        return nullptr;
+    if (m_lastFound < m_slots.size() && m_slots[m_lastFound].raw == raw)
+        return m_slots[m_lastFound].node ? &m_slots[m_lastFound] : nullptr;
+    const auto it = std::lower_bound(m_slots.begin(), m_slots.end(), raw,
+                                     [](const Slot &slot, RyxRawValue value) { return slot.raw < value; });
+    if (it == m_slots.end() || it->raw != raw || !it->node)
+        return nullptr;
+    m_lastFound = std::size_t(it - m_slots.begin());
+    return &*it;
+}
+
+RyxRuntime::Slot *RyxRuntime::find(RyxRawValue raw)
+{
+    return const_cast<Slot *>(static_cast<const RyxRuntime *>(this)->find(raw));
+}
+
+RyxRawValue RyxRuntime::newHandle(RyxNodePtr &&node)
 {
     if (!node)
         return 0;
     const RyxRawValue raw = m_nextHandle++;
-    m_handles.emplace(raw, std::move(node));
+    m_slots.push_back(Slot{ raw, std::move(node) });
+    ++m_live;
+    return raw;
+}
+
+RyxRawValue RyxRuntime::newHandle(const RyxNodePtr &node)
+{
+    if (!node)
+        return 0;
+    const RyxRawValue raw = m_nextHandle++;
+    m_slots.push_back(Slot{ raw, node });
+    ++m_live;
     return raw;
 }
 
@@ -49,40 +102,62 @@ RyxRawValue RyxRuntime::copyHandle(RyxRawValue raw)
 
 void RyxRuntime::releaseHandle(RyxRawValue raw)
 {
-    auto it = m_handles.find(raw);
-    if (it == m_handles.end())
+    // Most handles go in the order they came: the newest one is released
+    // without a search.
+    if (!m_slots.empty() && m_slots.back().raw == raw && m_slots.back().node) {
+        const RyxNodePtr node = std::move(m_slots.back().node);
+        m_slots.pop_back();
+        --m_live;
+        while (!m_slots.empty() && !m_slots.back().node)
+            m_slots.pop_back();
+        return;
+    }
+    Slot *slot = find(raw);
+    if (!slot)
         return;
     // Take the node out before it is destroyed: destroying it must not find
     // the table in the middle of a change.
-    RyxNodePtr node = std::move(it->second);
-    m_handles.erase(it);
+    const RyxNodePtr node = std::move(slot->node);
+    --m_live;
+    while (!m_slots.empty() && !m_slots.back().node)
+        m_slots.pop_back();
+    const std::size_t released = m_slots.size() - m_live;
+    if (released > m_live + 64) {
+        m_slots.erase(std::remove_if(m_slots.begin(), m_slots.end(), [](const Slot &s) { return !s.node; }),
+                      m_slots.end());
+    }
 }
 
 RyxNode *RyxRuntime::node(RyxRawValue raw) const
 {
-    auto it = m_handles.find(raw);
-    return it == m_handles.end() ? nullptr : it->second.get();
+    const Slot *slot = find(raw);
+    return slot ? slot->node.get() : nullptr;
 }
 
 RyxNodePtr RyxRuntime::share(RyxRawValue raw) const
 {
-    auto it = m_handles.find(raw);
-    return it == m_handles.end() ? RyxNodePtr() : it->second;
+    const Slot *slot = find(raw);
+    return slot ? slot->node : RyxNodePtr();
 }
 
 RyxNode *RyxRuntime::detach(RyxRawValue raw)
 {
-    auto it = m_handles.find(raw);
-    if (it == m_handles.end())
+    Slot *slot = find(raw);
+    if (!slot)
         return nullptr;
-    if (it->second.use_count() > 1)
-        it->second = std::make_shared<RyxNode>(*it->second);
-    return it->second.get();
+    if (slot->node.use_count() > 1)
+        slot->node = std::make_shared<RyxNode>(*slot->node);
+    return slot->node.get();
 }
 
-RYXValue RyxRuntime::wrap(RyxNodePtr node)
+RyxNode *RyxRuntime::detachList(RyxRawValue raw)
 {
-    return adopt(instance().newHandle(std::move(node)));
+    Slot *slot = find(raw);
+    if (!slot || slot->node->kind != Kind::List)
+        return nullptr;
+    if (slot->node.use_count() > 1)
+        slot->node = std::make_shared<RyxNode>(*slot->node);
+    return slot->node.get();
 }
 
 RYXValue RyxRuntime::adopt(RyxRawValue raw)
@@ -90,9 +165,26 @@ RYXValue RyxRuntime::adopt(RyxRawValue raw)
     return RYXValue(instance().node(raw) ? raw : 0);
 }
 
-ListRYXValue RyxRuntime::wrapList(RyxNodePtr node)
+// A handle that newHandle has just made needs none of the checks of
+// RyxRuntime::adopt.
+RYXValue RyxRuntime::wrap(RyxNodePtr &&node)
+{
+    return RYXValue(instance().newHandle(std::move(node)));
+}
+
+RYXValue RyxRuntime::wrap(const RyxNodePtr &node)
+{
+    return RYXValue(instance().newHandle(node));
+}
+
+ListRYXValue RyxRuntime::wrapList(RyxNodePtr &&node)
 {
     return ListRYXValue(instance().newHandle(std::move(node)));
+}
+
+ListRYXValue RyxRuntime::wrapList(const RyxNodePtr &node)
+{
+    return ListRYXValue(instance().newHandle(node));
 }
 
 const std::vector<RYXValue> *RyxRuntime::currentParameters() const
@@ -207,23 +299,29 @@ int ryxval_string_value(RyxRawValue raw, int size, char *buffer)
     const RyxNode *n = RyxRuntime::instance().node(raw);
     if (!n || !buffer || size < 1)
         return -1;
-    std::string number;
-    const std::string *textOf = &n->bytes;
+    // The text is copied once, from where it is kept (or, for an integer,
+    // from the digits written on the stack), straight into the buffer.
+    char digits[16];
+    const char *text;
+    std::size_t length;
     switch (n->kind) {
-    case Kind::Integer:
-        number = std::to_string(n->integer);
-        textOf = &number;
+    case Kind::Integer: {
+        const auto written = std::to_chars(digits, digits + sizeof digits, n->integer);
+        text = digits;
+        length = std::size_t(written.ptr - digits);
         break;
+    }
     case Kind::String:
+        text = n->bytes.data();
+        length = n->bytes.size();
         break;
     default:
         return -1;
     }
-    const std::string &text = *textOf;
-    const std::size_t copied = std::min(text.size(), std::size_t(size) - 1);
-    std::memcpy(buffer, text.data(), copied);
+    const std::size_t copied = std::min(length, std::size_t(size) - 1);
+    std::memcpy(buffer, text, copied);
     buffer[copied] = '\0';
-    return int(std::min<std::size_t>(text.size(), std::size_t(INT32_MAX)));
+    return int(std::min<std::size_t>(length, std::size_t(INT32_MAX)));
 }
 
 const char *ryxval_value_data(RyxRawValue raw)

@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 struct RyxNode
@@ -34,20 +33,29 @@ using RyxNodePtr = std::shared_ptr<RyxNode>;
 class RyxRuntime
 {
 public:
-    static RyxRuntime &instance();
+    // Every value operation starts here, so it is inline; the runtime is made
+    // when the library loads, or earlier by whoever needs it first.
+    static RyxRuntime &instance() { return s_instance ? *s_instance : create(); }
 
     // Every handle holds one reference to its node; handles are never reused.
-    RyxRawValue newHandle(RyxNodePtr node);
+    RyxRawValue newHandle(RyxNodePtr &&node);
+    RyxRawValue newHandle(const RyxNodePtr &node);
     RyxRawValue copyHandle(RyxRawValue raw);
     void releaseHandle(RyxRawValue raw);
     RyxNode *node(RyxRawValue raw) const;
     RyxNodePtr share(RyxRawValue raw) const;
     // The node behind the handle, copied first when anything else shares it.
     RyxNode *detach(RyxRawValue raw);
-    int liveHandles() const { return int(m_handles.size()); }
+    // The same for a list only: null for any other kind, which is not copied.
+    RyxNode *detachList(RyxRawValue raw);
+    int liveHandles() const { return int(m_live); }
 
-    static RYXValue wrap(RyxNodePtr node);
-    static ListRYXValue wrapList(RyxNodePtr node);
+    // A value of its own, with a new handle, for a node; an element that is
+    // read is shared from its list without a copy of the pointer on the way.
+    static RYXValue wrap(RyxNodePtr &&node);
+    static RYXValue wrap(const RyxNodePtr &node);
+    static ListRYXValue wrapList(RyxNodePtr &&node);
+    static ListRYXValue wrapList(const RyxNodePtr &node);
     // Takes over the reference of a handle; an unknown one gives an empty value.
     static RYXValue adopt(RyxRawValue raw);
 
@@ -69,11 +77,30 @@ public:
 
 private:
     RyxRuntime() = default;
+    static RyxRuntime &create();
+    static RyxRuntime *s_instance;
     // Whether a call of `what` may run at the current depth; says why not
     // when it may not.
     bool mayCall(const char *what, const std::string &name);
 
-    std::unordered_map<RyxRawValue, RyxNodePtr> m_handles;
+    // The handle table: slots in rising handle order, since handles only
+    // grow. Most handles are short-lived (an element read, a copy for a
+    // call), so the newest slot is looked at first and released slots at the
+    // end are dropped at once; those in the middle stay empty until there are
+    // more of them than live ones, then the table is compacted.
+    struct Slot
+    {
+        RyxRawValue raw;
+        RyxNodePtr node; // null once released
+    };
+    const Slot *find(RyxRawValue raw) const;
+    Slot *find(RyxRawValue raw);
+
+    std::vector<Slot> m_slots;
+    // Where the last look-up of an older handle found it: a list being read
+    // element by element is looked up again and again.
+    mutable std::size_t m_lastFound = 0;
+    std::size_t m_live = 0;
     RyxRawValue m_nextHandle = 1;
     std::map<std::string, RyxCommandHandler> m_commands;
     std::vector<std::string> m_commandOrder; // names in the order of first registration

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   clang-format-14
   debhelper dpkg-dev fakeroot help2man lintian
+  valgrind
   pvm pvm-dev slurm-wlm slurm-client munge
 )
 

@@ -53,6 +53,11 @@ run_suite "Qt 6: build and test with AddressSanitizer and UndefinedBehaviorSanit
     "$(without 'watchdog|format')" -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON -DQELSIM_QT_MAJOR=6
 run_suite "Qt 5.15: build and test" build-qt5 "$(without 'watchdog|format')" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5
 
+# The benchmarks in their short run, in the first leg's tree, so that they
+# keep building and running; their figures are printed, not judged.
+echo "== benchmarks, short run (figures beside their floors) =="
+bash scripts/bench.sh --short build || failed+=("benchmarks, short run")
+
 if [ ${#failed[@]} -gt 0 ]; then
     printf '== failed: %s ==\n' "${failed[@]}"
     exit 1

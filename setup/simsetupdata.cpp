@@ -112,12 +112,30 @@ void select(HostText &selection, const QString &text, const QList<HostText> &lis
     selection = entry ? *entry : HostText::fromText(text);
 }
 
-// Compared as the host sent them, byte for byte.
-void reconcile(const QList<HostText> &list, HostText &selection)
+// The first entry showing `text`, as a combo's search by text finds it.
+int placeOf(const QList<HostText> &list, const QString &text)
 {
-    if (list.contains(selection))
-        return;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].text() == text)
+            return int(i);
+    }
+    return -1;
+}
+
+// Compared as the host sent them, byte for byte. Returns the selection's
+// place afterwards, as placeOf() gives it: an entry of the same bytes shows
+// the same text, so the first entry showing it is found on the same pass.
+int reconcile(const QList<HostText> &list, HostText &selection)
+{
+    int shown = -1;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (shown < 0 && list[i].text() == selection.text())
+            shown = int(i);
+        if (list[i] == selection)
+            return shown >= 0 ? shown : int(i);
+    }
     selection = list.isEmpty() ? HostText() : list.first();
+    return list.isEmpty() ? -1 : 0;
 }
 
 } // namespace
@@ -172,11 +190,13 @@ QStringList SimSetupData::remoteHostList() const
 void SimSetupData::setRemoteHostList(QStringList value)
 {
     m_remoteHostList = withTexts(value, m_remoteHostList);
+    m_remoteHostIndex = unknownIndex;
 }
 
 void SimSetupData::setRemoteHost(QString value)
 {
     select(m_remoteHost, value, m_remoteHostList);
+    m_remoteHostIndex = unknownIndex;
 }
 
 QStringList SimSetupData::queueList() const
@@ -187,11 +207,13 @@ QStringList SimSetupData::queueList() const
 void SimSetupData::setQueueList(QStringList value)
 {
     m_queueList = withTexts(value, m_queueList);
+    m_queueIndex = unknownIndex;
 }
 
 void SimSetupData::setQueue(QString value)
 {
     select(m_queue, value, m_queueList);
+    m_queueIndex = unknownIndex;
 }
 
 QByteArray SimSetupData::submitHostPortBytes(const QString &shown) const
@@ -204,21 +226,33 @@ QByteArray SimSetupData::submitHostPortBytes(const QString &shown) const
 void SimSetupData::setRemoteHostListFromRyx(const ListRYXValue &list)
 {
     m_remoteHostList = textsOf(list);
+    m_remoteHostIndex = unknownIndex;
 }
 
 void SimSetupData::setQueueListFromRyx(const ListRYXValue &list)
 {
     m_queueList = textsOf(list);
+    m_queueIndex = unknownIndex;
 }
 
 void SimSetupData::reconcileRemoteHost()
 {
-    reconcile(m_remoteHostList, m_remoteHost);
+    m_remoteHostIndex = reconcile(m_remoteHostList, m_remoteHost);
 }
 
 void SimSetupData::reconcileQueue()
 {
-    reconcile(m_queueList, m_queue);
+    m_queueIndex = reconcile(m_queueList, m_queue);
+}
+
+int SimSetupData::remoteHostIndex() const
+{
+    return m_remoteHostIndex != unknownIndex ? m_remoteHostIndex : placeOf(m_remoteHostList, m_remoteHost.text());
+}
+
+int SimSetupData::queueIndex() const
+{
+    return m_queueIndex != unknownIndex ? m_queueIndex : placeOf(m_queueList, m_queue.text());
 }
 
 int SimSetupData::readFromRyxList(const ListRYXValue &list)

@@ -105,6 +105,11 @@ public:
     // becomes the list's first entry, or empty for an empty list.
     void reconcileRemoteHost();
     void reconcileQueue();
+    // The place in its list of the first entry showing the selection's text,
+    // or -1 when none does. Right after a reconcile this is what the
+    // reconcile found, so a dialog loading its combo need not search again.
+    int remoteHostIndex() const;
+    int queueIndex() const;
 
     // Fills the record from the host's setup parameter list. Returns 0.
     int readFromRyxList(const ListRYXValue &list);
@@ -120,6 +125,9 @@ private:
     HostText m_tempRemoteDir;
     QList<HostText> m_remoteHostList;
     HostText m_remoteHost;
+    // A selection's place that has to be looked up afresh.
+    static constexpr int unknownIndex = -2;
+    int m_remoteHostIndex = unknownIndex;
     QStringList m_simulationTypeList;
     int m_simulationTypeIndex = 0;
     HostText m_tempLocalDirDistributed;
@@ -131,6 +139,7 @@ private:
     HostText m_submitHostPort;
     QList<HostText> m_queueList;
     HostText m_queue;
+    int m_queueIndex = unknownIndex;
     int m_resourceStringState = 0;
     HostText m_resourceString;
     HostText m_jobName;

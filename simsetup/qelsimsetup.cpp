@@ -156,13 +156,13 @@ void QelSimSetup::loadDialog(SimSetupData *record)
 void QelSimSetup::loadDialog_remoteHostList(SimSetupData *record)
 {
     qDebug("loadDialog_remoteHostList\n");
-    fillCombo(ui->defaultRemoteHostCombo, record->remoteHostList(), record->remoteHost());
+    fillCombo(ui->defaultRemoteHostCombo, record->remoteHostList(), record->remoteHostIndex());
 }
 
 void QelSimSetup::loadDialog_queueList(SimSetupData *record)
 {
     qDebug("loadDialog_queueList\n");
-    fillCombo(ui->defaultQueueComboDistributed, record->queueList(), record->queue());
+    fillCombo(ui->defaultQueueComboDistributed, record->queueList(), record->queueIndex());
 }
 
 SimSetupData *QelSimSetup::saveDialog(SimSetupData *record)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The advanced job setup dialog, driven as the host drives it: through the
 // plug-in's command table, with the fake host answering the save callback.
+#include "combosignals.h"
 #include "dialogtesting.h"
 #include "exports.h"
 #include "fakehost.h"
@@ -161,6 +162,8 @@ private slots:
     void modesStayWhenNoButtonIsChecked();
     void queueCombo_data();
     void queueCombo();
+    void queueComboReloadSignals_data();
+    void queueComboReloadSignals();
     void shellCommandRowHiddenYetSentBack_data();
     void shellCommandRowHiddenYetSentBack();
     void unchangedOkSendsBackWhatCame_data();
@@ -637,6 +640,74 @@ void TestAdvancedSimSetup::queueCombo()
     QCOMPARE(shown, current);
     QCOMPARE(sent.queue, current);
     QCOMPARE(sent.queueList, queues);
+}
+
+void TestAdvancedSimSetup::queueComboReloadSignals_data()
+{
+    QTest::addColumn<QStringList>("queues");
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QStringList>("expected");
+
+    // Each case reloads a dialog that shows short, long, gpu with long selected.
+    QTest::newRow("same list")
+        << QStringList{ "short", "long", "gpu" } << "long"
+        << QStringList{ "index -1", "text ", "index 0", "text short", "index 1", "text long" };
+    QTest::newRow("selection first") << QStringList{ "gpu", "short" } << "gpu"
+                                     << QStringList{ "index -1", "text ", "index 0", "text gpu" };
+    QTest::newRow("selection missing") << QStringList{ "night" } << "long"
+                                       << QStringList{ "index -1", "text ", "index 0", "text night" };
+    QTest::newRow("empty list") << QStringList() << "long" << QStringList{ "index -1", "text " };
+    QTest::newRow("empty entry selected")
+        << QStringList{ "day", "" } << ""
+        << QStringList{ "index -1", "text ", "index 0", "text day", "index 1", "text " };
+
+    // A long list gives the combo a model of its own, through which every
+    // later refill goes.
+    QStringList many;
+    for (int i = 0; i < 100; ++i)
+        many << QStringLiteral("q%1").arg(i);
+    QTest::newRow("long list") << many << "q70"
+                               << QStringList{ "index -1", "text ", "index 0", "text q0", "index 70", "text q70" };
+    QTest::newRow("same list after a long one")
+        << QStringList{ "short", "long", "gpu" } << "long"
+        << QStringList{ "index -1", "text ", "index 0", "text short", "index 1", "text long" };
+    QTest::newRow("empty list after a long one") << QStringList() << "long" << QStringList{ "index -1", "text " };
+}
+
+void TestAdvancedSimSetup::queueComboReloadSignals()
+{
+    QFETCH(QStringList, queues);
+    QFETCH(QString, queue);
+    QFETCH(QStringList, expected);
+
+    const auto close = [](QelAdvancedSimSetup *dialog) { press(dialog, QDialogButtonBox::Cancel); };
+    // A row named "... after a long one" starts from a combo that has shown
+    // a long list (and so has its own model), also when it runs alone.
+    if (QByteArray(QTest::currentDataTag()).contains("after a long")) {
+        SetupList longList = jobList();
+        longList.queueList.clear();
+        for (int i = 0; i < 100; ++i)
+            longList.queueList << QStringLiteral("q%1").arg(i);
+        QVERIFY(runDialog(longList, close).driven);
+    }
+    QVERIFY(runDialog(jobList(), close).driven);
+    QelAdvancedSimSetup *dialog = qelSimDlgsPlugin->advancedSimSetupDialog();
+    auto *combo = child<QComboBox>(dialog, "queueComboAdvanced");
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("long"));
+
+    SetupList list = jobList();
+    list.queueList = queues;
+    list.queue = queue;
+    ComboSignals emitted(combo);
+    QStringList seen;
+    const Run run = runDialog(list, [&](QelAdvancedSimSetup *shown) {
+        // What the load emitted, before anything else touches the combo.
+        seen = emitted.seen;
+        close(shown);
+    });
+    QVERIFY(run.driven);
+    QCOMPARE(seen, expected);
 }
 
 void TestAdvancedSimSetup::shellCommandRowHiddenYetSentBack_data()

@@ -77,19 +77,22 @@ void TestSetupData::shouldReconcileSelectionWithItsList_data()
     QTest::addColumn<QStringList>("list");
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("expected");
+    // Where the selection stands in its list after the reconcile.
+    QTest::addColumn<int>("index");
 
     const QStringList queues = { "short", "long", "gpu" };
-    QTest::newRow("listed stays") << false << queues << "long" << "long";
-    QTest::newRow("unlisted becomes the first") << false << queues << "huge" << "short";
-    QTest::newRow("other letter case is not listed") << false << queues << "LONG" << "short";
-    QTest::newRow("empty list empties the selection") << false << QStringList() << "long" << "";
-    QTest::newRow("empty selection is not listed") << false << queues << "" << "short";
-    QTest::newRow("empty selection with an empty entry") << false << QStringList{ "a", "" } << "" << "";
-    QTest::newRow("blanks count") << false << queues << " long" << "short";
+    QTest::newRow("listed stays") << false << queues << "long" << "long" << 1;
+    QTest::newRow("unlisted becomes the first") << false << queues << "huge" << "short" << 0;
+    QTest::newRow("other letter case is not listed") << false << queues << "LONG" << "short" << 0;
+    QTest::newRow("empty list empties the selection") << false << QStringList() << "long" << "" << -1;
+    QTest::newRow("empty selection is not listed") << false << queues << "" << "short" << 0;
+    QTest::newRow("empty selection with an empty entry") << false << QStringList{ "a", "" } << "" << "" << 1;
+    QTest::newRow("blanks count") << false << queues << " long" << "short" << 0;
+    QTest::newRow("duplicates: the first place") << false << QStringList{ "a", "b", "b" } << "b" << "b" << 1;
     const QStringList hosts = { "node01", "node02" };
-    QTest::newRow("hosts: listed stays") << true << hosts << "node02" << "node02";
-    QTest::newRow("hosts: other letter case is not listed") << true << hosts << "Node02" << "node01";
-    QTest::newRow("hosts: empty list empties the selection") << true << QStringList() << "node02" << "";
+    QTest::newRow("hosts: listed stays") << true << hosts << "node02" << "node02" << 1;
+    QTest::newRow("hosts: other letter case is not listed") << true << hosts << "Node02" << "node01" << 0;
+    QTest::newRow("hosts: empty list empties the selection") << true << QStringList() << "node02" << "" << -1;
 }
 
 // A selection, its list and the rule that keeps them consistent.
@@ -100,6 +103,7 @@ struct Selection
     void (SimSetupData::*reconcile)();
     QString (SimSetupData::*selected)() const;
     QStringList (SimSetupData::*list)() const;
+    int (SimSetupData::*index)() const;
 };
 
 // Each rule changes its own selection only.
@@ -109,12 +113,13 @@ void TestSetupData::shouldReconcileSelectionWithItsList()
     QFETCH(QStringList, list);
     QFETCH(QString, selection);
     QFETCH(QString, expected);
+    QFETCH(int, index);
 
     const Selection remoteHost = { &SimSetupData::setRemoteHostList, &SimSetupData::setRemoteHost,
                                    &SimSetupData::reconcileRemoteHost, &SimSetupData::remoteHost,
-                                   &SimSetupData::remoteHostList };
+                                   &SimSetupData::remoteHostList, &SimSetupData::remoteHostIndex };
     const Selection queue = { &SimSetupData::setQueueList, &SimSetupData::setQueue, &SimSetupData::reconcileQueue,
-                              &SimSetupData::queue, &SimSetupData::queueList };
+                              &SimSetupData::queue, &SimSetupData::queueList, &SimSetupData::queueIndex };
     const Selection &tested = hosts ? remoteHost : queue;
     const Selection &other = hosts ? queue : remoteHost;
 
@@ -122,10 +127,18 @@ void TestSetupData::shouldReconcileSelectionWithItsList()
     (record.*tested.setList)(list);
     (record.*tested.select)(selection);
     (record.*other.select)(QStringLiteral("untouched"));
+    QCOMPARE((record.*tested.index)(), int(list.indexOf(selection)));
     (record.*tested.reconcile)();
     QCOMPARE((record.*tested.selected)(), expected);
     QCOMPARE((record.*tested.list)(), list);
+    QCOMPARE((record.*tested.index)(), index);
     QCOMPARE((record.*other.selected)(), QStringLiteral("untouched"));
+
+    // A change after the reconcile is not answered from what it found.
+    (record.*tested.setList)(QStringList{ "other" } + list);
+    QCOMPARE((record.*tested.index)(), int((record.*tested.list)().indexOf((record.*tested.selected)())));
+    (record.*tested.select)(QStringLiteral("other"));
+    QCOMPARE((record.*tested.index)(), 0);
 }
 
 void TestSetupData::shouldKeepOneEntryPerElement()

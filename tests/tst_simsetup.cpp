@@ -3,6 +3,7 @@
 // plug-in's command table, with a fake host answering the host functions and
 // recording what reaches them and which boxes appear.
 
+#include "combosignals.h"
 #include "dialogtesting.h"
 #include "exports.h"
 #include "fakehost.h"
@@ -166,6 +167,8 @@ private slots:
     void requestShouldEndByAnswerOrTimeOut();
     void replyShouldReplaceListAndKeepSelectionConsistent_data();
     void replyShouldReplaceListAndKeepSelectionConsistent();
+    void comboRefillShouldEmitTheSameSignals_data();
+    void comboRefillShouldEmitTheSameSignals();
     void anyAnswerShouldEndAnyWait();
     void onlyTheNewestTimeOutShouldSpeak();
     void answerWhileTimeOutBoxIsOpenShouldStillApply();
@@ -1016,6 +1019,100 @@ void TestSimSetup::replyShouldReplaceListAndKeepSelectionConsistent()
         expected.queue = selection;
     }
     QCOMPARE(host->saved(), QList<SetupList>{ expected });
+}
+
+void TestSimSetup::comboRefillShouldEmitTheSameSignals_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QStringList>("expected");
+
+    // Each case starts from a dialog loaded with node01, node02, node03
+    // (node02 selected) and short, long, gpu (long selected). "load" loads
+    // the list again with `entries` as its host list and `selection` as its
+    // host, and watches the host combo; "hosts" and "queues" are replies.
+    QTest::newRow("host reply keeping the selection at a new place")
+            << "hosts" << QStringList{ "node09", "node02" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text node09", "index 1", "text node02" };
+    QTest::newRow("host reply with the selection first")
+            << "hosts" << QStringList{ "node02", "node05" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text node02" };
+    QTest::newRow("host reply without the selection")
+            << "hosts" << QStringList{ "node07", "node08" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text node07" };
+    QTest::newRow("empty host reply") << "hosts" << QStringList() << "" << QStringList{ "index -1", "text " };
+    QTest::newRow("host reply selecting an empty entry")
+            << "hosts" << QStringList{ "node02", "" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text node02" };
+    QTest::newRow("queue reply keeping the selection")
+            << "queues" << QStringList{ "gpu", "long" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text gpu", "index 1", "text long" };
+    QTest::newRow("reload of the same list")
+            << "load" << QStringList{ "node01", "node02", "node03" } << "node02"
+            << QStringList{ "index -1", "text ", "index 0", "text node01", "index 1", "text node02" };
+    QTest::newRow("reload with an empty host list") << "load" << QStringList() << "node02"
+                                                    << QStringList{ "index -1", "text " };
+    QTest::newRow("reload selecting an empty entry")
+            << "load" << QStringList{ "node04", "" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text node04", "index 1", "text " };
+
+    // A long list gives the combo a model of its own, through which every
+    // later refill goes.
+    QStringList many;
+    for (int i = 0; i < 100; ++i)
+        many << QStringLiteral("n%1").arg(i);
+    QStringList manyWithSelection = many;
+    manyWithSelection[50] = QStringLiteral("node02");
+    QTest::newRow("long host reply keeping the selection")
+            << "hosts" << manyWithSelection << ""
+            << QStringList{ "index -1", "text ", "index 0", "text n0", "index 50", "text node02" };
+    QTest::newRow("long queue reply without the selection")
+            << "queues" << many << "" << QStringList{ "index -1", "text ", "index 0", "text n0" };
+    QTest::newRow("host reply after a long one")
+            << "hosts" << QStringList{ "node09", "node02" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text node09", "index 1", "text node02" };
+    QTest::newRow("empty host reply after a long one") << "hosts" << QStringList() << ""
+                                                       << QStringList{ "index -1", "text " };
+    QTest::newRow("reload after a long one")
+            << "load" << QStringList{ "node01", "node02", "node03" } << "node02"
+            << QStringList{ "index -1", "text ", "index 0", "text node01", "index 1", "text node02" };
+}
+
+void TestSimSetup::comboRefillShouldEmitTheSameSignals()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, selection);
+    QFETCH(QStringList, expected);
+
+    // A row named "... after a long one" starts from combos that have shown
+    // a long list (and so have their own model), also when it runs alone.
+    if (QByteArray(QTest::currentDataTag()).contains("after a long")) {
+        SetupList longLists;
+        for (int i = 0; i < 100; ++i) {
+            longLists.remoteHostList << QStringLiteral("n%1").arg(i);
+            longLists.queueList << QStringLiteral("q%1").arg(i);
+        }
+        load(longLists);
+    }
+    load(SetupList());
+    const bool queues = action == QLatin1String("queues");
+    auto *combo = widget<QComboBox>(queues ? "defaultQueueComboDistributed" : "defaultRemoteHostCombo");
+    QVERIFY(combo);
+    ComboSignals emitted(combo);
+    if (action == QLatin1String("load")) {
+        SetupList list;
+        list.remoteHostList = entries;
+        list.remoteHost = selection;
+        load(list);
+    } else {
+        FakeHost::command(queues ? "zedazo_deSetup_provideSimClusterQueuesData"
+                                 : "zedazo_deSetup_provideClusterHostData",
+                          { textList(entries) });
+    }
+    QCOMPARE(emitted.seen, expected);
+    QCOMPARE(comboItems(combo), entries);
 }
 
 void TestSimSetup::anyAnswerShouldEndAnyWait()

@@ -1,0 +1,26 @@
+// The floor of the process figure: a program that shows the simulation setup
+// form on a bare QDialog, filled with the values of bench/setup-list.json,
+// and ends once the events that showing posts (its first paint) are handled.
+// Like the host's scenario, it shows the form from its running event loop
+// and ends from a later turn of it.
+
+#include "benchforms.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QDialog dialog;
+    Ui::QelSimSetupClass ui;
+    QTimer::singleShot(0, &app, [&] {
+        ui.setupUi(&dialog);
+        BenchForms::fillSetup(ui, BenchForms::record(3, 3));
+        dialog.show();
+        dialog.raise();
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    });
+    return app.exec();
+}

@@ -1,0 +1,205 @@
+// Opening and reloading both dialogs through the command table, beside the
+// same Designer form on a bare QDialog filled with the same values by plain
+// widget calls. Every case ends with the events that showing posts handled,
+// so each side pays its first paint. QtTest may run a benchmark function
+// more than once (a warm-up, a calibration), so each run of an open case
+// starts from a fresh plug-in object, which has no dialog yet, and from no
+// floor dialog. Functions run in declaration order: each open comes before
+// its reloads.
+// Row tags are "<figure> <ours|floor>"; scripts/bench.sh pairs them.
+
+#include "benchforms.h"
+#include "benchlists.h"
+#include "qelsimdlgsplugin.h"
+#include "qelsimsetup.h"
+#include "ryxhost.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char *const setupCommand = "zedazo_deSetup_call_dialog";
+const char *const advancedCommand = "zedazo_deAdvancedSetup_call_dialog";
+constexpr int entries = 3;
+
+// Shows a form on a dialog of its own up to its first paint, then drops it.
+template<typename Form>
+void warmUp(void (*fill)(Form &, const SimSetupData &))
+{
+    QDialog dialog;
+    Form form;
+    form.setupUi(&dialog);
+    fill(form, BenchForms::record(entries, entries));
+    dialog.show();
+    QApplication::processEvents();
+}
+
+// Rejects the modal dialog that runs next, from inside its loop.
+void rejectWhenShown()
+{
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+}
+
+void rows(const char *figure)
+{
+    QTest::addColumn<bool>("ours");
+    QTest::addRow("%s ours", figure) << true;
+    QTest::addRow("%s floor", figure) << false;
+}
+
+} // namespace
+
+class BenchDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void openSetup_data() { rows("open setup"); }
+    void openSetup();
+    void reloadSetup_data() { rows("reload setup"); }
+    void reloadSetup();
+    void openAdvanced_data() { rows("open advanced"); }
+    void openAdvanced();
+    void reloadAdvanced_data() { rows("reload advanced"); }
+    void reloadAdvanced();
+
+private:
+    // Puts a fresh plug-in object where the commands find it.
+    void freshPlugin();
+
+    std::vector<std::unique_ptr<QelSimDlgsPlugin>> plugins;
+    ListRYXValue list;
+    SimSetupData record;
+    std::unique_ptr<QDialog> setupFloor;
+    Ui::QelSimSetupClass setupUi;
+    std::unique_ptr<QDialog> advancedFloor;
+    Ui::QelAdvancedSimSetupClass advancedUi;
+};
+
+void BenchDialogs::initTestCase()
+{
+    BenchLists::silenceDebugLines();
+    QVERIFY(BenchLists::startPlugin());
+    list = BenchLists::setupList(entries, entries);
+    record = BenchForms::record(entries, entries);
+
+    // What the first window of a process pays once (style, fonts, platform
+    // window) is paid here, by forms that are then thrown away.
+    warmUp<Ui::QelSimSetupClass>(&BenchForms::fillSetup);
+    warmUp<Ui::QelSimSetupClass>(&BenchForms::fillSetup);
+    warmUp<Ui::QelAdvancedSimSetupClass>(&BenchForms::fillAdvanced);
+}
+
+void BenchDialogs::freshPlugin()
+{
+    plugins.push_back(std::make_unique<QelSimDlgsPlugin>());
+    qelSimDlgsPlugin = plugins.back().get();
+}
+
+void BenchDialogs::openSetup()
+{
+    QFETCH(bool, ours);
+    if (ours) {
+        freshPlugin();
+        QBENCHMARK_ONCE {
+            ryxhost::callCommand(setupCommand, { list });
+            QApplication::processEvents();
+        }
+        QVERIFY(qelSimDlgsPlugin->simSetupDialog()->isVisible());
+    } else {
+        setupFloor.reset();
+        QBENCHMARK_ONCE {
+            setupFloor = std::make_unique<QDialog>();
+            setupUi.setupUi(setupFloor.get());
+            BenchForms::fillSetup(setupUi, record);
+            setupFloor->show();
+            setupFloor->raise();
+            QApplication::processEvents();
+        }
+    }
+}
+
+void BenchDialogs::reloadSetup()
+{
+    QFETCH(bool, ours);
+    // Run by itself (as scripts/bench.sh runs it, to average many reloads
+    // under callgrind), this case opens both sides first, unmeasured.
+    if (!setupFloor) {
+        setupFloor = std::make_unique<QDialog>();
+        setupUi.setupUi(setupFloor.get());
+        BenchForms::fillSetup(setupUi, record);
+        setupFloor->show();
+    }
+    if (ours) {
+        ryxhost::callCommand(setupCommand, { list });
+        QApplication::processEvents();
+        QBENCHMARK {
+            ryxhost::callCommand(setupCommand, { list });
+            QApplication::processEvents();
+        }
+    } else {
+        QBENCHMARK {
+            BenchForms::fillSetup(setupUi, record);
+            setupFloor->show();
+            setupFloor->raise();
+            QApplication::processEvents();
+        }
+    }
+}
+
+void BenchDialogs::openAdvanced()
+{
+    QFETCH(bool, ours);
+    if (ours) {
+        freshPlugin();
+        QBENCHMARK_ONCE {
+            rejectWhenShown();
+            ryxhost::callCommand(advancedCommand, { list });
+        }
+    } else {
+        advancedFloor.reset();
+        QBENCHMARK_ONCE {
+            advancedFloor = std::make_unique<QDialog>();
+            advancedUi.setupUi(advancedFloor.get());
+            BenchForms::fillAdvanced(advancedUi, record);
+            rejectWhenShown();
+            advancedFloor->exec();
+        }
+    }
+}
+
+void BenchDialogs::reloadAdvanced()
+{
+    QFETCH(bool, ours);
+    if (!advancedFloor) {
+        advancedFloor = std::make_unique<QDialog>();
+        advancedUi.setupUi(advancedFloor.get());
+    }
+    if (ours) {
+        rejectWhenShown();
+        ryxhost::callCommand(advancedCommand, { list });
+        QBENCHMARK {
+            rejectWhenShown();
+            ryxhost::callCommand(advancedCommand, { list });
+        }
+    } else {
+        QBENCHMARK {
+            BenchForms::fillAdvanced(advancedUi, record);
+            rejectWhenShown();
+            advancedFloor->exec();
+        }
+    }
+}
+
+QTEST_MAIN(BenchDialogs)
+#include "bench_dialogs.moc"

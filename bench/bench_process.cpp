@@ -1,0 +1,128 @@
+// The whole process: qelsimhost loading the plug-in, opening the simulation
+// setup dialog with a setup list and ending, against bench_bareform showing
+// the same form. The two programs run in turns, pair by pair; each figure is
+// the median wall time and the median peak resident memory of its runs.
+// Rows are "process <ours|floor>" (wall time) and "memory <ours|floor>"
+// (peak resident set, in bytes); scripts/bench.sh pairs them.
+
+#include <QtTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Sample
+{
+    double milliseconds = 0;
+    double peakBytes = 0;
+    bool ok = false;
+};
+
+// Runs the program with its output thrown away; wall time from fork to reap,
+// peak memory from the kernel's account of the child.
+Sample run(const std::vector<const char *> &argv)
+{
+    Sample sample;
+    timespec start{}, end{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const pid_t child = fork();
+    if (child < 0)
+        return sample;
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        std::vector<char *> args;
+        for (const char *arg : argv)
+            args.push_back(const_cast<char *>(arg));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    pid_t reaped;
+    do
+        reaped = wait4(child, &status, 0, &usage);
+    while (reaped < 0 && errno == EINTR);
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    sample.milliseconds = double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+    sample.peakBytes = double(usage.ru_maxrss) * 1024.0;
+    sample.ok = reaped == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return sample;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+} // namespace
+
+class BenchProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void process_data();
+    void process();
+
+private:
+    std::vector<double> m_wall[2];
+    std::vector<double> m_peak[2];
+};
+
+void BenchProcess::initTestCase()
+{
+    const int runs = qEnvironmentVariableIntValue("QELSIM_BENCH_RUNS") > 0
+            ? qEnvironmentVariableIntValue("QELSIM_BENCH_RUNS") : 15;
+    const std::vector<const char *> ours = { QELSIM_HOST, "--plugin", QELSIM_PLUGIN, "--setup",
+                                             QELSIM_BENCH_DIR "/setup-list.json", QELSIM_BENCH_DIR "/end.json" };
+    const std::vector<const char *> floor = { QELSIM_BAREFORM };
+    // One run of each first, so that both find their libraries in the cache.
+    QVERIFY2(run(ours).ok, "qelsimhost did not end with 0");
+    QVERIFY2(run(floor).ok, "bench_bareform did not end with 0");
+    for (int i = 0; i < runs; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            const Sample sample = run(side == 0 ? ours : floor);
+            QVERIFY(sample.ok);
+            m_wall[side].push_back(sample.milliseconds);
+            m_peak[side].push_back(sample.peakBytes);
+        }
+    }
+}
+
+void BenchProcess::process_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("memory");
+    QTest::newRow("process ours") << 0 << false;
+    QTest::newRow("process floor") << 1 << false;
+    QTest::newRow("memory ours") << 0 << true;
+    QTest::newRow("memory floor") << 1 << true;
+}
+
+void BenchProcess::process()
+{
+    QFETCH(int, side);
+    QFETCH(bool, memory);
+    if (memory)
+        QTest::setBenchmarkResult(median(m_peak[side]), QTest::BytesAllocated);
+    else
+        QTest::setBenchmarkResult(median(m_wall[side]), QTest::WalltimeMilliseconds);
+}
+
+QTEST_MAIN(BenchProcess)
+#include "bench_process.moc"
