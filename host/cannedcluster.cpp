@@ -15,9 +15,7 @@ void CannedCluster::called(const QString &function, const std::vector<RYXValue> 
         return;
     const int count = m_callCounts[function]++;
     const ScenarioAnswer canned = answers.at(qMin(count, int(answers.size()) - 1));
-    ClusterAnswer reply{ canned.command, std::nullopt };
-    if (canned.hasParam)
-        reply.param = canned.param;
+    const ClusterAnswer reply{ canned.command, canned.param };
     if (canned.during)
         answer(function, reply);
     else

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "clusterdemo.h"
 
-#include "hostfunctions.h"
+#include "hostbridge.h"
 #include "jsonvalues.h"
 #include "localcluster.h"
 #include "ryxhost.h"
@@ -19,8 +19,8 @@ constexpr int distributedMode = 3;
 
 } // namespace
 
-ClusterDemo::ClusterDemo(HostFunctions &functions, LocalCluster &cluster, Transcript &transcript, QObject *parent)
-    : QObject(parent), m_functions(functions), m_cluster(cluster), m_transcript(transcript)
+ClusterDemo::ClusterDemo(HostBridge &bridge, LocalCluster &cluster, Transcript &transcript, QObject *parent)
+    : QObject(parent), m_bridge(bridge), m_cluster(cluster), m_transcript(transcript)
 {
     connect(&m_cluster, &LocalCluster::settingsSaved, this, [this] {
         // The advanced dialog's own OK saves too: that one is the job's.
@@ -40,7 +40,7 @@ void ClusterDemo::runSimulation()
         return;
     m_inAdvanced = true;
     RYXValue result;
-    const bool called = m_functions.callCommand(advancedCommand, true, *settings, &result);
+    const bool called = m_bridge.callCommand(advancedCommand, *settings, &result);
     m_inAdvanced = false;
     int accepted = 0;
     if (!called || !ryxhost::toInteger(result, &accepted) || accepted != 1)

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class HostFunctions;
+class HostBridge;
 class LocalCluster;
 class Transcript;
 
@@ -16,12 +16,12 @@ class ClusterDemo : public QObject
 {
     Q_OBJECT
 public:
-    ClusterDemo(HostFunctions &functions, LocalCluster &cluster, Transcript &transcript, QObject *parent = nullptr);
+    ClusterDemo(HostBridge &bridge, LocalCluster &cluster, Transcript &transcript, QObject *parent = nullptr);
 
 private:
     void runSimulation();
 
-    HostFunctions &m_functions;
+    HostBridge &m_bridge;
     LocalCluster &m_cluster;
     Transcript &m_transcript;
     bool m_due = false;

@@ -2,8 +2,10 @@
 #include "hostapplication.h"
 
 #include "clusterdemo.h"
-#include "hostfunctions.h"
+#include "hostbridge.h"
 #include "hostregistry.h"
+#include "inputfile.h"
+#include "jsonreader.h"
 #include "jsonvalues.h"
 #include "localcluster.h"
 #include "pluginloader.h"
@@ -15,14 +17,14 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <memory>
-#include <optional>
+#include <functional>
+#include <new>
 
 namespace {
 
@@ -38,15 +40,21 @@ void complain(const QString &message)
     std::fprintf(stderr, "qelsimhost: %s\n", qPrintable(message));
 }
 
-bool readFile(const QString &fileName, QByteArray *bytes)
+// Reads one input file and converts what it holds. A file within the size
+// limit may still hold more than memory does once converted: that is bad
+// input too, and ends with a message rather than an abort.
+bool readInputFile(const QString &fileName, const std::function<bool(const QByteArray &, QString *)> &convert)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        complain(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-        return false;
+    QString error;
+    try {
+        QByteArray bytes;
+        if (InputFile::read(fileName, &bytes, &error) && convert(bytes, &error))
+            return true;
+    } catch (const std::bad_alloc &) {
+        error = QStringLiteral("not enough memory to read it");
     }
-    *bytes = file.readAll();
-    return true;
+    complain(QStringLiteral("%1: %2").arg(fileName, error));
+    return false;
 }
 
 bool isHeadless()
@@ -68,32 +76,20 @@ void HostApplication::chooseHeadlessPlatform()
 
 bool HostApplication::readList(const QString &fileName, RYXValue *list)
 {
-    QByteArray bytes;
-    QJsonValue json;
-    QString error;
-    if (!readFile(fileName, &bytes))
-        return false;
-    if (!JsonValues::parse(bytes, &json, &error) || !JsonValues::toRyx(json, QStringLiteral("list"), list, &error)) {
-        complain(QStringLiteral("%1: %2").arg(fileName, error));
-        return false;
-    }
-    return true;
+    return readInputFile(fileName, [list](const QByteArray &bytes, QString *error) {
+        QCborValue json;
+        return JsonReader::parse(bytes, &json, error) && JsonValues::toRyx(json, QStringLiteral("list"), list, error);
+    });
 }
 
 bool HostApplication::readScenario(const QString &fileName, Scenario *scenario)
 {
-    QByteArray bytes;
-    QString error;
-    if (!readFile(fileName, &bytes))
-        return false;
-    if (!scenario->parse(bytes, &error)) {
-        complain(QStringLiteral("%1: %2").arg(fileName, error));
-        return false;
-    }
-    return true;
+    return readInputFile(fileName, [scenario](const QByteArray &bytes, QString *error) {
+        return scenario->parse(bytes, error);
+    });
 }
 
-bool HostApplication::readInput(const QStringList &arguments)
+std::optional<HostApplication::Options> HostApplication::parseOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -132,7 +128,7 @@ bool HostApplication::readInput(const QStringList &arguments)
                                  QStringLiteral("[scenario]"));
     if (!parser.parse(arguments)) {
         complain(parser.errorText());
-        return false;
+        return std::nullopt;
     }
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(Done);
@@ -140,24 +136,43 @@ bool HostApplication::readInput(const QStringList &arguments)
         parser.showVersion();
     if (parser.positionalArguments().size() > 1) {
         complain(QStringLiteral("one scenario at a time"));
-        return false;
+        return std::nullopt;
     }
 
-    m_trace = parser.isSet(trace);
-    m_language = parser.value(lang);
-    std::optional<bool> local;
+    Options options;
+    options.trace = parser.isSet(trace);
+    options.language = parser.value(lang);
+    options.pluginPath = parser.value(plugin);
     if (parser.isSet(cluster)) {
         const QString value = parser.value(cluster);
         if (value != QLatin1String("local") && value != QLatin1String("none")) {
             complain(QStringLiteral("--cluster takes \"local\" or \"none\", not \"%1\"").arg(value));
-            return false;
+            return std::nullopt;
         }
-        local = value == QLatin1String("local");
+        options.localCluster = value == QLatin1String("local");
     }
-    m_jobCommand = parser.isSet(jobCommand) ? parser.value(jobCommand) : LocalCluster::placeholderJobCommand();
-    const QStringList defaults = PluginLoader::defaultPaths();
-    m_pluginPath = parser.value(plugin);
+    options.jobCommand = parser.isSet(jobCommand) ? parser.value(jobCommand) : LocalCluster::placeholderJobCommand();
+    const struct { const QCommandLineOption &option; const char *command; } openers[] = {
+        { setup, setupCommand },
+        { advanced, advancedCommand },
+    };
+    for (const auto &opener : openers) {
+        if (parser.isSet(opener.option))
+            options.openers.append({ QLatin1String(opener.command), parser.value(opener.option) });
+    }
+    if (!parser.positionalArguments().isEmpty())
+        options.scenarioFile = parser.positionalArguments().constFirst();
+    return options;
+}
+
+bool HostApplication::choosePlay(const Options &options)
+{
+    m_trace = options.trace;
+    m_language = options.language;
+    m_pluginPath = options.pluginPath;
+    m_jobCommand = options.jobCommand;
     if (m_pluginPath.isEmpty()) {
+        const QStringList defaults = PluginLoader::defaultPaths();
         m_pluginPath = defaults.first();
         for (const QString &path : defaults) {
             if (QFile::exists(path)) {
@@ -167,27 +182,20 @@ bool HostApplication::readInput(const QStringList &arguments)
         }
     }
 
-    const struct { const QCommandLineOption &option; const char *command; } openers[] = {
-        { setup, setupCommand },
-        { advanced, advancedCommand },
-    };
-    for (const auto &opener : openers) {
-        if (!parser.isSet(opener.option))
-            continue;
+    for (const auto &opener : options.openers) {
         RYXValue list;
-        if (!readList(parser.value(opener.option), &list))
+        if (!readList(opener.second, &list))
             return false;
-        m_prelude.append(ScenarioStep::command(QLatin1String(opener.command), list));
+        m_prelude.append(ScenarioStep::command(opener.first, list));
     }
 
-    if (!parser.positionalArguments().isEmpty())
-        m_scenarioName = parser.positionalArguments().constFirst();
-    else if (isHeadless() && m_prelude.isEmpty())
+    m_scenarioName = options.scenarioFile;
+    if (m_scenarioName.isEmpty() && isHeadless() && m_prelude.isEmpty())
         m_scenarioName = QLatin1String(tourResource);
     if (!m_scenarioName.isEmpty()) {
         if (!readScenario(m_scenarioName, &m_scenario))
             return false;
-        m_localCluster = local.value_or(false);
+        m_localCluster = options.localCluster.value_or(false);
         if (m_localCluster && !m_scenario.answers.isEmpty()) {
             complain(QStringLiteral("%1: with --cluster local the engines answer; the scenario's answers would be ignored")
                          .arg(m_scenarioName));
@@ -195,9 +203,10 @@ bool HostApplication::readInput(const QStringList &arguments)
         }
         return true;
     }
-    m_localCluster = local.value_or(QFile::exists(LocalCluster::defaultFolder() + QStringLiteral("/slurm/slurm.conf")));
     // The demo: a small cluster that answers every request half a second
     // later, or the local engines.
+    m_localCluster = options.localCluster.value_or(
+        QFile::exists(LocalCluster::defaultFolder() + QStringLiteral("/slurm/slurm.conf")));
     m_scenarioName = QLatin1String(clusterResource);
     if (!readScenario(m_scenarioName, &m_scenario))
         return false;
@@ -215,7 +224,8 @@ bool HostApplication::readInput(const QStringList &arguments)
 
 int HostApplication::run(QApplication &app, const QStringList &arguments)
 {
-    if (!readInput(arguments))
+    const std::optional<Options> options = parseOptions(arguments);
+    if (!options || !choosePlay(*options))
         return BadInput;
     QString error;
     if (!m_language.isEmpty() && !PluginTranslator::install(&app, m_language, &error)) {
@@ -233,7 +243,7 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
         return NoPlugin;
     }
     transcript.loaded(loader.getLibraryVersion());
-    HostFunctions functions(transcript);
+    HostBridge bridge(transcript);
     HostRegistry registry(transcript);
     loader.registerLibraryContents(&registry);
 
@@ -254,12 +264,12 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
     if (m_localCluster) {
         auto local = std::make_unique<LocalCluster>(transcript, LocalCluster::defaultFolder(), m_jobCommand);
         if (m_waitForPerson)
-            demo = std::make_unique<ClusterDemo>(functions, *local, transcript);
-        functions.setCluster(std::move(local));
+            demo = std::make_unique<ClusterDemo>(bridge, *local, transcript);
+        bridge.setCluster(std::move(local));
     } else {
-        functions.setAnswers(m_scenario.answers);
+        bridge.setAnswers(m_scenario.answers);
     }
-    ScenarioRunner runner(functions, transcript, watcher);
+    ScenarioRunner runner(bridge, transcript, watcher);
     runner.start(m_prelude + m_scenario.steps,
                  m_waitForPerson ? ScenarioRunner::End::WhenWindowsClosed : ScenarioRunner::End::AfterLastStep);
     app.setQuitOnLastWindowClosed(false);

@@ -4,8 +4,12 @@
 
 #include "scenario.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QApplication;
 
@@ -27,7 +31,25 @@ public:
     int run(QApplication &app, const QStringList &arguments);
 
 private:
-    bool readInput(const QStringList &arguments);
+    // What the command line asks for, before any file is read.
+    struct Options
+    {
+        QString pluginPath; // empty: where the host looks by default
+        bool trace = false;
+        QString language; // of the translation to install, or empty
+        QList<QPair<QString, QString>> openers; // command, list file, in the order they run
+        QString scenarioFile;                   // empty: the tour or the demo
+        std::optional<bool> localCluster;       // --cluster: local or none
+        QString jobCommand;                     // what a submitted job runs
+    };
+
+    // Null after a message when the command line is wrong; --help and
+    // --version end the program here.
+    static std::optional<Options> parseOptions(const QStringList &arguments);
+    // Reads the files the options name and chooses the scenario: the one
+    // given, else the tour without a display and nothing to open, else the
+    // demo. False after a message naming the file at fault.
+    bool choosePlay(const Options &options);
     bool readList(const QString &fileName, RYXValue *list);
     bool readScenario(const QString &fileName, Scenario *scenario);
 
@@ -38,7 +60,7 @@ private:
     Scenario m_scenario;
     QList<ScenarioStep> m_prelude; // the dialogs the options open
     bool m_waitForPerson = false;
-    bool m_localCluster = false;   // the engines answer, not the scenario
+    bool m_localCluster = false; // the engines answer, not the scenario
     QString m_jobCommand;
 };
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "jsonvalues.h"
 
+#include "jsonreader.h"
 #include "listryxvalue.h"
 #include "ryxhost.h"
 
+#include <QCborArray>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 #include <climits>
 #include <cmath>
@@ -109,27 +109,33 @@ QJsonValue JsonValues::toJson(const RYXValue &value)
     return QJsonValue(QJsonValue::Null);
 }
 
-bool JsonValues::toRyx(const QJsonValue &json, const QString &where, RYXValue *out, QString *error)
+bool JsonValues::toRyx(const QCborValue &json, const QString &where, RYXValue *out, QString *error)
 {
-    switch (json.type()) {
-    case QJsonValue::Double: {
-        const double number = json.toDouble();
-        if (std::floor(number) != number) {
-            *error = QStringLiteral("%1: %2 is not an integer").arg(where, describe(json));
-            return false;
-        }
-        if (number < double(INT_MIN) || number > double(INT_MAX)) {
+    if (JsonReader::isNumber(json)) {
+        qint64 number = 0;
+        switch (JsonReader::wholeNumber(json, &number)) {
+        case JsonReader::Number::Whole:
+            if (number >= INT_MIN && number <= INT_MAX) {
+                *out = ryxhost::makeInteger(int(number));
+                return true;
+            }
+            Q_FALLTHROUGH();
+        case JsonReader::Number::TooLarge:
             *error = QStringLiteral("%1: %2 is out of the integer range").arg(where, describe(json));
             return false;
+        case JsonReader::Number::Fraction:
+        case JsonReader::Number::NotANumber:
+            break;
         }
-        *out = ryxhost::makeInteger(int(number));
-        return true;
+        *error = QStringLiteral("%1: %2 is not an integer").arg(where, describe(json));
+        return false;
     }
-    case QJsonValue::String:
+    if (json.isString()) {
         *out = ryxhost::makeString(json.toString().toStdString());
         return true;
-    case QJsonValue::Array: {
-        const QJsonArray array = json.toArray();
+    }
+    if (json.isArray()) {
+        const QCborArray array = json.toArray();
         ListRYXValue list;
         for (qsizetype i = 0; i < array.size(); ++i) {
             RYXValue element;
@@ -140,33 +146,10 @@ bool JsonValues::toRyx(const QJsonValue &json, const QString &where, RYXValue *o
         *out = list;
         return true;
     }
-    default:
-        *error = QStringLiteral("%1: %2 has no value in the script language"
-                                " (integers, strings and lists only)")
-                     .arg(where, describe(json));
-        return false;
-    }
-}
-
-bool JsonValues::parse(const QByteArray &bytes, QJsonValue *out, QString *error)
-{
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        // The parser stops just after the character it could not take.
-        const qsizetype at = qMax<qsizetype>(0, parseError.offset - 1);
-        const QByteArray before = bytes.left(at);
-        const qsizetype line = before.count('\n') + 1;
-        const qsizetype column = at - (before.lastIndexOf('\n') + 1) + 1;
-        *error = QStringLiteral("line %1, column %2: %3")
-                     .arg(line).arg(column).arg(parseError.errorString());
-        return false;
-    }
-    if (document.isArray())
-        *out = document.array();
-    else
-        *out = document.object();
-    return true;
+    *error = QStringLiteral("%1: %2 has no value in the script language"
+                            " (integers, strings and lists only)")
+                 .arg(where, describe(json));
+    return false;
 }
 
 QByteArray JsonValues::write(const QJsonValue &json)
@@ -190,24 +173,19 @@ QByteArray JsonValues::write(const Fields &fields)
     return out;
 }
 
-QString JsonValues::describe(const QJsonValue &json)
+QString JsonValues::describe(const QCborValue &json)
 {
-    switch (json.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return QStringLiteral("null");
-    case QJsonValue::Bool:
+    if (JsonReader::isNumber(json))
+        return JsonReader::numberText(json);
+    if (json.isBool())
         return json.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        return QString::fromUtf8(write(json));
-    case QJsonValue::String:
+    if (json.isString())
         return QStringLiteral("a string");
-    case QJsonValue::Array:
+    if (json.isArray())
         return QStringLiteral("an array");
-    case QJsonValue::Object:
+    if (json.isMap())
         return QStringLiteral("an object");
-    }
-    return QString();
+    return QStringLiteral("null");
 }
 
 QString JsonValues::quoted(const QString &text)

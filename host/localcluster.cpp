@@ -55,7 +55,7 @@ ClusterAnswer withTexts(const QString &command, const QStringList &texts)
         array.append(text);
     RYXValue list;
     QString error;
-    JsonValues::toRyx(array, QStringLiteral("answer"), &list, &error);
+    JsonValues::toRyx(QCborValue::fromJsonValue(array), QStringLiteral("answer"), &list, &error);
     return { command, list };
 }
 

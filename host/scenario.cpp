@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "scenario.h"
 
-#include "hostfunctions.h"
+#include "hostfunctionnames.h"
+#include "jsonreader.h"
 #include "jsonvalues.h"
 
-#include <QJsonArray>
+#include <QCborArray>
+#include <QCborMap>
 #include <QKeySequence>
 
 #include <climits>
-#include <cmath>
 
-const QStringList Scenario::dialogButtons = { QStringLiteral("Ok"), QStringLiteral("Cancel"),
-                                              QStringLiteral("Apply"), QStringLiteral("Help") };
-const QStringList Scenario::boxButtons = { QStringLiteral("Ok"), QStringLiteral("Yes"), QStringLiteral("No") };
 const QStringList Scenario::windowClasses = { QStringLiteral("QelSimSetup"), QStringLiteral("QelAdvancedSimSetup") };
 
 namespace {
@@ -43,6 +41,27 @@ const ActionRule actionRules[] = {
     { "submit", Action::Submit, nullptr, nullptr },
 };
 
+// The standard buttons by the names steps use.
+template <class Button>
+struct ButtonName
+{
+    const char *name;
+    Button button;
+};
+
+const ButtonName<QDialogButtonBox::StandardButton> dialogButtons[] = {
+    { "Ok", QDialogButtonBox::Ok },
+    { "Cancel", QDialogButtonBox::Cancel },
+    { "Apply", QDialogButtonBox::Apply },
+    { "Help", QDialogButtonBox::Help },
+};
+
+const ButtonName<QMessageBox::StandardButton> boxButtons[] = {
+    { "Ok", QMessageBox::Ok },
+    { "Yes", QMessageBox::Yes },
+    { "No", QMessageBox::No },
+};
+
 QString choices(const QStringList &names)
 {
     QStringList q;
@@ -52,48 +71,68 @@ QString choices(const QStringList &names)
 }
 
 // A whole number of milliseconds, 0 or more.
-bool readMilliseconds(const QJsonValue &json, int *ms)
+bool readMilliseconds(const QCborValue &json, int *ms)
 {
-    if (!json.isDouble())
-        return false;
-    const double value = json.toDouble();
-    if (std::floor(value) != value || value < 0 || value > double(INT_MAX))
+    qint64 value = 0;
+    if (JsonReader::wholeNumber(json, &value) != JsonReader::Number::Whole || value < 0 || value > INT_MAX)
         return false;
     *ms = int(value);
     return true;
 }
 
-bool readParam(const QJsonObject &object, const QString &where, bool *hasParam, RYXValue *param,
-               QString *error)
+bool readParam(const QCborMap &object, const QString &where, std::optional<RYXValue> *param, QString *error)
 {
-    *hasParam = object.contains(QLatin1String("param"));
-    return !*hasParam || JsonValues::toRyx(object.value(QLatin1String("param")), where, param, error);
+    if (!object.contains(QLatin1String("param")))
+        return true;
+    RYXValue value;
+    if (!JsonValues::toRyx(object.value(QLatin1String("param")), where, &value, error))
+        return false;
+    *param = value;
+    return true;
 }
 
-bool parseAnswer(const QJsonValue &json, const QString &where, ScenarioAnswer *answer, QString *error)
+// The button of that name in `table`, with an error listing the names.
+template <class Button, std::size_t N>
+bool readButton(const ButtonName<Button> (&table)[N], const QString &action, const QString &name,
+                const QString &where, Button *button, QString *error)
 {
-    if (!json.isObject()) {
+    QStringList names;
+    for (const ButtonName<Button> &entry : table) {
+        if (name == QLatin1String(entry.name)) {
+            *button = entry.button;
+            return true;
+        }
+        names << QLatin1String(entry.name);
+    }
+    *error = QStringLiteral("%1: %2 takes one of %3, not %4")
+                 .arg(where, JsonValues::quoted(action), choices(names), JsonValues::quoted(name));
+    return false;
+}
+
+bool parseAnswer(const QCborValue &json, const QString &where, ScenarioAnswer *answer, QString *error)
+{
+    if (!json.isMap()) {
         *error = QStringLiteral("%1: an answer is an object {\"command\": NAME, \"param\": VALUE,"
                                 " \"after\": \"during\" or milliseconds}")
                      .arg(where);
         return false;
     }
-    const QJsonObject object = json.toObject();
+    const QCborMap object = json.toMap();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it.key() != QLatin1String("command") && it.key() != QLatin1String("param")
-            && it.key() != QLatin1String("after")) {
-            *error = QStringLiteral("%1: unknown member %2").arg(where, JsonValues::quoted(it.key()));
+        if (it.key().toString() != QLatin1String("command") && it.key().toString() != QLatin1String("param")
+            && it.key().toString() != QLatin1String("after")) {
+            *error = QStringLiteral("%1: unknown member %2").arg(where, JsonValues::quoted(it.key().toString()));
             return false;
         }
     }
-    const QJsonValue command = object.value(QLatin1String("command"));
+    const QCborValue command = object.value(QLatin1String("command"));
     if (!command.isString() || command.toString().isEmpty()) {
         *error = QStringLiteral("%1: \"command\" must name a command").arg(where);
         return false;
     }
     answer->command = command.toString();
-    const QJsonValue after = object.value(QLatin1String("after"));
-    if (after == QJsonValue(QStringLiteral("during"))) {
+    const QCborValue after = object.value(QLatin1String("after"));
+    if (after.isString() && after.toString() == QLatin1String("during")) {
         answer->during = true;
     } else if (readMilliseconds(after, &answer->afterMs)) {
         answer->during = false;
@@ -101,26 +140,26 @@ bool parseAnswer(const QJsonValue &json, const QString &where, ScenarioAnswer *a
         *error = QStringLiteral("%1: \"after\" must be \"during\" or a whole number of milliseconds").arg(where);
         return false;
     }
-    return readParam(object, where + QLatin1String(".param"), &answer->hasParam, &answer->param, error);
+    return readParam(object, where + QLatin1String(".param"), &answer->param, error);
 }
 
-bool parseAnswers(const QJsonValue &json, QMap<QString, QList<ScenarioAnswer>> *answers, QString *error)
+bool parseAnswers(const QCborValue &json, QMap<QString, QList<ScenarioAnswer>> *answers, QString *error)
 {
-    if (!json.isObject()) {
+    if (!json.isMap()) {
         *error = QStringLiteral("\"answers\" must be an object that maps host functions to answers");
         return false;
     }
-    const QJsonObject object = json.toObject();
+    const QCborMap object = json.toMap();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString where = QStringLiteral("answer for %1").arg(JsonValues::quoted(it.key()));
-        if (!HostFunctions::names.contains(it.key())) {
+        const QString where = QStringLiteral("answer for %1").arg(JsonValues::quoted(it.key().toString()));
+        if (!HostFunctionNames::all().contains(it.key().toString())) {
             *error = QStringLiteral("%1: no such host function (the host has %2)")
-                         .arg(where, choices(HostFunctions::names));
+                         .arg(where, choices(HostFunctionNames::all()));
             return false;
         }
         QList<ScenarioAnswer> list;
         if (it.value().isArray()) {
-            const QJsonArray array = it.value().toArray();
+            const QCborArray array = it.value().toArray();
             if (array.isEmpty()) {
                 *error = QStringLiteral("%1: an empty array; leave the function out instead").arg(where);
                 return false;
@@ -137,13 +176,13 @@ bool parseAnswers(const QJsonValue &json, QMap<QString, QList<ScenarioAnswer>> *
                 return false;
             list.append(answer);
         }
-        answers->insert(it.key(), list);
+        answers->insert(it.key().toString(), list);
     }
     return true;
 }
 
 // The value of the action member, checked for its kind.
-bool readTarget(const ActionRule &rule, const QJsonValue &value, const QString &where, ScenarioStep *step,
+bool readTarget(const ActionRule &rule, const QCborValue &value, const QString &where, ScenarioStep *step,
                 QString *error)
 {
     const QString name = QLatin1String(rule.name);
@@ -154,7 +193,7 @@ bool readTarget(const ActionRule &rule, const QJsonValue &value, const QString &
         return false;
     }
     if (rule.action == Action::Submit) {
-        if (value == QJsonValue(true))
+        if (value.isTrue())
             return true;
         *error = QStringLiteral("%1: \"submit\" takes true").arg(where);
         return false;
@@ -164,13 +203,14 @@ bool readTarget(const ActionRule &rule, const QJsonValue &value, const QString &
         return false;
     }
     step->target = value.toString();
-    const QStringList *allowed = rule.action == Action::Button ? &Scenario::dialogButtons
-        : rule.action == Action::Answer                        ? &Scenario::boxButtons
-        : rule.action == Action::Close                         ? &Scenario::windowClasses
-                                                               : nullptr;
-    if (allowed && !allowed->contains(step->target)) {
+    if (rule.action == Action::Button)
+        return readButton(dialogButtons, name, step->target, where, &step->dialogButton, error);
+    if (rule.action == Action::Answer)
+        return readButton(boxButtons, name, step->target, where, &step->boxButton, error);
+    if (rule.action == Action::Close && !Scenario::windowClasses.contains(step->target)) {
         *error = QStringLiteral("%1: %2 takes one of %3, not %4")
-                     .arg(where, JsonValues::quoted(name), choices(*allowed), JsonValues::quoted(step->target));
+                     .arg(where, JsonValues::quoted(name), choices(Scenario::windowClasses),
+                          JsonValues::quoted(step->target));
         return false;
     }
     if (rule.action == Action::Key) {
@@ -184,15 +224,15 @@ bool readTarget(const ActionRule &rule, const QJsonValue &value, const QString &
     return true;
 }
 
-bool parseStep(const QJsonValue &json, int number, ScenarioStep *step, QString *error)
+bool parseStep(const QCborValue &json, int number, ScenarioStep *step, QString *error)
 {
     const QString where = QStringLiteral("step %1").arg(number);
     step->number = number;
-    if (!json.isObject()) {
+    if (!json.isMap()) {
         *error = QStringLiteral("%1: a step is an object such as {\"click\": \"okButton\"}").arg(where);
         return false;
     }
-    const QJsonObject object = json.toObject();
+    const QCborMap object = json.toMap();
     const ActionRule *rule = nullptr;
     for (const ActionRule &candidate : actionRules) {
         if (!object.contains(QLatin1String(candidate.name)))
@@ -212,8 +252,8 @@ bool parseStep(const QJsonValue &json, int number, ScenarioStep *step, QString *
         return false;
     }
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it.key() != QLatin1String(rule->name) && (!rule->companion || it.key() != QLatin1String(rule->companion))) {
-            *error = QStringLiteral("%1: unknown member %2 beside \"%3\"").arg(where, JsonValues::quoted(it.key()), QLatin1String(rule->name));
+        if (it.key().toString() != QLatin1String(rule->name) && (!rule->companion || it.key().toString() != QLatin1String(rule->companion))) {
+            *error = QStringLiteral("%1: unknown member %2 beside \"%3\"").arg(where, JsonValues::quoted(it.key().toString()), QLatin1String(rule->name));
             return false;
         }
     }
@@ -221,10 +261,10 @@ bool parseStep(const QJsonValue &json, int number, ScenarioStep *step, QString *
     if (!readTarget(*rule, object.value(QLatin1String(rule->name)), where, step, error))
         return false;
     if (rule->action == Action::Command)
-        return readParam(object, where + QLatin1String(": param"), &step->hasParam, &step->param, error);
+        return readParam(object, where + QLatin1String(": param"), &step->param, error);
     if (!rule->companionKind)
         return true;
-    const QJsonValue companion = object.value(QLatin1String(rule->companion));
+    const QCborValue companion = object.value(QLatin1String(rule->companion));
     const bool isString = qstrcmp(rule->companionKind, "string") == 0;
     if (isString ? !companion.isString() : !companion.isBool()) {
         *error = QStringLiteral("%1: \"%2\" needs \"%3\" (a %4)")
@@ -246,34 +286,33 @@ ScenarioStep ScenarioStep::command(const QString &name, const RYXValue &param)
     ScenarioStep step;
     step.action = Action::Command;
     step.target = name;
-    step.hasParam = true;
     step.param = param;
     return step;
 }
 
 bool Scenario::parse(const QByteArray &json, QString *error)
 {
-    QJsonValue document;
-    if (!JsonValues::parse(json, &document, error))
+    QCborValue document;
+    if (!JsonReader::parse(json, &document, error))
         return false;
-    if (!document.isObject()) {
+    if (!document.isMap()) {
         *error = QStringLiteral("a scenario is an object {\"answers\": {...}, \"steps\": [...]}");
         return false;
     }
-    return parse(document.toObject(), error);
+    return parse(document.toMap(), error);
 }
 
-bool Scenario::parse(const QJsonObject &scenario, QString *error)
+bool Scenario::parse(const QCborMap &scenario, QString *error)
 {
     for (auto it = scenario.begin(); it != scenario.end(); ++it) {
-        if (it.key() != QLatin1String("answers") && it.key() != QLatin1String("steps")
-            && it.key() != QLatin1String("description")) {
+        if (it.key().toString() != QLatin1String("answers") && it.key().toString() != QLatin1String("steps")
+            && it.key().toString() != QLatin1String("description")) {
             *error = QStringLiteral("unknown member %1 (a scenario has \"description\", \"answers\" and \"steps\")")
-                         .arg(JsonValues::quoted(it.key()));
+                         .arg(JsonValues::quoted(it.key().toString()));
             return false;
         }
     }
-    const QJsonValue describing = scenario.value(QLatin1String("description"));
+    const QCborValue describing = scenario.value(QLatin1String("description"));
     if (!describing.isUndefined() && !describing.isString()) {
         *error = QStringLiteral("\"description\" must be a string");
         return false;
@@ -282,13 +321,13 @@ bool Scenario::parse(const QJsonObject &scenario, QString *error)
     answers.clear();
     if (scenario.contains(QLatin1String("answers")) && !parseAnswers(scenario.value(QLatin1String("answers")), &answers, error))
         return false;
-    const QJsonValue stepsJson = scenario.value(QLatin1String("steps"));
+    const QCborValue stepsJson = scenario.value(QLatin1String("steps"));
     if (!stepsJson.isArray()) {
         *error = QStringLiteral("\"steps\" must be an array of steps");
         return false;
     }
     steps.clear();
-    const QJsonArray array = stepsJson.toArray();
+    const QCborArray array = stepsJson.toArray();
     for (qsizetype i = 0; i < array.size(); ++i) {
         ScenarioStep step;
         if (!parseStep(array.at(i), int(i) + 1, &step, error))

@@ -4,22 +4,24 @@
 
 #include "ryxvalue.h"
 
-#include <QJsonObject>
+#include <QCborMap>
+#include <QDialogButtonBox>
 #include "qtcompat.h"
 #include <QList>
 #include <QMap>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // How the host answers one call of one of its functions: it calls a command
 // of the plug-in, during the call or some milliseconds later.
 struct ScenarioAnswer
 {
     QString command;
-    bool hasParam = false;
-    RYXValue param;
+    std::optional<RYXValue> param;
     bool during = true;
     int afterMs = 0;
 };
@@ -31,13 +33,14 @@ struct ScenarioStep
 
     Action action = Action::Wait;
     int number = 0;   // counted from 1 in the scenario; 0 for steps the host adds itself
-    QString target;   // command, object name, button, window class or path
+    QString target;   // command, object name, button name, window class or path
     QString text;     // of type and choose
     bool checked = false;
     int ms = 0;
     QKeyCombination key;
-    bool hasParam = false;
-    RYXValue param;
+    QDialogButtonBox::StandardButton dialogButton = QDialogButtonBox::NoButton; // of button
+    QMessageBox::StandardButton boxButton = QMessageBox::NoButton;              // of answer
+    std::optional<RYXValue> param;                                              // of command
 
     static ScenarioStep command(const QString &name, const RYXValue &param);
 };
@@ -46,14 +49,12 @@ struct ScenarioStep
 class Scenario
 {
 public:
-    // Standard buttons by the names steps use.
-    static const QStringList dialogButtons;  // of "button"
-    static const QStringList boxButtons;     // of "answer"
-    static const QStringList windowClasses;  // of "close"
+    // The windows "close" and "dump" know by class.
+    static const QStringList windowClasses;
 
     // False with *error naming the step, the answer or the member at fault.
     bool parse(const QByteArray &json, QString *error);
-    bool parse(const QJsonObject &scenario, QString *error);
+    bool parse(const QCborMap &scenario, QString *error);
 
     // The first command that `exists` does not know, as an error naming the
     // step or answer that calls it; empty when the plug-in has them all.

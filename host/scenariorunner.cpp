@@ -1,7 +1,7 @@
 #include "scenariorunner.h"
 
 #include "clusterbackend.h"
-#include "hostfunctions.h"
+#include "hostbridge.h"
 #include "jsonvalues.h"
 #include "ryxhost.h"
 #include "transcript.h"
@@ -27,11 +27,6 @@
 
 namespace {
 
-QString className(const QObject *object)
-{
-    return QString::fromLatin1(object->metaObject()->className());
-}
-
 // The widget of that name that the user can reach, if it is a T.
 template <class T>
 T *reachableAs(const WidgetFinder &finder, const QString &name, const char *what, QString *error)
@@ -41,46 +36,26 @@ T *reachableAs(const WidgetFinder &finder, const QString &name, const char *what
         return nullptr;
     T *typed = qobject_cast<T *>(widget);
     if (!typed)
-        *error = QStringLiteral("%1 is not %2 (it is a %3)").arg(JsonValues::quoted(name), QLatin1String(what), className(widget));
+        *error = QStringLiteral("%1 is not %2 (it is a %3)").arg(JsonValues::quoted(name), QLatin1String(what), WidgetDump::className(widget));
     return typed;
-}
-
-QDialogButtonBox::StandardButton dialogButton(const QString &name)
-{
-    if (name == QLatin1String("Ok"))
-        return QDialogButtonBox::Ok;
-    if (name == QLatin1String("Cancel"))
-        return QDialogButtonBox::Cancel;
-    if (name == QLatin1String("Apply"))
-        return QDialogButtonBox::Apply;
-    return QDialogButtonBox::Help;
-}
-
-QMessageBox::StandardButton boxButton(const QString &name)
-{
-    if (name == QLatin1String("Yes"))
-        return QMessageBox::Yes;
-    if (name == QLatin1String("No"))
-        return QMessageBox::No;
-    return QMessageBox::Ok;
 }
 
 constexpr int closedPollMs = 200;
 
 } // namespace
 
-ScenarioRunner::ScenarioRunner(HostFunctions &functions, Transcript &transcript, const WindowWatcher &watcher,
+ScenarioRunner::ScenarioRunner(HostBridge &bridge, Transcript &transcript, const WindowWatcher &watcher,
                                QObject *parent)
-    : QObject(parent), m_functions(functions), m_transcript(transcript), m_watcher(watcher), m_finder(watcher)
+    : QObject(parent), m_bridge(bridge), m_transcript(transcript), m_watcher(watcher), m_finder(watcher)
 {
-    connect(&m_functions, &HostFunctions::answerFailed, this, &ScenarioRunner::fail);
+    connect(&m_bridge, &HostBridge::answerFailed, this, &ScenarioRunner::fail);
     // A call the runtime refuses (calls nested too deep) did not happen,
     // although its caller goes on as if it had: the scenario fails with the
     // runtime's message.
     ryxhost::setRefusalHandler([this](const std::string &message) { fail(QString::fromStdString(message)); });
     m_closedPoll.setInterval(closedPollMs);
     connect(&m_closedPoll, &QTimer::timeout, this, [this] {
-        if (m_watcher.visibleWindows().isEmpty() && !m_functions.cluster().isBusy())
+        if (m_watcher.visibleWindows().isEmpty() && !m_bridge.cluster().isBusy())
             finish(0);
     });
 }
@@ -156,7 +131,7 @@ QString ScenarioRunner::perform(const ScenarioStep &step)
 
 QString ScenarioRunner::command(const ScenarioStep &step)
 {
-    if (!m_functions.callCommand(step.target, step.hasParam, step.param))
+    if (!m_bridge.callCommand(step.target, step.param))
         return QStringLiteral("the runtime refused the call of %1").arg(JsonValues::quoted(step.target));
     return QString();
 }
@@ -176,16 +151,16 @@ QString ScenarioRunner::button(const ScenarioStep &step)
     if (!qobject_cast<QDialog *>(front))
         return QStringLiteral("no dialog is open");
     for (QDialogButtonBox *box : front->findChildren<QDialogButtonBox *>()) {
-        QPushButton *pushButton = box->button(dialogButton(step.target));
+        QPushButton *pushButton = box->button(step.dialogButton);
         if (!pushButton)
             continue;
         const QString error = m_finder.whyUnreachable(pushButton, step.target);
         if (!error.isEmpty())
-            return QStringLiteral("%1 of %2: %3").arg(step.target, className(front), error);
+            return QStringLiteral("%1 of %2: %3").arg(step.target, WidgetDump::className(front), error);
         UserInput::click(pushButton);
         return QString();
     }
-    return QStringLiteral("%1 has no %2 button").arg(className(front), step.target);
+    return QStringLiteral("%1 has no %2 button").arg(WidgetDump::className(front), step.target);
 }
 
 QString ScenarioRunner::type(const ScenarioStep &step)
@@ -253,7 +228,7 @@ QString ScenarioRunner::key(const ScenarioStep &step)
     if (!front)
         return QStringLiteral("no window is open to take the key");
     if (!front->isEnabled())
-        return QStringLiteral("%1 is disabled and takes no keys").arg(className(front));
+        return QStringLiteral("%1 is disabled and takes no keys").arg(WidgetDump::className(front));
     QWidget *focus = front->focusWidget();
     QWidget *target = focus && focus->isVisible() && focus->isEnabled() ? focus : front;
     UserInput::pressKey(target, step.key);
@@ -267,7 +242,7 @@ QString ScenarioRunner::close(const ScenarioStep &step)
         return QStringLiteral("%1 is not open").arg(step.target);
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != window)
-        return QStringLiteral("%1 is behind the modal window %2").arg(step.target, className(modal));
+        return QStringLiteral("%1 is behind the modal window %2").arg(step.target, WidgetDump::className(modal));
     window->close();
     return QString();
 }
@@ -277,7 +252,7 @@ QString ScenarioRunner::answer(const ScenarioStep &step)
     QMessageBox *box = m_watcher.openBox();
     if (!box)
         return QStringLiteral("no message box is open");
-    QAbstractButton *pressed = box->button(boxButton(step.target));
+    QAbstractButton *pressed = box->button(step.boxButton);
     if (!pressed) {
         return QStringLiteral("the message box has no %1 button (it has %2)")
             .arg(step.target, WindowWatcher::buttonTexts(box).join(QLatin1String(", ")));
@@ -313,7 +288,7 @@ QString ScenarioRunner::screenshot(const ScenarioStep &step)
 
 QString ScenarioRunner::submit()
 {
-    return m_functions.cluster().submit();
+    return m_bridge.cluster().submit();
 }
 
 void ScenarioRunner::finish(int code)
@@ -323,7 +298,7 @@ void ScenarioRunner::finish(int code)
     m_finished = true;
     m_closedPoll.stop();
     m_transcript.close();
-    m_functions.stop();
+    m_bridge.stop();
     m_ending(code);
 }
 

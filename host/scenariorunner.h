@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class HostFunctions;
+class HostBridge;
 class Transcript;
 class WindowWatcher;
 
@@ -25,7 +25,7 @@ public:
         WhenWindowsClosed, // a person works with what the steps opened
     };
 
-    ScenarioRunner(HostFunctions &functions, Transcript &transcript, const WindowWatcher &watcher,
+    ScenarioRunner(HostBridge &bridge, Transcript &transcript, const WindowWatcher &watcher,
                    QObject *parent = nullptr);
     ~ScenarioRunner() override;
 
@@ -55,12 +55,11 @@ private:
     QString dump(const ScenarioStep &step);
     QString screenshot(const ScenarioStep &step);
     QString submit();
-    void endWhenWindowsClosed();
     // Ends the host at once, from whatever depth of nested event loops.
     void finish(int code);
     static void endProcess(int code);
 
-    HostFunctions &m_functions;
+    HostBridge &m_bridge;
     Transcript &m_transcript;
     const WindowWatcher &m_watcher;
     WidgetFinder m_finder;

@@ -47,6 +47,9 @@ private:
     void write(const QString &event, JsonValues::Fields fields);
 
     std::FILE *m_out;
+    // The host writes from its GUI thread alone, but once captureTrace() has
+    // installed the message handler, trace events come from whatever thread
+    // calls qDebug, Qt's own threads included; lines must not interleave.
     QMutex m_mutex;
     bool m_closed = false;
 };

@@ -10,11 +10,16 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 
+QString WidgetDump::className(const QObject *object)
+{
+    return QString::fromLatin1(object->metaObject()->className());
+}
+
 JsonValues::Fields WidgetDump::of(const QWidget *widget, const QString &name)
 {
     JsonValues::Fields fields = {
         { QStringLiteral("name"), name },
-        { QStringLiteral("class"), QString::fromLatin1(widget->metaObject()->className()) },
+        { QStringLiteral("class"), className(widget) },
     };
     auto add = [&fields](const char *key, const QJsonValue &value) {
         fields.append({ QString::fromLatin1(key), value });

@@ -1,7 +1,7 @@
 #include "widgetfinder.h"
 
 #include "jsonvalues.h"
-
+#include "widgetdump.h"
 #include "windowwatcher.h"
 
 #include <QApplication>
@@ -15,11 +15,6 @@ QList<QWidget *> named(QWidget *window, const QString &name)
         found.append(window);
     found.append(window->findChildren<QWidget *>(name));
     return found;
-}
-
-QString windowName(const QWidget *window)
-{
-    return QString::fromLatin1(window->metaObject()->className());
 }
 
 } // namespace
@@ -74,7 +69,7 @@ QWidget *WidgetFinder::anyNamed(const QString &name) const
 QWidget *WidgetFinder::windowOfClass(const QString &className) const
 {
     for (QWidget *window : searchOrder(true)) {
-        if (windowName(window) == className)
+        if (WidgetDump::className(window) == className)
             return window;
     }
     return nullptr;
@@ -86,7 +81,7 @@ QString WidgetFinder::whyUnreachable(const QWidget *widget, const QString &name)
         return QStringLiteral("%1 is not visible").arg(JsonValues::quoted(name));
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && widget->window() != modal)
-        return QStringLiteral("%1 is behind the modal window %2").arg(JsonValues::quoted(name), windowName(modal));
+        return QStringLiteral("%1 is behind the modal window %2").arg(JsonValues::quoted(name), WidgetDump::className(modal));
     if (!widget->isEnabled())
         return QStringLiteral("%1 is disabled").arg(JsonValues::quoted(name));
     return QString();

@@ -13,6 +13,7 @@ packages=(
   clang-format-14
   debhelper dpkg-dev fakeroot help2man lintian
   valgrind
+  clang libclang-rt-14-dev
   pvm pvm-dev slurm-wlm slurm-client munge
 )
 

@@ -5,6 +5,9 @@
 # UndefinedBehaviorSanitizer, and built against Qt 5.15. The end-to-end tests
 # labelled "xvfb" start an X server of their own (tests/withxvfb.sh). The
 # scenario that waits the real 45 s of the watchdog runs in the first leg only.
+# The long runs (label longrun) print their memory growth beside Qt's own in
+# the first leg and check for leaks in the second; last, the fuzz targets are
+# built with clang and each runs for 20 s.
 # QELSIM_JOBS sets the parallel jobs of builds and tests (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,10 +51,33 @@ run_suite() {
 
 # The style and licence checks (label format) do not depend on the build:
 # the first leg runs them, with everything else.
-run_suite "Qt 6: build and test" build "$(without '')" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=6
+# The long runs of a leg that has been built, with their figures.
+run_longrun() {
+    local name=$1 dir=$2
+    echo "== $name =="
+    if (cd "$dir" && ctest --output-on-failure -V -L longrun >longrun.log 2>&1); then
+        grep -E 'longrun:' "$dir/longrun.log"
+    else
+        cat "$dir/longrun.log"
+        failed+=("$name")
+    fi
+}
+
+run_suite "Qt 6: build and test" build "$(without 'longrun')" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=6
+run_longrun "Qt 6: long runs" build
 run_suite "Qt 6: build and test with AddressSanitizer and UndefinedBehaviorSanitizer" build-sanitize \
-    "$(without 'watchdog|format')" -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON -DQELSIM_QT_MAJOR=6
-run_suite "Qt 5.15: build and test" build-qt5 "$(without 'watchdog|format')" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5
+    "$(without 'watchdog|format|longrun')" -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON -DQELSIM_QT_MAJOR=6
+run_longrun "Qt 6: long runs with AddressSanitizer and LeakSanitizer" build-sanitize
+run_suite "Qt 5.15: build and test" build-qt5 "$(without 'watchdog|format|longrun')" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5
+
+name="fuzz targets, 20 s each (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
+echo "== $name =="
+if ! { CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+           -DQELSIM_FUZZ=ON -DBUILD_TESTING=OFF -DQELSIM_QT_MAJOR=6 \
+       && cmake --build build-fuzz -j"$jobs" --target fuzz_setuplist fuzz_dialogs fuzz_hostjson \
+       && bash scripts/fuzz.sh build-fuzz 20; }; then
+    failed+=("$name")
+fi
 
 # The benchmarks in their short run, in the first leg's tree, so that they
 # keep building and running; their figures are printed, not judged.

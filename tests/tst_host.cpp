@@ -5,7 +5,9 @@
 
 #include "clusterdemo.h"
 #include "enginecommand.h"
-#include "hostfunctions.h"
+#include "hostbridge.h"
+#include "inputfile.h"
+#include "jsonreader.h"
 #include "jsonvalues.h"
 #include "localcluster.h"
 #include "ryx.h"
@@ -19,6 +21,7 @@
 #include "widgetdump.h"
 #include "windowwatcher.h"
 
+#include <QCborArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -38,8 +41,11 @@
 #include <iterator>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 Q_LOGGING_CATEGORY(otherCategory, "qelsim.other")
 
@@ -50,6 +56,16 @@ QJsonValue json(const char *text)
     // Wrapped, so that a bare value parses too.
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text + "]");
     return document.array().at(0);
+}
+
+// The same as the host reads it.
+QCborValue read(const char *text)
+{
+    QCborValue document;
+    QString error;
+    if (!JsonReader::parse(QByteArray("[") + text + "]", &document, &error))
+        qWarning("%s", qPrintable(error));
+    return document.toArray().at(0);
 }
 
 // Collects what a Transcript writes.
@@ -132,7 +148,7 @@ struct RunnerFixture
 {
     CapturedOutput output;
     Transcript transcript{ output.file() };
-    HostFunctions functions{ transcript };
+    HostBridge functions{ transcript };
     WindowWatcher watcher;
     ScenarioRunner runner{ functions, transcript, watcher };
     int code = -1;
@@ -159,7 +175,6 @@ ScenarioAnswer echoAnswer(int value, bool during, int afterMs = 0)
 {
     ScenarioAnswer answer;
     answer.command = QStringLiteral("test_echo");
-    answer.hasParam = true;
     answer.param = ryxhost::makeInteger(value);
     answer.during = during;
     answer.afterMs = afterMs;
@@ -179,6 +194,9 @@ private slots:
     void shouldCarryValuesBothWays();
     void shouldNameWhereAValueHasNoRuntimeKind_data();
     void shouldNameWhereAValueHasNoRuntimeKind();
+    void shouldReadWholeNumbersHoweverWritten_data();
+    void shouldReadWholeNumbersHoweverWritten();
+    void shouldGiveLineAndColumnOfASyntaxError_data();
     void shouldGiveLineAndColumnOfASyntaxError();
     void shouldWriteCompactJsonInTheGivenOrder();
 
@@ -189,6 +207,9 @@ private slots:
     void shouldNameTheStepThatCallsAnUnknownCommand();
     void shouldReadTheShippedExamplesAndDemo_data();
     void shouldReadTheShippedExamplesAndDemo();
+
+    void shouldReadOnlyRegularFilesUpToTheLimit_data();
+    void shouldReadOnlyRegularFilesUpToTheLimit();
 
     void shouldWriteEachEventOnItsOwnLine();
     void shouldTurnDefaultDebugLinesIntoTraceEvents();
@@ -235,16 +256,17 @@ void tst_Host::shouldCarryValuesBothWays_data()
     QTest::newRow("string beyond ASCII") << "\"Grüße, €\"";
     QTest::newRow("empty list") << "[]";
     QTest::newRow("nested lists") << "[1,[\"a\",[2,[]]],\"\"]";
+    QTest::newRow("surrogate pair") << "\"\xf0\x9f\x98\x80\"";
 }
 
 void tst_Host::shouldCarryValuesBothWays()
 {
     QFETCH(QString, text);
-    const QJsonValue original = json(text.toUtf8().constData());
     RYXValue value;
     QString error;
-    QVERIFY2(JsonValues::toRyx(original, QStringLiteral("param"), &value, &error), qPrintable(error));
-    QCOMPARE(JsonValues::toJson(value), original);
+    QVERIFY2(JsonValues::toRyx(read(text.toUtf8().constData()), QStringLiteral("param"), &value, &error),
+             qPrintable(error));
+    QCOMPARE(JsonValues::toJson(value), json(text.toUtf8().constData()));
     QCOMPARE(QString::fromUtf8(JsonValues::write(JsonValues::toJson(value))), text);
 }
 
@@ -259,6 +281,15 @@ void tst_Host::shouldNameWhereAValueHasNoRuntimeKind_data()
     QTest::newRow("null") << "[null]" << QStringLiteral("param[0]: null") + noKind;
     QTest::newRow("object") << "[[], {\"a\": 1}]" << QStringLiteral("param[1]: an object") + noKind;
     QTest::newRow("beyond int") << "[2147483648]" << "param[0]: 2147483648 is out of the integer range";
+    // Numbers are quoted as written, past what a double holds exactly too.
+    QTest::newRow("beyond 2^53") << "[23333333333333333]" << "param[0]: 23333333333333333 is out of the integer range";
+    QTest::newRow("beyond 2^64") << "[-123456789012345678901234567890]"
+                                 << "param[0]: -123456789012345678901234567890 is out of the integer range";
+    QTest::newRow("huge exponent") << "[1e400]" << "param[0]: 1e400 is out of the integer range";
+    QTest::newRow("trailing zeros") << "[2.50]" << "param[0]: 2.50 is not an integer";
+    QTest::newRow("fraction a double rounds away") << "[1.0000000000000001]"
+                                                   << "param[0]: 1.0000000000000001 is not an integer";
+    QTest::newRow("tiny") << "[1e-400]" << "param[0]: 1e-400 is not an integer";
 }
 
 void tst_Host::shouldNameWhereAValueHasNoRuntimeKind()
@@ -267,16 +298,95 @@ void tst_Host::shouldNameWhereAValueHasNoRuntimeKind()
     QFETCH(QString, message);
     RYXValue value;
     QString error;
-    QVERIFY(!JsonValues::toRyx(json(text.toUtf8().constData()), QStringLiteral("param"), &value, &error));
+    QVERIFY(!JsonValues::toRyx(read(text.toUtf8().constData()), QStringLiteral("param"), &value, &error));
     QCOMPARE(error, message);
+}
+
+void tst_Host::shouldReadWholeNumbersHoweverWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind"); // a JsonReader::Number
+    QTest::addColumn<qint64>("value");
+    const int whole = int(JsonReader::Number::Whole);
+    const int fraction = int(JsonReader::Number::Fraction);
+    const int tooLarge = int(JsonReader::Number::TooLarge);
+    QTest::newRow("plain") << "42" << whole << qint64(42);
+    QTest::newRow("point zero") << "1.0" << whole << qint64(1);
+    QTest::newRow("exponent") << "1e2" << whole << qint64(100);
+    QTest::newRow("exponent with sign") << "25E+1" << whole << qint64(250);
+    QTest::newRow("negative exponent, whole") << "1200e-2" << whole << qint64(12);
+    QTest::newRow("negative zero") << "-0" << whole << qint64(0);
+    QTest::newRow("zero with any exponent") << "0.000e99999999999999999999" << whole << qint64(0);
+    QTest::newRow("largest") << "9223372036854775807" << whole << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest") << "-9223372036854775808" << whole << std::numeric_limits<qint64>::min();
+    QTest::newRow("past the largest") << "9223372036854775808" << tooLarge << qint64(0);
+    QTest::newRow("past the smallest") << "-9223372036854775809" << tooLarge << qint64(0);
+    QTest::newRow("twenty digits") << "1e19" << tooLarge << qint64(0);
+    QTest::newRow("half") << "0.5" << fraction << qint64(0);
+    QTest::newRow("negative exponent, not whole") << "1201e-2" << fraction << qint64(0);
+}
+
+void tst_Host::shouldReadWholeNumbersHoweverWritten()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(qint64, value);
+    const QCborValue number = read(text.toUtf8().constData());
+    QVERIFY(JsonReader::isNumber(number));
+    QCOMPARE(JsonReader::numberText(number), text);
+    qint64 got = 0;
+    QCOMPARE(int(JsonReader::wholeNumber(number, &got)), kind);
+    QCOMPARE(got, value);
+    QCOMPARE(int(JsonReader::wholeNumber(QCborValue(text), &got)), int(JsonReader::Number::NotANumber));
+}
+
+void tst_Host::shouldGiveLineAndColumnOfASyntaxError_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    const QString lone = QStringLiteral(": a text of the script language is UTF-8, which cannot hold it");
+    QTest::newRow("two commas") << QByteArray("[1,\n  2,,\n]") << "line 2, column 5: unexpected ','";
+    QTest::newRow("lone high surrogate") << QByteArray("[\"a\\ud800b\"]")
+                                         << QStringLiteral("line 1, column 4: a lone surrogate \\ud800") + lone;
+    QTest::newRow("lone low surrogate") << QByteArray("{\"steps\":\n [\"\\uDC00\"]}")
+                                        << QStringLiteral("line 2, column 4: a lone surrogate \\udc00") + lone;
+    QTest::newRow("high surrogate before a letter") << QByteArray("[\"\\ud83d\\u0041\"]")
+                                                    << QStringLiteral("line 1, column 3: a lone surrogate \\ud83d") + lone;
+    QTest::newRow("high surrogate at the end") << QByteArray("[\"\\ud83d\"]")
+                                               << QStringLiteral("line 1, column 3: a lone surrogate \\ud83d") + lone;
+    QTest::newRow("not UTF-8") << QByteArray("[\"caf\xe9\"]") << "line 1, column 6: a string that is not UTF-8";
+    QTest::newRow("surrogate in UTF-8") << QByteArray("[\"\xed\xa0\x80\"]") << "line 1, column 3: a string that is not UTF-8";
+    QTest::newRow("overlong UTF-8") << QByteArray("[\"\xc0\xaf\"]") << "line 1, column 3: a string that is not UTF-8";
+    QTest::newRow("control character") << QByteArray("[\"a\tb\"]")
+                                       << "line 1, column 4: a control character in a string (write it as an escape)";
+    QTest::newRow("unknown escape") << QByteArray("[\"\\x41\"]") << "line 1, column 3: an unknown escape \\x";
+    QTest::newRow("short unicode escape") << QByteArray("[\"\\u41\"]") << "line 1, column 3: \\u takes four hex digits";
+    QTest::newRow("unclosed string") << QByteArray("[\"abc") << "line 1, column 6: a string without its closing quote";
+    QTest::newRow("leading zero") << QByteArray("[01]") << "line 1, column 3: ',' or ']' expected";
+    QTest::newRow("bare point") << QByteArray("[1.]") << "line 1, column 4: a digit expected after the point";
+    QTest::newRow("plus sign") << QByteArray("[+1]") << "line 1, column 2: unexpected '+'";
+    QTest::newRow("bare value") << QByteArray(" 5") << "line 1, column 2: a JSON document is an object or an array";
+    QTest::newRow("empty") << QByteArray("") << "line 1, column 1: the document ends too early";
+    QTest::newRow("text after") << QByteArray("[] []") << "line 1, column 4: unexpected text after the document";
+    QTest::newRow("name not a string") << QByteArray("{1: 2}") << "line 1, column 2: a member name must be a string";
+    QTest::newRow("no colon") << QByteArray("{\"a\" 2}") << "line 1, column 6: ':' expected after a member name";
+    QTest::newRow("misspelt literal") << QByteArray("[tru]") << "line 1, column 2: unexpected 't'";
+    QTest::newRow("NUL byte") << QByteArray("[1,\0]", 5) << "line 1, column 4: unexpected byte 0x00";
+    QTest::newRow("too deep") << QByteArray(JsonReader::maxDepth + 1, '[')
+                              << QStringLiteral("line 1, column %1: nested deeper than 1024 levels").arg(JsonReader::maxDepth + 1);
 }
 
 void tst_Host::shouldGiveLineAndColumnOfASyntaxError()
 {
-    QJsonValue value;
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    QCborValue value;
     QString error;
-    QVERIFY(!JsonValues::parse("[1,\n  2,,\n]", &value, &error));
-    QVERIFY2(error.startsWith(QLatin1String("line 2, column 5: ")), qPrintable(error));
+    QVERIFY(!JsonReader::parse(text, &value, &error));
+    QCOMPARE(error, message);
+    // As deep as allowed still reads.
+    const QByteArray deep = QByteArray(JsonReader::maxDepth, '[') + QByteArray(JsonReader::maxDepth, ']');
+    QVERIFY2(JsonReader::parse(deep, &value, &error), qPrintable(error));
 }
 
 void tst_Host::shouldWriteCompactJsonInTheGivenOrder()
@@ -323,11 +433,12 @@ void tst_Host::shouldReadEveryKindOfStep()
         QCOMPARE(scenario.steps.at(i).number, int(i) + 1);
     }
     const QList<ScenarioStep> &s = scenario.steps;
-    QVERIFY(s[0].hasParam);
-    QCOMPARE(JsonValues::toJson(s[0].param), json("[3, [\"a\"]]"));
-    QVERIFY(!s[1].hasParam);
+    QVERIFY(s[0].param);
+    QCOMPARE(JsonValues::toJson(*s[0].param), json("[3, [\"a\"]]"));
+    QVERIFY(!s[1].param);
     QCOMPARE(s[2].target, QStringLiteral("startButtonPvm"));
-    QCOMPARE(s[3].target, QStringLiteral("Apply"));
+    QCOMPARE(s[3].dialogButton, QDialogButtonBox::Apply);
+    QCOMPARE(s[9].boxButton, QMessageBox::No);
     QCOMPARE(s[4].text, QString());
     QCOMPARE(s[5].text, QStringLiteral("gpu"));
     QCOMPARE(s[6].checked, false);
@@ -351,12 +462,13 @@ void tst_Host::shouldReadAnswersAloneAndInOrder()
     const QList<ScenarioAnswer> start = scenario.answers.value(QStringLiteral("ZedazoDeSetup_startConsole"));
     QCOMPARE(start.size(), 1);
     QVERIFY(start[0].during);
-    QCOMPARE(JsonValues::toJson(start[0].param), QJsonValue(1));
+    QVERIFY(start[0].param);
+    QCOMPARE(JsonValues::toJson(*start[0].param), QJsonValue(1));
     const QList<ScenarioAnswer> hosts = scenario.answers.value(QStringLiteral("ZedazoDeSetup_requestHostData"));
     QCOMPARE(hosts.size(), 2);
     QVERIFY(!hosts[0].during);
     QCOMPARE(hosts[0].afterMs, 0);
-    QVERIFY(!hosts[1].hasParam);
+    QVERIFY(!hosts[1].param);
     QCOMPARE(hosts[1].afterMs, 1500);
 }
 
@@ -436,14 +548,14 @@ void tst_Host::shouldReadTheShippedExamplesAndDemo()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    QJsonValue value;
+    QCborValue value;
     QString error;
-    QVERIFY2(JsonValues::parse(bytes, &value, &error), qPrintable(error));
+    QVERIFY2(JsonReader::parse(bytes, &value, &error), qPrintable(error));
     if (value.isArray()) {
         // A setup parameter list: five elements, the last four lists.
         RYXValue list;
         QVERIFY2(JsonValues::toRyx(value, QStringLiteral("list"), &list, &error), qPrintable(error));
-        const QJsonArray array = value.toArray();
+        const QCborArray array = value.toArray();
         QCOMPARE(array.size(), 5);
         QCOMPARE(array[1].toArray().size(), 1);
         QCOMPARE(array[2].toArray().size(), 4);
@@ -454,6 +566,55 @@ void tst_Host::shouldReadTheShippedExamplesAndDemo()
     Scenario scenario;
     QVERIFY2(scenario.parse(bytes, &error), qPrintable(error));
     QVERIFY(!scenario.description.isEmpty());
+}
+
+void tst_Host::shouldReadOnlyRegularFilesUpToTheLimit_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // empty when the file is read
+    QTest::newRow("regular") << "regular" << "";
+    QTest::newRow("resource") << "resource" << "";
+    QTest::newRow("just within the limit") << "at limit" << "";
+    QTest::newRow("one byte beyond the limit") << "beyond limit" << "larger than 256 MiB, the most the host reads";
+    QTest::newRow("device") << "/dev/zero" << "not a regular file";
+    QTest::newRow("folder") << "folder" << "not a regular file";
+    QTest::newRow("pipe") << "pipe" << "not a regular file";
+    QTest::newRow("missing") << "missing" << "No such file or directory";
+}
+
+void tst_Host::shouldReadOnlyRegularFilesUpToTheLimit()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("input"));
+    qint64 size = 5;
+    if (kind == QLatin1String("regular") || kind.endsWith(QLatin1String("limit"))) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("[1,2]"), qint64(5));
+        // Holes read as zero bytes and take no room on the disk.
+        if (kind != QLatin1String("regular")) {
+            size = InputFile::maxBytes + (kind == QLatin1String("beyond limit") ? 1 : 0);
+            QVERIFY(file.resize(size));
+        }
+    } else if (kind == QLatin1String("resource")) {
+        path = QStringLiteral(":/demo/cluster.json");
+        size = QFileInfo(path).size();
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("input")));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind != QLatin1String("missing")) {
+        path = kind;
+    }
+    QByteArray bytes;
+    QString error;
+    const bool read = InputFile::read(path, &bytes, &error);
+    QCOMPARE(error, message);
+    QCOMPARE(read, message.isEmpty());
+    QCOMPARE(bytes.size(), read ? size : 0);
 }
 
 void tst_Host::shouldWriteEachEventOnItsOwnLine()
@@ -515,7 +676,7 @@ void tst_Host::shouldAnswerEachCallInOrderAndRepeatTheLast()
 {
     CapturedOutput output;
     Transcript transcript(output.file());
-    HostFunctions functions(transcript);
+    HostBridge functions(transcript);
     functions.setAnswers({ { QStringLiteral("ZedazoDeSetup_requestHostData"),
                              { echoAnswer(1, true), echoAnswer(2, false, 20) } } });
     commandsCalled.clear();
@@ -542,7 +703,7 @@ void tst_Host::shouldStopAnsweringWhenTheHostEnds()
 {
     CapturedOutput output;
     Transcript transcript(output.file());
-    HostFunctions functions(transcript);
+    HostBridge functions(transcript);
     functions.setAnswers({ { QStringLiteral("PvmBridge_haltCluster"), { echoAnswer(7, false, 0) } } });
     commandsCalled.clear();
     CallRYX("PvmBridge_haltCluster").execute();
@@ -888,7 +1049,7 @@ void tst_Host::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
     QTemporaryDir notSetUp;
     {
         Transcript transcript(output.file());
-        HostFunctions functions(transcript);
+        HostBridge functions(transcript);
         auto cluster = std::make_unique<LocalCluster>(transcript, notSetUp.path(), QStringLiteral("true"));
         ClusterDemo demo(functions, *cluster, transcript);
         functions.setCluster(std::move(cluster));
@@ -897,7 +1058,7 @@ void tst_Host::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
             record[0] = mode;
             RYXValue list;
             QString error;
-            QVERIFY(JsonValues::toRyx(record, QStringLiteral("list"), &list, &error));
+            QVERIFY(JsonValues::toRyx(read(QJsonDocument(record).toJson(QJsonDocument::Compact).constData()), QStringLiteral("list"), &list, &error));
             CallRYX call("zedazoDeSetup_save_from_dialog_cb");
             call.add_arg(list);
             call.execute();
@@ -1005,7 +1166,7 @@ void tst_Host::shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns()
     CapturedOutput output;
     {
         Transcript transcript(output.file());
-        HostFunctions functions(transcript);
+        HostBridge functions(transcript);
         functions.setCluster(std::make_unique<LocalCluster>(transcript, folder.path(), QStringLiteral("true")));
         CallRYX("ZedazoDeSetup_startConsole").add_arg("").add_arg("").execute();
         QVERIFY(functions.cluster().isBusy());

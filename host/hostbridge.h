@@ -1,5 +1,5 @@
-#ifndef HOSTFUNCTIONS_H
-#define HOSTFUNCTIONS_H
+#ifndef HOSTBRIDGE_H
+#define HOSTBRIDGE_H
 
 #include "scenario.h"
 
@@ -13,19 +13,16 @@
 class ClusterBackEnd;
 class Transcript;
 
-// The host's side of the script runtime: the five host functions the plug-in
-// calls, each written into the transcript and answered by the cluster back
-// end (by default the scenario's canned answers), and the calls of the
-// plug-in's commands, each written with its result.
-class HostFunctions : public QObject
+// The host's side of the runtime, both ways: it answers the plug-in's calls
+// of the host functions (each written into the transcript and answered by the
+// cluster back end, by default the scenario's canned answers), and it calls
+// the plug-in's commands (each written with its result).
+class HostBridge : public QObject
 {
     Q_OBJECT
 public:
-    // The functions a host offers the plug-in.
-    static const QStringList names;
-
-    explicit HostFunctions(Transcript &transcript, QObject *parent = nullptr);
-    ~HostFunctions() override;
+    explicit HostBridge(Transcript &transcript, QObject *parent = nullptr);
+    ~HostBridge() override;
 
     // One list per function, used one answer a call, the last one repeating.
     void setAnswers(const QMap<QString, QList<ScenarioAnswer>> &answers);
@@ -33,9 +30,10 @@ public:
     void setCluster(std::unique_ptr<ClusterBackEnd> cluster);
     ClusterBackEnd &cluster() const { return *m_cluster; }
 
-    // Calls a command of the plug-in and writes its result. False when no
-    // command has that name or calls nest too deep for the runtime.
-    bool callCommand(const QString &name, bool hasParam, const RYXValue &param, RYXValue *result = nullptr);
+    // Calls a command of the plug-in, with its parameter 0 if given, and
+    // writes its result (also into *result, if given). False when no command
+    // has that name or calls nest too deep for the runtime.
+    bool callCommand(const QString &name, const std::optional<RYXValue> &param, RYXValue *result = nullptr);
 
     // No answer runs after this: the host is ending.
     void stop();
@@ -53,4 +51,4 @@ private:
     bool m_stopped = false;
 };
 
-#endif // HOSTFUNCTIONS_H
+#endif // HOSTBRIDGE_H

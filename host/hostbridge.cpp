@@ -1,41 +1,34 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "hostfunctions.h"
+#include "hostbridge.h"
 
 #include "cannedcluster.h"
+#include "hostfunctionnames.h"
 #include "ryxhost.h"
 #include "transcript.h"
 
-const QStringList HostFunctions::names = {
-    QStringLiteral("zedazoDeSetup_save_from_dialog_cb"),
-    QStringLiteral("ZedazoDeSetup_startConsole"),
-    QStringLiteral("ZedazoDeSetup_requestHostData"),
-    QStringLiteral("ZedazoDeSetup_requestQueueData"),
-    QStringLiteral("PvmBridge_haltCluster"),
-};
-
-HostFunctions::HostFunctions(Transcript &transcript, QObject *parent)
+HostBridge::HostBridge(Transcript &transcript, QObject *parent)
     : QObject(parent), m_transcript(transcript)
 {
     setAnswers({});
-    for (const QString &name : names) {
+    for (const QString &name : HostFunctionNames::all()) {
         ryxhost::setFunction(name.toStdString(), [this, name](const std::vector<RYXValue> &args) {
             return called(name, args);
         });
     }
 }
 
-HostFunctions::~HostFunctions()
+HostBridge::~HostBridge()
 {
-    for (const QString &name : names)
+    for (const QString &name : HostFunctionNames::all())
         ryxhost::setFunction(name.toStdString(), nullptr);
 }
 
-void HostFunctions::setAnswers(const QMap<QString, QList<ScenarioAnswer>> &answers)
+void HostBridge::setAnswers(const QMap<QString, QList<ScenarioAnswer>> &answers)
 {
     setCluster(std::make_unique<CannedCluster>(answers));
 }
 
-void HostFunctions::setCluster(std::unique_ptr<ClusterBackEnd> cluster)
+void HostBridge::setCluster(std::unique_ptr<ClusterBackEnd> cluster)
 {
     m_cluster = std::move(cluster);
     m_cluster->setDeliver([this](const QString &function, const ClusterAnswer &answer) {
@@ -45,11 +38,11 @@ void HostFunctions::setCluster(std::unique_ptr<ClusterBackEnd> cluster)
         m_cluster->stop();
 }
 
-bool HostFunctions::callCommand(const QString &name, bool hasParam, const RYXValue &param, RYXValue *out)
+bool HostBridge::callCommand(const QString &name, const std::optional<RYXValue> &param, RYXValue *out)
 {
     std::vector<RYXValue> params;
-    if (hasParam)
-        params.push_back(param);
+    if (param)
+        params.push_back(*param);
     RYXValue result;
     if (!ryxhost::callCommand(name.toStdString(), params, &result))
         return false;
@@ -59,13 +52,13 @@ bool HostFunctions::callCommand(const QString &name, bool hasParam, const RYXVal
     return true;
 }
 
-void HostFunctions::stop()
+void HostBridge::stop()
 {
     m_stopped = true;
     m_cluster->stop();
 }
 
-RYXValue HostFunctions::called(const QString &function, const std::vector<RYXValue> &args)
+RYXValue HostBridge::called(const QString &function, const std::vector<RYXValue> &args)
 {
     m_transcript.call(function, args);
     if (!m_stopped)
@@ -73,10 +66,10 @@ RYXValue HostFunctions::called(const QString &function, const std::vector<RYXVal
     return RYXValue();
 }
 
-void HostFunctions::runAnswer(const QString &function, const QString &command, const std::optional<RYXValue> &param)
+void HostBridge::runAnswer(const QString &function, const QString &command, const std::optional<RYXValue> &param)
 {
     if (m_stopped)
         return;
-    if (!callCommand(command, param.has_value(), param.value_or(RYXValue())))
+    if (!callCommand(command, param))
         emit answerFailed(QStringLiteral("the answer to %1 could not call %2").arg(function, command));
 }
