@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "hostapplication.h"
 
+#include "clusterdemo.h"
 #include "hostbridge.h"
 #include "hostregistry.h"
 #include "inputfile.h"
 #include "jsonreader.h"
 #include "jsonvalues.h"
+#include "localcluster.h"
 #include "pluginloader.h"
 #include "plugintranslator.h"
 #include "ryxhost.h"
@@ -20,6 +22,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <memory>
 #include <functional>
 #include <new>
 
@@ -109,7 +112,18 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
     const QCommandLineOption lang(QStringLiteral("lang"),
                                   QStringLiteral("Install the plug-in's translation for LANG (for instance de) before any dialog opens."),
                                   QStringLiteral("LANG"));
-    parser.addOptions({ plugin, trace, setup, advanced, lang });
+    const QCommandLineOption cluster(
+        QStringLiteral("cluster"),
+        QStringLiteral("Who answers the cluster functions: \"local\", the PVM and Slurm of scripts/cluster "
+                       "(folder $QELSIM_CLUSTER_DIR, else /tmp/qelsim-cluster), or \"none\", the scenario's "
+                       "answers. The demo takes local when that cluster is set up, else none."),
+        QStringLiteral("local|none"));
+    const QCommandLineOption jobCommand(
+        QStringLiteral("job-command"),
+        QStringLiteral("What a job submitted to the local Slurm runs, with sh (default: it prints "
+                       "what Slurm knows of the job)."),
+        QStringLiteral("CMD"));
+    parser.addOptions({ plugin, trace, setup, advanced, lang, cluster, jobCommand });
     parser.addPositionalArgument(QStringLiteral("scenario"), QStringLiteral("A scenario file to play."),
                                  QStringLiteral("[scenario]"));
     if (!parser.parse(arguments)) {
@@ -129,6 +143,15 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
     options.trace = parser.isSet(trace);
     options.language = parser.value(lang);
     options.pluginPath = parser.value(plugin);
+    if (parser.isSet(cluster)) {
+        const QString value = parser.value(cluster);
+        if (value != QLatin1String("local") && value != QLatin1String("none")) {
+            complain(QStringLiteral("--cluster takes \"local\" or \"none\", not \"%1\"").arg(value));
+            return std::nullopt;
+        }
+        options.localCluster = value == QLatin1String("local");
+    }
+    options.jobCommand = parser.isSet(jobCommand) ? parser.value(jobCommand) : LocalCluster::placeholderJobCommand();
     const struct { const QCommandLineOption &option; const char *command; } openers[] = {
         { setup, setupCommand },
         { advanced, advancedCommand },
@@ -147,6 +170,7 @@ bool HostApplication::choosePlay(const Options &options)
     m_trace = options.trace;
     m_language = options.language;
     m_pluginPath = options.pluginPath;
+    m_jobCommand = options.jobCommand;
     if (m_pluginPath.isEmpty()) {
         const QStringList defaults = PluginLoader::defaultPaths();
         m_pluginPath = defaults.first();
@@ -168,12 +192,26 @@ bool HostApplication::choosePlay(const Options &options)
     m_scenarioName = options.scenarioFile;
     if (m_scenarioName.isEmpty() && isHeadless() && m_prelude.isEmpty())
         m_scenarioName = QLatin1String(tourResource);
-    if (!m_scenarioName.isEmpty())
-        return readScenario(m_scenarioName, &m_scenario);
-    // The demo: a small cluster that answers every request half a second later.
+    if (!m_scenarioName.isEmpty()) {
+        if (!readScenario(m_scenarioName, &m_scenario))
+            return false;
+        m_localCluster = options.localCluster.value_or(false);
+        if (m_localCluster && !m_scenario.answers.isEmpty()) {
+            complain(QStringLiteral("%1: with --cluster local the engines answer; the scenario's answers would be ignored")
+                         .arg(m_scenarioName));
+            return false;
+        }
+        return true;
+    }
+    // The demo: a small cluster that answers every request half a second
+    // later, or the local engines.
+    m_localCluster = options.localCluster.value_or(
+        QFile::exists(LocalCluster::defaultFolder() + QStringLiteral("/slurm/slurm.conf")));
     m_scenarioName = QLatin1String(clusterResource);
     if (!readScenario(m_scenarioName, &m_scenario))
         return false;
+    if (m_localCluster)
+        m_scenario.answers.clear();
     if (m_prelude.isEmpty()) {
         RYXValue list;
         if (!readList(QLatin1String(setupResource), &list))
@@ -222,7 +260,15 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
     QObject::connect(&watcher, &WindowWatcher::boxShown, &watcher, [&transcript](QMessageBox *box) {
         transcript.box(box->windowTitle(), box->text(), WindowWatcher::buttonTexts(box));
     });
-    bridge.setAnswers(m_scenario.answers);
+    std::unique_ptr<ClusterDemo> demo;
+    if (m_localCluster) {
+        auto local = std::make_unique<LocalCluster>(transcript, LocalCluster::defaultFolder(), m_jobCommand);
+        if (m_waitForPerson)
+            demo = std::make_unique<ClusterDemo>(bridge, *local, transcript);
+        bridge.setCluster(std::move(local));
+    } else {
+        bridge.setAnswers(m_scenario.answers);
+    }
     ScenarioRunner runner(bridge, transcript, watcher);
     runner.start(m_prelude + m_scenario.steps,
                  m_waitForPerson ? ScenarioRunner::End::WhenWindowsClosed : ScenarioRunner::End::AfterLastStep);

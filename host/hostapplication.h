@@ -39,6 +39,8 @@ private:
         QString language; // of the translation to install, or empty
         QList<QPair<QString, QString>> openers; // command, list file, in the order they run
         QString scenarioFile;                   // empty: the tour or the demo
+        std::optional<bool> localCluster;       // --cluster: local or none
+        QString jobCommand;                     // what a submitted job runs
     };
 
     // Null after a message when the command line is wrong; --help and
@@ -58,6 +60,8 @@ private:
     Scenario m_scenario;
     QList<ScenarioStep> m_prelude; // the dialogs the options open
     bool m_waitForPerson = false;
+    bool m_localCluster = false; // the engines answer, not the scenario
+    QString m_jobCommand;
 };
 
 #endif // HOSTAPPLICATION_H

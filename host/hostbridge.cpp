@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "hostbridge.h"
 
+#include "cannedcluster.h"
 #include "hostfunctionnames.h"
 #include "ryxhost.h"
 #include "transcript.h"
 
-#include <QTimer>
-
 HostBridge::HostBridge(Transcript &transcript, QObject *parent)
     : QObject(parent), m_transcript(transcript)
 {
+    setAnswers({});
     for (const QString &name : HostFunctionNames::all()) {
         ryxhost::setFunction(name.toStdString(), [this, name](const std::vector<RYXValue> &args) {
             return called(name, args);
@@ -25,11 +25,20 @@ HostBridge::~HostBridge()
 
 void HostBridge::setAnswers(const QMap<QString, QList<ScenarioAnswer>> &answers)
 {
-    m_answers = answers;
-    m_callCounts.clear();
+    setCluster(std::make_unique<CannedCluster>(answers));
 }
 
-bool HostBridge::callCommand(const QString &name, const std::optional<RYXValue> &param)
+void HostBridge::setCluster(std::unique_ptr<ClusterBackEnd> cluster)
+{
+    m_cluster = std::move(cluster);
+    m_cluster->setDeliver([this](const QString &function, const ClusterAnswer &answer) {
+        runAnswer(function, answer.command, answer.param);
+    });
+    if (m_stopped)
+        m_cluster->stop();
+}
+
+bool HostBridge::callCommand(const QString &name, const std::optional<RYXValue> &param, RYXValue *out)
 {
     std::vector<RYXValue> params;
     if (param)
@@ -38,33 +47,29 @@ bool HostBridge::callCommand(const QString &name, const std::optional<RYXValue> 
     if (!ryxhost::callCommand(name.toStdString(), params, &result))
         return false;
     m_transcript.returned(name, result);
+    if (out)
+        *out = result;
     return true;
 }
 
 void HostBridge::stop()
 {
     m_stopped = true;
+    m_cluster->stop();
 }
 
 RYXValue HostBridge::called(const QString &function, const std::vector<RYXValue> &args)
 {
     m_transcript.call(function, args);
-    const QList<ScenarioAnswer> answers = m_answers.value(function);
-    if (m_stopped || answers.isEmpty())
-        return RYXValue();
-    const int count = m_callCounts[function]++;
-    const ScenarioAnswer answer = answers.at(qMin<qsizetype>(count, answers.size() - 1));
-    if (answer.during)
-        runAnswer(function, answer);
-    else
-        QTimer::singleShot(answer.afterMs, this, [this, function, answer] { runAnswer(function, answer); });
+    if (!m_stopped)
+        m_cluster->called(function, args);
     return RYXValue();
 }
 
-void HostBridge::runAnswer(const QString &function, const ScenarioAnswer &answer)
+void HostBridge::runAnswer(const QString &function, const QString &command, const std::optional<RYXValue> &param)
 {
     if (m_stopped)
         return;
-    if (!callCommand(answer.command, answer.param))
-        emit answerFailed(QStringLiteral("the answer to %1 could not call %2").arg(function, answer.command));
+    if (!callCommand(command, param))
+        emit answerFailed(QStringLiteral("the answer to %1 could not call %2").arg(function, command));
 }

@@ -38,6 +38,7 @@ const ActionRule actionRules[] = {
     { "wait", Action::Wait, nullptr, nullptr },
     { "dump", Action::Dump, nullptr, nullptr },
     { "screenshot", Action::Screenshot, nullptr, nullptr },
+    { "submit", Action::Submit, nullptr, nullptr },
 };
 
 // The standard buttons by the names steps use.
@@ -189,6 +190,12 @@ bool readTarget(const ActionRule &rule, const QCborValue &value, const QString &
         if (readMilliseconds(value, &step->ms))
             return true;
         *error = QStringLiteral("%1: \"wait\" takes a whole number of milliseconds").arg(where);
+        return false;
+    }
+    if (rule.action == Action::Submit) {
+        if (value.isTrue())
+            return true;
+        *error = QStringLiteral("%1: \"submit\" takes true").arg(where);
         return false;
     }
     if (!value.isString() || value.toString().isEmpty()) {

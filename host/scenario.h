@@ -29,7 +29,7 @@ struct ScenarioAnswer
 // One thing the host's script or the user does.
 struct ScenarioStep
 {
-    enum class Action { Command, Click, Button, Type, Choose, Check, Key, Close, Answer, Wait, Dump, Screenshot };
+    enum class Action { Command, Click, Button, Type, Choose, Check, Key, Close, Answer, Wait, Dump, Screenshot, Submit };
 
     Action action = Action::Wait;
     int number = 0;   // counted from 1 in the scenario; 0 for steps the host adds itself

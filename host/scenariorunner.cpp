@@ -1,5 +1,6 @@
 #include "scenariorunner.h"
 
+#include "clusterbackend.h"
 #include "hostbridge.h"
 #include "jsonvalues.h"
 #include "ryxhost.h"
@@ -54,7 +55,7 @@ ScenarioRunner::ScenarioRunner(HostBridge &bridge, Transcript &transcript, const
     ryxhost::setRefusalHandler([this](const std::string &message) { fail(QString::fromStdString(message)); });
     m_closedPoll.setInterval(closedPollMs);
     connect(&m_closedPoll, &QTimer::timeout, this, [this] {
-        if (m_watcher.visibleWindows().isEmpty())
+        if (m_watcher.visibleWindows().isEmpty() && !m_bridge.cluster().isBusy())
             finish(0);
     });
 }
@@ -123,6 +124,7 @@ QString ScenarioRunner::perform(const ScenarioStep &step)
     case Action::Wait: return QString();
     case Action::Dump: return dump(step);
     case Action::Screenshot: return screenshot(step);
+    case Action::Submit: return submit();
     }
     return QString();
 }
@@ -282,6 +284,11 @@ QString ScenarioRunner::screenshot(const ScenarioStep &step)
     if (!front->grab().save(file.filePath(), "PNG"))
         return QStringLiteral("cannot write the screenshot %1").arg(JsonValues::quoted(step.target));
     return QString();
+}
+
+QString ScenarioRunner::submit()
+{
+    return m_bridge.cluster().submit();
 }
 
 void ScenarioRunner::finish(int code)

@@ -54,6 +54,7 @@ private:
     QString answer(const ScenarioStep &step);
     QString dump(const ScenarioStep &step);
     QString screenshot(const ScenarioStep &step);
+    QString submit();
     // Ends the host at once, from whatever depth of nested event loops.
     void finish(int code);
     static void endProcess(int code);

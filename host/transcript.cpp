@@ -76,6 +76,24 @@ void Transcript::error(int step, const QString &message)
     write(QStringLiteral("error"), { { QStringLiteral("step"), step }, { QStringLiteral("message"), message } });
 }
 
+void Transcript::cluster(const QString &about, const QString &message)
+{
+    write(QStringLiteral("cluster"), { { QStringLiteral("about"), about }, { QStringLiteral("message"), message } });
+}
+
+void Transcript::submitFailed(const QStringList &args, const QString &message)
+{
+    write(QStringLiteral("cluster"), { { QStringLiteral("about"), QStringLiteral("submit") },
+                                       { QStringLiteral("message"), message },
+                                       { QStringLiteral("args"), QJsonArray::fromStringList(args) } });
+}
+
+void Transcript::submitted(const QString &job, const QStringList &args)
+{
+    write(QStringLiteral("submitted"),
+          { { QStringLiteral("job"), job }, { QStringLiteral("args"), QJsonArray::fromStringList(args) } });
+}
+
 void Transcript::close()
 {
     QMutexLocker lock(&m_mutex);

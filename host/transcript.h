@@ -29,6 +29,12 @@ public:
     void trace(const QString &text);
     void widget(const JsonValues::Fields &fields);
     void error(int step, const QString &message);
+    // What the local cluster did about a host function or a submission, where
+    // it gave no answer or the engine refused.
+    void cluster(const QString &about, const QString &message);
+    void submitFailed(const QStringList &args, const QString &message);
+    // sbatch took a job with these arguments.
+    void submitted(const QString &job, const QStringList &args);
 
     // Nothing is written after this: the host is ending.
     void close();

@@ -14,6 +14,7 @@ packages=(
   debhelper dpkg-dev fakeroot help2man lintian
   valgrind
   clang libclang-rt-14-dev
+  pvm pvm-dev slurm-wlm slurm-client munge
 )
 
 missing=()

@@ -15,6 +15,28 @@ bash scripts/install-deps.sh
 
 jobs=${QELSIM_JOBS:-$(nproc)}
 failed=()
+# The tests against the real PVM and Slurm (label "cluster") start a local
+# cluster, which needs root and the engines; without them they are left out.
+leave_out=""
+missing=""
+for tool in pvm pvmd munged slurmctld slurmd sbatch sinfo scontrol squeue; do
+    command -v "$tool" > /dev/null || missing="$missing $tool"
+done
+if [ "$(id -u)" -ne 0 ]; then
+    echo "test: skipping the tests of label \"cluster\": the local cluster needs root"
+    leave_out=cluster
+elif [ -n "$missing" ]; then
+    echo "test: skipping the tests of label \"cluster\": missing$missing"
+    leave_out=cluster
+fi
+# CTest's arguments that leave out the labels given and those left out above.
+without() {
+    local labels=$1
+    [ -n "$leave_out" ] && labels="${labels:+$labels|}$leave_out"
+    [ -n "$labels" ] && echo "-LE $labels"
+    return 0
+}
+
 # Builds in DIR with the CMake options given and runs CTest with CTEST_ARGS;
 # a leg that fails is named at the end, after the other legs have run.
 run_suite() {
@@ -41,12 +63,12 @@ run_longrun() {
     fi
 }
 
-run_suite "Qt 6: build and test" build "-LE longrun" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=6
+run_suite "Qt 6: build and test" build "$(without 'longrun')" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=6
 run_longrun "Qt 6: long runs" build
 run_suite "Qt 6: build and test with AddressSanitizer and UndefinedBehaviorSanitizer" build-sanitize \
-    "-LE watchdog|format|longrun" -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON -DQELSIM_QT_MAJOR=6
+    "$(without 'watchdog|format|longrun')" -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON -DQELSIM_QT_MAJOR=6
 run_longrun "Qt 6: long runs with AddressSanitizer and LeakSanitizer" build-sanitize
-run_suite "Qt 5.15: build and test" build-qt5 "-LE watchdog|format|longrun" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5
+run_suite "Qt 5.15: build and test" build-qt5 "$(without 'watchdog|format|longrun')" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5
 
 name="fuzz targets, 20 s each (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
 echo "== $name =="

@@ -1,15 +1,21 @@
 // The stand-in host's own pieces: runtime values as JSON and back, the
 // scenario reader and its messages, the transcript's lines, the host
-// functions' answers, and what the host sees of windows and widgets.
+// functions' answers, what the host sees of windows and widgets, and how a
+// saved setup becomes sbatch's arguments.
 
+#include "clusterdemo.h"
+#include "enginecommand.h"
 #include "hostbridge.h"
 #include "inputfile.h"
 #include "jsonreader.h"
 #include "jsonvalues.h"
+#include "localcluster.h"
 #include "ryx.h"
 #include "ryxhost.h"
 #include "scenario.h"
 #include "scenariorunner.h"
+#include "shellwords.h"
+#include "slurmjob.h"
 #include "transcript.h"
 #include "userinput.h"
 #include "widgetdump.h"
@@ -29,12 +35,15 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <iterator>
 
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -106,6 +115,19 @@ RyxRawValue runModalDialog()
     QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
     return ryxval_create_raw_integer(dialog.exec());
 }
+// Stands in for the advanced job dialog's command: saves the settings it
+// got, as its OK does, and returns 1.
+RyxRawValue acceptAdvancedSetup()
+{
+    commandsCalled.append(QStringLiteral("advanced"));
+    ListRYXValue list;
+    if (ryxrun_peek_parm(0) && ryxrun_get_list_parm(0, &list)) {
+        CallRYX save("zedazoDeSetup_save_from_dialog_cb");
+        save.add_arg(list);
+        save.execute();
+    }
+    return ryxval_create_raw_integer(1);
+}
 // A command that asks the host for its host data, as a cluster request does.
 RyxRawValue askHost()
 {
@@ -116,6 +138,7 @@ const RyxCommandEntry testEntries[] = {
     { "test_echo", 0, echoParameter, { 0, 0, 0, 0 } },
     { "test_modal", 0, runModalDialog, { 0, 0, 0, 0 } },
     { "test_ask_host", 0, askHost, { 0, 0, 0, 0 } },
+    { "zedazo_deAdvancedSetup_call_dialog", 0, acceptAdvancedSetup, { 0, 0, 0, 0 } },
 };
 const RyxCommandTable testTable = { "CmdOp", "RYX", testEntries, std::size(testEntries) };
 
@@ -203,6 +226,20 @@ private slots:
     void shouldDumpWhatAPersonSees();
     void shouldClickTheIndicatorOfAStretchedCheckBox();
     void shouldTypeTextOverTheWholeLineEdit();
+
+    void shouldSplitResourceStringsAsAShellReadsWords_data();
+    void shouldSplitResourceStringsAsAShellReadsWords();
+    void shouldRefuseResourceStringsThatDoNotSplit_data();
+    void shouldRefuseResourceStringsThatDoNotSplit();
+    void shouldMapTheSavedJobToSbatchArguments_data();
+    void shouldMapTheSavedJobToSbatchArguments();
+    void shouldRefuseASavedJobThatDoesNotParse_data();
+    void shouldRefuseASavedJobThatDoesNotParse();
+    void shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved();
+    void shouldHandOnAnEngineCommandsResultFromTheEventLoop_data();
+    void shouldHandOnAnEngineCommandsResultFromTheEventLoop();
+    void shouldDropAnEngineCommandsResultWhenItsOwnerIsGone();
+    void shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns();
 };
 
 void tst_Host::initTestCase()
@@ -383,12 +420,13 @@ void tst_Host::shouldReadEveryKindOfStep()
         {"answer": "No"},
         {"wait": 45500},
         {"dump": "QelSimSetup"},
-        {"screenshot": "shots/a.png"}
+        {"screenshot": "shots/a.png"},
+        {"submit": true}
     ]})";
     QVERIFY2(scenario.parse(text, &error), qPrintable(error));
     using A = ScenarioStep::Action;
     const QList<A> actions = { A::Command, A::Command, A::Click, A::Button, A::Type, A::Choose, A::Check,
-                               A::Key, A::Close, A::Answer, A::Wait, A::Dump, A::Screenshot };
+                               A::Key, A::Close, A::Answer, A::Wait, A::Dump, A::Screenshot, A::Submit };
     QCOMPARE(scenario.steps.size(), actions.size());
     for (qsizetype i = 0; i < actions.size(); ++i) {
         QCOMPARE(scenario.steps.at(i).action, actions.at(i));
@@ -456,6 +494,7 @@ void tst_Host::shouldNameTheStepOfAMalformedScenario_data()
     QTest::newRow("unknown window") << R"({"steps": [{"close": "QDialog"}]})" << "step 1: \"close\" takes one of \"QelSimSetup\"";
     QTest::newRow("unknown key") << R"({"steps": [{"key": "Escape, Escape"}]})" << "step 1: \"Escape, Escape\" is not a key";
     QTest::newRow("param of no kind") << R"({"steps": [{"command": "c", "param": [1, true]}]})" << "step 1: param[1]: true has no value";
+    QTest::newRow("submit with a value") << R"({"steps": [{"submit": "now"}]})" << "step 1: \"submit\" takes true";
     QTest::newRow("answers not an object") << R"({"answers": [], "steps": []})" << "\"answers\" must be an object";
     QTest::newRow("unknown host function") << R"({"answers": {"startConsole": {"command": "c", "after": 0}}, "steps": []})" << "answer for \"startConsole\": no such host function";
     QTest::newRow("answer without after") << R"({"answers": {"PvmBridge_haltCluster": {"command": "c"}}, "steps": []})" << "answer for \"PvmBridge_haltCluster\": \"after\" must be";
@@ -849,6 +888,294 @@ void tst_Host::shouldTypeTextOverTheWholeLineEdit()
     QCOMPARE(edits.first(), QStringLiteral("G")); // typed, key by key
     UserInput::replaceText(&edit, QString());
     QCOMPARE(edit.text(), QString());
+}
+
+void tst_Host::shouldSplitResourceStringsAsAShellReadsWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("empty") << "" << QStringList();
+    QTest::newRow("blanks only") << " \t\n " << QStringList();
+    QTest::newRow("options") << "--mem=4G  --time=10\t-N 2" << QStringList{ "--mem=4G", "--time=10", "-N", "2" };
+    QTest::newRow("single quotes keep everything") << R"(--comment='a "b" \ $(x) ;')" << QStringList{ R"(--comment=a "b" \ $(x) ;)" };
+    QTest::newRow("double quotes keep blanks") << R"(--comment="a  b")" << QStringList{ "--comment=a  b" };
+    QTest::newRow("double quote escapes") << R"("\$HOME \" \\ \x")" << QStringList{ R"($HOME " \ \x)" };
+    QTest::newRow("no expansion") << "$HOME $(id) `id` ~ *" << QStringList{ "$HOME", "$(id)", "`id`", "~", "*" };
+    QTest::newRow("operators are plain") << "a;b c|d e&&f >g" << QStringList{ "a;b", "c|d", "e&&f", ">g" };
+    QTest::newRow("backslash keeps a blank") << R"(a\ b)" << QStringList{ "a b" };
+    QTest::newRow("backslash newline joins") << "--mem=4\\\nG" << QStringList{ "--mem=4G" };
+    QTest::newRow("empty quotes make a word") << "'' \"\"" << QStringList{ "", "" };
+    QTest::newRow("quotes join with text") << "--x='a b'\"c\"d" << QStringList{ "--x=a bcd" };
+    QTest::newRow("newline separates") << "-a\n-b" << QStringList{ "-a", "-b" };
+}
+
+void tst_Host::shouldSplitResourceStringsAsAShellReadsWords()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+    QStringList result{ QStringLiteral("left over") };
+    QString error;
+    QVERIFY2(ShellWords::split(text, &result, &error), qPrintable(error));
+    QCOMPARE(result, words);
+}
+
+void tst_Host::shouldRefuseResourceStringsThatDoNotSplit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("open single quote") << "--x='abc" << "the single quote at character 5 is not closed";
+    QTest::newRow("open double quote") << "a \"b\\\"" << "the double quote at character 3 is not closed";
+    QTest::newRow("backslash at the end") << "--x=a\\" << "the backslash at the end escapes nothing";
+}
+
+void tst_Host::shouldRefuseResourceStringsThatDoNotSplit()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QStringList words;
+    QString error;
+    QVERIFY(!ShellWords::split(text, &words, &error));
+    QCOMPARE(error, message);
+}
+
+namespace {
+
+// A saved setup parameter list in the distributed mode, with the job's
+// fields as given.
+QJsonArray savedJob(const QJsonArray &distributed, const QJsonArray &job)
+{
+    return QJsonArray{ 3, QJsonArray{ 1 }, QJsonArray{ "", "", "", QJsonArray() }, distributed, job };
+}
+
+QJsonArray distributedPart(int mail, const QString &address, const QString &queue, int resources,
+                           const QString &resourceString)
+{
+    return QJsonArray{ 0, "/l", "/r", "anna", mail, address, 2, "", queue, QJsonArray{ queue }, resources,
+                       resourceString };
+}
+
+} // namespace
+
+void tst_Host::shouldMapTheSavedJobToSbatchArguments_data()
+{
+    QTest::addColumn<QJsonArray>("record");
+    QTest::addColumn<QStringList>("dependencies");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("finish");
+
+    const QStringList tail{ "--chdir=/j", "--output=/j/%j.out", "--wrap=run it" };
+    QTest::newRow("now, never, nothing checked")
+        << savedJob(distributedPart(0, "a@b", "short", 0, "--mem=1G"), { "sim1", 1, "2027-01-01 10:00", "['x']", 1, "2027-01-02", 0, "echo" })
+        << QStringList() << QStringList()
+        << QStringList{ "--parsable", "--job-name=sim1", "--partition=short" } + tail << QStringList();
+    QTest::newRow("at a time typed with a blank, expiry, mail, resources")
+        << savedJob(distributedPart(2, "a@b", "long", 2, "--mem=1G --comment='x y'"),
+                    { "sim2", 2, " 2027-01-01 9:05 ", "", 2, "2027-01-02T10:00:30", 0, "" })
+        << QStringList() << QStringList()
+        << QStringList{ "--parsable", "--job-name=sim2", "--partition=long", "--begin=2027-01-01T09:05:00",
+                        "--deadline=2027-01-02T10:00:30", "--mail-user=a@b", "--mail-type=END,FAIL", "--mem=1G",
+                        "--comment=x y" } + tail
+        << QStringList();
+    QTest::newRow("a begin sbatch reads itself goes on as typed")
+        << savedJob(distributedPart(0, "", "", 0, ""), { "", 2, "now+1hour", "", 1, "", 0, "" })
+        << QStringList() << QStringList()
+        << QStringList{ "--parsable", "--begin=now+1hour" } + tail << QStringList();
+    QTest::newRow("after jobs, ids given, shell command at finish")
+        << savedJob(distributedPart(2, "", "short", 0, ""), { "sim3", 3, "", " [ 'prep one' , 'mesh'] ", 1, "", 2, "touch done" })
+        << QStringList{ "12", "13", "14" } << QStringList{ "prep one", "mesh" }
+        << QStringList{ "--parsable", "--job-name=sim3", "--partition=short", "--dependency=afterany:12:13:14",
+                        "--mail-type=END,FAIL" } + tail
+        << QStringList{ "--parsable", "--job-name=sim3-finish", "--partition=short", "--dependency=afterany:77",
+                        "--chdir=/j", "--output=/j/%j.out", "--wrap=touch done" };
+    const QString hostile = QStringLiteral("a'b\"c;d $(touch /tmp/x) `id`\ne");
+    QTest::newRow("hostile texts stay single values")
+        << savedJob(distributedPart(2, hostile, hostile, 0, ""), { hostile, 1, hostile, hostile, 1, hostile, 0, hostile })
+        << QStringList() << QStringList()
+        << QStringList{ "--parsable", "--job-name=" + hostile, "--partition=" + hostile, "--mail-user=" + hostile,
+                        "--mail-type=END,FAIL" } + tail
+        << QStringList();
+}
+
+void tst_Host::shouldMapTheSavedJobToSbatchArguments()
+{
+    QFETCH(QJsonArray, record);
+    QFETCH(QStringList, dependencies);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, finish);
+    SlurmJob job;
+    QString error;
+    QVERIFY2(job.read(record, &error), qPrintable(error));
+    QCOMPARE(job.afterJobNames(), names);
+    QCOMPARE(job.arguments(dependencies, QStringLiteral("/j"), QStringLiteral("run it")), arguments);
+    QCOMPARE(job.finishArguments(QStringLiteral("77"), QStringLiteral("/j")), finish);
+}
+
+void tst_Host::shouldRefuseASavedJobThatDoesNotParse_data()
+{
+    QTest::addColumn<QJsonArray>("record");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("open quote in the resource string")
+        << savedJob(distributedPart(0, "", "", 2, "--comment='x"), { "j", 1, "", "", 1, "", 0, "" })
+        << "the resource string does not parse: the single quote at character 11 is not closed";
+    QTest::newRow("an open quote unchecked is not used")
+        << savedJob(distributedPart(0, "", "", 0, "--comment='x"), { "j", 2, "", "", 1, "", 0, "" })
+        << "the job starts at a time, but its start time is empty";
+    QTest::newRow("jobs not a list")
+        << savedJob(distributedPart(0, "", "", 0, ""), { "j", 3, "", "prep", 1, "", 0, "" })
+        << "the jobs to wait for are not a list like ['j1','j2']: prep";
+    QTest::newRow("empty expiry")
+        << savedJob(distributedPart(0, "", "", 0, ""), { "j", 1, "", "", 2, " ", 0, "" })
+        << "the job expires at a time, but its expiry time is empty";
+    QTest::newRow("short job part")
+        << QJsonArray{ 3, QJsonArray{ 1 }, QJsonArray(), distributedPart(0, "", "", 0, ""), QJsonArray{ "j", 1 } }
+        << "the saved settings lack their list 4 of 8 elements";
+}
+
+void tst_Host::shouldRefuseASavedJobThatDoesNotParse()
+{
+    QFETCH(QJsonArray, record);
+    QFETCH(QString, message);
+    SlurmJob job;
+    QString error;
+    QVERIFY(!job.read(record, &error));
+    QCOMPARE(error, message);
+}
+
+void tst_Host::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
+{
+    CapturedOutput output;
+    QTemporaryDir notSetUp;
+    {
+        Transcript transcript(output.file());
+        HostBridge functions(transcript);
+        auto cluster = std::make_unique<LocalCluster>(transcript, notSetUp.path(), QStringLiteral("true"));
+        ClusterDemo demo(functions, *cluster, transcript);
+        functions.setCluster(std::move(cluster));
+        const auto save = [](int mode) {
+            QJsonArray record = savedJob(distributedPart(0, "", "", 0, ""), { "j", 1, "", "", 1, "", 0, "" });
+            record[0] = mode;
+            RYXValue list;
+            QString error;
+            QVERIFY(JsonValues::toRyx(read(QJsonDocument(record).toJson(QJsonDocument::Compact).constData()), QStringLiteral("list"), &list, &error));
+            CallRYX call("zedazoDeSetup_save_from_dialog_cb");
+            call.add_arg(list);
+            call.execute();
+        };
+        commandsCalled.clear();
+        save(2); // not the distributed mode: no job
+        QTest::qWait(20);
+        QVERIFY(commandsCalled.isEmpty());
+        save(3);
+        QVERIFY(commandsCalled.isEmpty()); // never inside the save callback
+        QTRY_COMPARE(commandsCalled, QStringList{ QStringLiteral("advanced") });
+        QTest::qWait(20);
+        QCOMPARE(commandsCalled.size(), 1); // the dialog's own save runs no second one
+    }
+    const QStringList lines = output.lines();
+    QCOMPARE(lines.size(), 5); // two saves, the advanced dialog's save, its result, the submission
+    QVERIFY(lines.at(2).startsWith(R"({"event":"call","function":"zedazoDeSetup_save_from_dialog_cb","args":[[3,)"));
+    QCOMPARE(lines.at(3), QStringLiteral(R"({"event":"return","command":"zedazo_deAdvancedSetup_call_dialog","value":1})"));
+    QCOMPARE(lines.at(4), QStringLiteral(R"x({"event":"cluster","about":"submit","message":"no submission: no Slurm configuration %1/slurm/slurm.conf (scripts/cluster start sets it up)"})x")
+                              .arg(notSetUp.path()));
+}
+
+void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("exit code, output and errors")
+        << "sh" << QStringList{ "-c", "echo out; echo err >&2; exit 3" } << QByteArray() << 5000 << false << 3
+        << "out\n" << "err";
+    QTest::newRow("input") << "cat" << QStringList() << QByteArray("conf\nquit\n") << 5000 << true << 0
+                           << "conf\nquit\n" << "conf\nquit";
+    QTest::newRow("time limit") << "sh" << QStringList{ "-c", "echo partial; sleep 10" } << QByteArray() << 300 << false << -1
+                                << QString() << "sh gave no answer within 0.3 s";
+    QTest::newRow("cannot start") << "/nonexistent/engine" << QStringList() << QByteArray() << 5000 << false << -1
+                                  << QString() << "/nonexistent/engine cannot be started";
+}
+
+void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, limitMs);
+    QFETCH(bool, ok);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    QObject owner;
+    std::optional<EngineResult> result;
+    EngineCommand::start(&owner, program, arguments, QProcessEnvironment::systemEnvironment(), input, limitMs,
+                         [&](const EngineResult &r) { result = r; });
+    QVERIFY(!result); // never inside start(), a failure to start included
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 5000);
+    QCOMPARE(result->ok, ok);
+    if (ok || result->ran)
+        QCOMPARE(result->exitCode, exitCode);
+    if (!output.isEmpty())
+        QCOMPARE(result->output, output);
+    QVERIFY2(result->message().startsWith(message), qPrintable(result->message()));
+    // The command deletes itself once it has ended.
+    QTRY_VERIFY(owner.findChildren<EngineCommand *>().isEmpty());
+}
+
+void tst_Host::shouldDropAnEngineCommandsResultWhenItsOwnerIsGone()
+{
+    bool called = false;
+    {
+        QObject owner;
+        EngineCommand::start(&owner, QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("sleep 0.1") },
+                             QProcessEnvironment::systemEnvironment(), {}, 5000, [&](const EngineResult &) { called = true; });
+    }
+    QObject owner;
+    QPointer<EngineCommand> abandoned = EngineCommand::start(
+        &owner, QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("sleep 0.1") },
+        QProcessEnvironment::systemEnvironment(), {}, 5000, [&](const EngineResult &) { called = true; });
+    abandoned->abandon();
+    QTest::qWait(400);
+    QVERIFY(!called);
+    QVERIFY(!abandoned);
+}
+
+void tst_Host::shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns()
+{
+    // A PVM console that takes its time, in a cluster folder of its own.
+    QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("pvm"))));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
+    QFile hosts(folder.filePath(QStringLiteral("pvm/hosts")));
+    QVERIFY(hosts.open(QIODevice::WriteOnly));
+    hosts.close();
+    QFile console(folder.filePath(QStringLiteral("bin/pvm")));
+    QVERIFY(console.open(QIODevice::WriteOnly));
+    console.write("#!/bin/sh\nsleep 0.3\n");
+    console.close();
+    QVERIFY(console.setPermissions(console.permissions() | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.filePath(QStringLiteral("bin"))) + ':' + path);
+    CapturedOutput output;
+    {
+        Transcript transcript(output.file());
+        HostBridge functions(transcript);
+        functions.setCluster(std::make_unique<LocalCluster>(transcript, folder.path(), QStringLiteral("true")));
+        CallRYX("ZedazoDeSetup_startConsole").add_arg("").add_arg("").execute();
+        QVERIFY(functions.cluster().isBusy());
+        functions.stop();
+        QVERIFY(!functions.cluster().isBusy());
+        QTest::qWait(600);
+    }
+    qputenv("PATH", path);
+    QCOMPARE(output.lines(), QStringList{ QStringLiteral(R"({"event":"call","function":"ZedazoDeSetup_startConsole","args":["",""]})") });
 }
 
 QTEST_MAIN(tst_Host)

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "clusterdemo.h"
+
+#include "hostbridge.h"
+#include "jsonvalues.h"
+#include "localcluster.h"
+#include "ryxhost.h"
+#include "transcript.h"
+
+#include <QJsonArray>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+const QString advancedCommand = QStringLiteral("zedazo_deAdvancedSetup_call_dialog");
+constexpr int distributedMode = 3;
+
+} // namespace
+
+ClusterDemo::ClusterDemo(HostBridge &bridge, LocalCluster &cluster, Transcript &transcript, QObject *parent)
+    : QObject(parent), m_bridge(bridge), m_cluster(cluster), m_transcript(transcript)
+{
+    connect(&m_cluster, &LocalCluster::settingsSaved, this, [this] {
+        // The advanced dialog's own OK saves too: that one is the job's.
+        if (m_inAdvanced || m_due)
+            return;
+        m_due = true;
+        // Not inside the save callback: the plug-in's accept is on the stack.
+        QTimer::singleShot(0, this, &ClusterDemo::runSimulation);
+    });
+}
+
+void ClusterDemo::runSimulation()
+{
+    m_due = false;
+    const std::optional<RYXValue> settings = m_cluster.savedSettings();
+    if (!settings || JsonValues::toJson(*settings).toArray().at(0).toInt() != distributedMode)
+        return;
+    m_inAdvanced = true;
+    RYXValue result;
+    const bool called = m_bridge.callCommand(advancedCommand, *settings, &result);
+    m_inAdvanced = false;
+    int accepted = 0;
+    if (!called || !ryxhost::toInteger(result, &accepted) || accepted != 1)
+        return;
+    const QString error = m_cluster.submit();
+    if (!error.isEmpty()) {
+        m_transcript.cluster(QStringLiteral("submit"), error);
+        std::fprintf(stderr, "qelsimhost: submit: %s\n", qPrintable(error));
+    }
+}

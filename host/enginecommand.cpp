@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "enginecommand.h"
+
+QString EngineResult::message() const
+{
+    const QString text = !errors.trimmed().isEmpty() ? errors.trimmed() : output.trimmed();
+    if (!failure.isEmpty())
+        return text.isEmpty() ? failure : QStringLiteral("%1: %2").arg(failure, text);
+    return text;
+}
+
+EngineCommand::EngineCommand(QObject *owner, Done done) : QObject(owner), m_owner(owner), m_done(std::move(done))
+{
+    m_limit.setSingleShot(true);
+}
+
+EngineCommand::~EngineCommand()
+{
+    // The process ends inside its own destructor and would report to the
+    // parts of this object already gone.
+    disconnect(&m_process, nullptr, this, nullptr);
+    m_done = nullptr;
+}
+
+QPointer<EngineCommand> EngineCommand::start(QObject *owner, const QString &program, const QStringList &arguments,
+                                             const QProcessEnvironment &environment, const QByteArray &input,
+                                             int limitMs, Done done)
+{
+    auto *command = new EngineCommand(owner, std::move(done));
+    command->m_limitMs = limitMs;
+    QProcess &process = command->m_process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
+    connect(&process, &QProcess::errorOccurred, command, [command](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        EngineResult result;
+        result.failure = QStringLiteral("%1 cannot be started: %2")
+                             .arg(command->m_process.program(), command->m_process.errorString());
+        command->finish(result);
+    });
+    connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), command,
+            [command](int exitCode, QProcess::ExitStatus status) {
+                EngineResult result;
+                result.exitCode = exitCode;
+                result.output = QString::fromLocal8Bit(command->m_process.readAllStandardOutput());
+                result.errors = QString::fromLocal8Bit(command->m_process.readAllStandardError());
+                if (command->m_timedOut) {
+                    result.failure = QStringLiteral("%1 gave no answer within %2 s")
+                                         .arg(command->m_process.program())
+                                         .arg(command->m_limitMs / 1000.0);
+                } else {
+                    result.ran = true;
+                    result.ok = status == QProcess::NormalExit && exitCode == 0;
+                    if (status != QProcess::NormalExit)
+                        result.failure = QStringLiteral("%1 was ended by a signal").arg(command->m_process.program());
+                }
+                command->finish(result);
+            });
+    connect(&command->m_limit, &QTimer::timeout, command, [command] {
+        command->m_timedOut = true;
+        command->m_process.kill();
+    });
+    command->m_limit.start(limitMs);
+    process.start();
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    return command;
+}
+
+void EngineCommand::abandon()
+{
+    m_done = nullptr;
+    m_limit.stop();
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+    m_finished = true;
+    deleteLater();
+}
+
+void EngineCommand::finish(EngineResult result)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_limit.stop();
+    Done done = std::move(m_done);
+    m_done = nullptr;
+    if (done && m_owner) {
+        QTimer::singleShot(0, m_owner.data(), [done = std::move(done), result = std::move(result)] { done(result); });
+    }
+    deleteLater();
+}

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef ENGINECOMMAND_H
+#define ENGINECOMMAND_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+// How an engine command ended.
+struct EngineResult
+{
+    bool ok = false;     // it ran and exited with code 0
+    bool ran = false;    // it started and ended by itself, within its time limit
+    int exitCode = -1;
+    QString output;      // standard output
+    QString errors;      // standard error
+    QString failure;     // why it did not run or did not end, when it did not
+
+    // What the engine said, for messages: its standard error, else its
+    // output, else why it did not run.
+    QString message() const;
+};
+
+// One command of a cluster engine, run without a shell and without blocking
+// the event loop, under a time limit of its own. Its result is handed on from
+// the event loop, never from inside the process's signals, so the receiver
+// may open modal windows; once its owner is gone or it is abandoned, nothing
+// is handed on. It deletes itself when it has ended.
+class EngineCommand : public QObject
+{
+    Q_OBJECT
+public:
+    using Done = std::function<void(const EngineResult &result)>;
+
+    // Starts `program` with `arguments`, writes `input` to its standard input
+    // and closes it. `done` runs once, from the event loop, while `owner`
+    // lives.
+    static QPointer<EngineCommand> start(QObject *owner, const QString &program, const QStringList &arguments,
+                                         const QProcessEnvironment &environment, const QByteArray &input,
+                                         int limitMs, Done done);
+
+    // Ends the command; its result is not handed on.
+    void abandon();
+
+    // A command still running (its owner went first) is killed.
+    ~EngineCommand() override;
+
+private:
+    EngineCommand(QObject *owner, Done done);
+    void finish(EngineResult result);
+
+    QPointer<QObject> m_owner;
+    Done m_done;
+    QProcess m_process;
+    QTimer m_limit;
+    int m_limitMs = 0;
+    bool m_timedOut = false;
+    bool m_finished = false;
+};
+
+#endif // ENGINECOMMAND_H
