@@ -15,7 +15,8 @@ using namespace DialogCommon;
 namespace {
 
 const char startAfterJobsFormatMessage[] = QT_TRANSLATE_NOOP(
-        "QelAdvancedSimSetup", "The start after jobs field does not\nhave the correct ['j1','j2'] format\n");
+        "QelAdvancedSimSetup",
+        "The start after jobs field does not\nhave the correct ['j1','j2'] format\n");
 
 // A bracketed, comma-separated list of one or more job names in single
 // quotes, white space allowed around every bracket, name and comma. It must
@@ -24,9 +25,9 @@ const char startAfterJobsFormatMessage[] = QT_TRANSLATE_NOOP(
 const QRegularExpression &jobListPattern()
 {
     static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(
-            QStringLiteral(R"re(^\s*\[(\s*'[^',]+'\s*,)*\s*'[^',]+'\s*\]\s*$)re")),
-        QRegularExpression::UseUnicodePropertiesOption);
+            QRegularExpression::anchoredPattern(
+                    QStringLiteral(R"re(^\s*\[(\s*'[^',]+'\s*,)*\s*'[^',]+'\s*\]\s*$)re")),
+            QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
@@ -38,20 +39,20 @@ QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
     qDebug("qeladvancedsimsetup dialog create\n");
     ui->setupUi(this);
 
-    connect(ui->eMailNotificationCheckBoxAdvanced, &QCheckBox::toggled,
-            this, &QelAdvancedSimSetup::ui_setEmailNotificationEditMode);
-    connect(ui->startAtTimeRadioAdvanced, &QRadioButton::toggled,
-            this, &QelAdvancedSimSetup::ui_setStartAtTimeEditmode);
-    connect(ui->startAfterJobsRadioAdvanced, &QRadioButton::toggled,
-            this, &QelAdvancedSimSetup::ui_setStartAfterJobEditMode);
-    connect(ui->expireAtTimeRadioAdvanced, &QRadioButton::toggled,
-            this, &QelAdvancedSimSetup::ui_setEndAtTimeEditMode);
-    connect(ui->shellCmdAtFinishCheckBoxAdvanced, &QCheckBox::toggled,
-            this, &QelAdvancedSimSetup::ui_setShellCommandEditMode);
-    connect(ui->resourceStringCheckBoxAdvanced, &QCheckBox::toggled,
-            this, &QelAdvancedSimSetup::ui_setResourceStringEditMode);
-    connect(ui->buttonBox, &QDialogButtonBox::clicked,
-            this, &QelAdvancedSimSetup::ui_controlButtonPressed);
+    connect(ui->eMailNotificationCheckBoxAdvanced, &QCheckBox::toggled, this,
+            &QelAdvancedSimSetup::ui_setEmailNotificationEditMode);
+    connect(ui->startAtTimeRadioAdvanced, &QRadioButton::toggled, this,
+            &QelAdvancedSimSetup::ui_setStartAtTimeEditmode);
+    connect(ui->startAfterJobsRadioAdvanced, &QRadioButton::toggled, this,
+            &QelAdvancedSimSetup::ui_setStartAfterJobEditMode);
+    connect(ui->expireAtTimeRadioAdvanced, &QRadioButton::toggled, this,
+            &QelAdvancedSimSetup::ui_setEndAtTimeEditMode);
+    connect(ui->shellCmdAtFinishCheckBoxAdvanced, &QCheckBox::toggled, this,
+            &QelAdvancedSimSetup::ui_setShellCommandEditMode);
+    connect(ui->resourceStringCheckBoxAdvanced, &QCheckBox::toggled, this,
+            &QelAdvancedSimSetup::ui_setResourceStringEditMode);
+    connect(ui->buttonBox, &QDialogButtonBox::clicked, this,
+            &QelAdvancedSimSetup::ui_controlButtonPressed);
 }
 
 QelAdvancedSimSetup::~QelAdvancedSimSetup()
@@ -67,7 +68,8 @@ void QelAdvancedSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
 
 QList<QAbstractButton *> QelAdvancedSimSetup::startModeButtons() const
 {
-    return { ui->startNowRadioAdvanced, ui->startAtTimeRadioAdvanced, ui->startAfterJobsRadioAdvanced };
+    return { ui->startNowRadioAdvanced, ui->startAtTimeRadioAdvanced,
+             ui->startAfterJobsRadioAdvanced };
 }
 
 QList<QAbstractButton *> QelAdvancedSimSetup::expireModeButtons() const
@@ -121,11 +123,13 @@ void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
 
     // A button whose state did not change emitted no toggled signal, so the
     // dependent fields are set from the buttons here once more.
-    ui->eMailNotificationFieldAdvanced->setEnabled(ui->eMailNotificationCheckBoxAdvanced->isChecked());
+    ui->eMailNotificationFieldAdvanced->setEnabled(
+            ui->eMailNotificationCheckBoxAdvanced->isChecked());
     ui->startAtTimeFieldAdvanced->setEnabled(ui->startAtTimeRadioAdvanced->isChecked());
     ui->startAfterJobsFieldAdvanced->setEnabled(ui->startAfterJobsRadioAdvanced->isChecked());
     ui->expireAtTimeFieldAdvanced->setEnabled(ui->expireAtTimeRadioAdvanced->isChecked());
-    ui->shellCmdAtFinishFieldAdvanced->setEnabled(ui->shellCmdAtFinishCheckBoxAdvanced->isChecked());
+    ui->shellCmdAtFinishFieldAdvanced->setEnabled(
+            ui->shellCmdAtFinishCheckBoxAdvanced->isChecked());
     ui->resourceStringFieldAdvanced->setEnabled(ui->resourceStringCheckBoxAdvanced->isChecked());
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef QELADVANCEDSIMSETUP_H
 #define QELADVANCEDSIMSETUP_H
 

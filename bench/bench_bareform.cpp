@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The floor of the process figure: a program that shows the simulation setup
 // form on a bare QDialog, filled with the values of bench/setup-list.json,
 // and ends once the events that showing posts (its first paint) are handled.

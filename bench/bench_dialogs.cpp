@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Opening and reloading both dialogs through the command table, beside the
 // same Designer form on a bare QDialog filled with the same values by plain
 // widget calls. Every case ends with the events that showing posts handled,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The list paths beside their floors, in the same binary:
 //   reply: a host list answer through the command table (decode, reconcile,
 //          combo refill) against decoding the names into a QStringList, and
@@ -55,7 +56,8 @@ private slots:
     void save();
 
 private:
-    static void rows(const char *path, std::initializer_list<const char *> kinds, std::initializer_list<int> counts);
+    static void rows(const char *path, std::initializer_list<const char *> kinds,
+                     std::initializer_list<int> counts);
     const QByteArrayList &bytes(const char *prefix, int count);
 
     QComboBox floorCombo;
@@ -74,7 +76,8 @@ void BenchLists_::initTestCase()
     floorCombo.show();
 }
 
-void BenchLists_::rows(const char *path, std::initializer_list<const char *> kinds, std::initializer_list<int> counts)
+void BenchLists_::rows(const char *path, std::initializer_list<const char *> kinds,
+                       std::initializer_list<int> counts)
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("count");
@@ -108,7 +111,8 @@ void BenchLists_::reply()
     const QString selection = QStringLiteral("node1");
     if (kind == QLatin1String("ours")) {
         const ListRYXValue reply = BenchLists::ryxList(names);
-        auto *combo = qelSimDlgsPlugin->simSetupDialog()->findChild<QComboBox *>(QStringLiteral("defaultRemoteHostCombo"));
+        auto *combo = qelSimDlgsPlugin->simSetupDialog()->findChild<QComboBox *>(
+                QStringLiteral("defaultRemoteHostCombo"));
         QVERIFY(combo);
         QBENCHMARK {
             ryxhost::callCommand(hostReplyCommand, { reply });
@@ -168,15 +172,17 @@ void BenchLists_::save()
     QFETCH(int, count);
     if (kind == QLatin1String("ours")) {
         QVERIFY(ryxhost::callCommand(setupCommand, { BenchLists::setupList(count, count) }));
-        auto *box = qelSimDlgsPlugin->simSetupDialog()->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        auto *box = qelSimDlgsPlugin->simSetupDialog()->findChild<QDialogButtonBox *>(
+                QStringLiteral("buttonBox"));
         QVERIFY(box);
         QAbstractButton *apply = box->button(QDialogButtonBox::Apply);
         QVERIFY(apply);
         int sent = 0;
-        ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb", [&sent](const std::vector<RYXValue> &) {
-            ++sent;
-            return RYXValue();
-        });
+        ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb",
+                             [&sent](const std::vector<RYXValue> &) {
+                                 ++sent;
+                                 return RYXValue();
+                             });
         QBENCHMARK {
             apply->click();
         }

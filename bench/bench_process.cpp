@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The whole process: qelsimhost loading the plug-in, opening the simulation
 // setup dialog with a setup list and ending, against bench_bareform showing
 // the same form. The two programs run in turns, pair by pair; each figure is
@@ -56,7 +57,8 @@ Sample run(const std::vector<const char *> &argv)
         reaped = wait4(child, &status, 0, &usage);
     while (reaped < 0 && errno == EINTR);
     clock_gettime(CLOCK_MONOTONIC, &end);
-    sample.milliseconds = double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+    sample.milliseconds =
+            double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
     sample.peakBytes = double(usage.ru_maxrss) * 1024.0;
     sample.ok = reaped == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return sample;
@@ -87,9 +89,14 @@ private:
 void BenchProcess::initTestCase()
 {
     const int runs = qEnvironmentVariableIntValue("QELSIM_BENCH_RUNS") > 0
-            ? qEnvironmentVariableIntValue("QELSIM_BENCH_RUNS") : 15;
-    const std::vector<const char *> ours = { QELSIM_HOST, "--plugin", QELSIM_PLUGIN, "--setup",
-                                             QELSIM_BENCH_DIR "/setup-list.json", QELSIM_BENCH_DIR "/end.json" };
+            ? qEnvironmentVariableIntValue("QELSIM_BENCH_RUNS")
+            : 15;
+    const std::vector<const char *> ours = { QELSIM_HOST,
+                                             "--plugin",
+                                             QELSIM_PLUGIN,
+                                             "--setup",
+                                             QELSIM_BENCH_DIR "/setup-list.json",
+                                             QELSIM_BENCH_DIR "/end.json" };
     const std::vector<const char *> floor = { QELSIM_BAREFORM };
     // One run of each first, so that both find their libraries in the cache.
     QVERIFY2(run(ours).ok, "qelsimhost did not end with 0");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "benchforms.h"
 
 #include <QStringList>
@@ -69,7 +70,8 @@ void BenchForms::fillSetup(Ui::QelSimSetupClass &ui, const SimSetupData &r)
     ui.submitImmediatelyRadioDistributed->setChecked(r.submitMode() == 1);
     ui.submitHostPortFieldDistributed->setText(r.submitHostPort());
     fillCombo(ui.defaultQueueComboDistributed, r.queueList(), r.queue());
-    ui.defaultResourceStringCheckBoxDistributed->setCheckState(Qt::CheckState(r.resourceStringState()));
+    ui.defaultResourceStringCheckBoxDistributed->setCheckState(
+            Qt::CheckState(r.resourceStringState()));
     ui.defaultResourceStringFieldDistributed->setText(r.resourceString());
     ui.zellRemoteHost->setText(r.remoteHost());
     ui.remoteRadioButton->setChecked(true);
@@ -81,7 +83,8 @@ void BenchForms::fillSetup(Ui::QelSimSetupClass &ui, const SimSetupData &r)
     ui.tempLocalDirField->setEnabled(false);
     ui.tempLocalDirFieldDistributed->setEnabled(false);
     ui.defaultEmailFieldDistributed->setEnabled(ui.defaultEmailCheckBoxDistributed->isChecked());
-    ui.defaultResourceStringFieldDistributed->setEnabled(ui.defaultResourceStringCheckBoxDistributed->isChecked());
+    ui.defaultResourceStringFieldDistributed->setEnabled(
+            ui.defaultResourceStringCheckBoxDistributed->isChecked());
 }
 
 void BenchForms::fillAdvanced(Ui::QelAdvancedSimSetupClass &ui, const SimSetupData &r)
@@ -107,7 +110,8 @@ void BenchForms::fillAdvanced(Ui::QelAdvancedSimSetupClass &ui, const SimSetupDa
     ui.shellCmdAtFinishCheckBoxAdvanced->hide();
     ui.shellCmdAtFinishFieldAdvanced->hide();
     ui.tempLocalDirFieldAdvanced->setEnabled(false);
-    ui.eMailNotificationFieldAdvanced->setEnabled(ui.eMailNotificationCheckBoxAdvanced->isChecked());
+    ui.eMailNotificationFieldAdvanced->setEnabled(
+            ui.eMailNotificationCheckBoxAdvanced->isChecked());
     ui.startAtTimeFieldAdvanced->setEnabled(ui.startAtTimeRadioAdvanced->isChecked());
     ui.startAfterJobsFieldAdvanced->setEnabled(ui.startAfterJobsRadioAdvanced->isChecked());
     ui.expireAtTimeFieldAdvanced->setEnabled(ui.expireAtTimeRadioAdvanced->isChecked());

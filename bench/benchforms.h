@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef BENCHFORMS_H
 #define BENCHFORMS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "benchlists.h"
 
 #include "exports.h"
@@ -82,6 +83,7 @@ bool BenchLists::startPlugin()
     };
     static Registry registry;
     RegisterLibraryContents(&registry);
-    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb", [](const std::vector<RYXValue> &) { return RYXValue(); });
+    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb",
+                         [](const std::vector<RYXValue> &) { return RYXValue(); });
     return qelSimDlgsPlugin != nullptr;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef BENCHLISTS_H
 #define BENCHLISTS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "dialogcommon.h"
 
 #include "simsetupdata.h"
@@ -39,7 +40,8 @@ int checkStateOf(const QCheckBox *box)
     return int(box->checkState());
 }
 
-void fillCombo(QComboBox *combo, const QStringList &entries, const std::optional<QString> &selection)
+void fillCombo(QComboBox *combo, const QStringList &entries,
+               const std::optional<QString> &selection)
 {
     fillCombo(combo, entries, selection ? int(entries.indexOf(*selection)) : -1);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef DIALOGCOMMON_H
 #define DIALOGCOMMON_H
 

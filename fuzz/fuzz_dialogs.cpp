@@ -51,7 +51,10 @@ void press(QDialog *dialog, QDialogButtonBox::StandardButton which)
             return;
         }
     }
-    FuzzChecks::fail(target, QStringLiteral("%1 has no button %2").arg(dialog->metaObject()->className()).arg(int(which)));
+    FuzzChecks::fail(target,
+                     QStringLiteral("%1 has no button %2")
+                             .arg(dialog->metaObject()->className())
+                             .arg(int(which)));
 }
 
 // Answers every message box at once, with its escape button where it has one.
@@ -72,7 +75,8 @@ RYXValue call(const char *command, const RYXValue &param)
 {
     RYXValue result;
     if (!ryxhost::callCommand(command, { param }, &result))
-        FuzzChecks::fail(target, QStringLiteral("the runtime refused %1").arg(QLatin1String(command)));
+        FuzzChecks::fail(target,
+                         QStringLiteral("the runtime refused %1").arg(QLatin1String(command)));
     return result;
 }
 
@@ -110,15 +114,18 @@ void simulationSetup(FuzzInput &input, const RYXValue &list)
         call("zedazo_deSetup_call_dialog", first);
         press(dialog, QDialogButtonBox::Ok);
         if (sent.size() != 1)
-            FuzzChecks::fail(target, QStringLiteral("simulation setup: Ok sent %1 lists").arg(sent.size()));
+            FuzzChecks::fail(target,
+                             QStringLiteral("simulation setup: Ok sent %1 lists").arg(sent.size()));
         first = sent.front();
     }
     sent.clear();
     call("zedazo_deSetup_call_dialog", first);
     press(dialog, QDialogButtonBox::Ok);
     if (sent.size() != 1 || !FuzzChecks::same(sent.front(), first))
-        FuzzChecks::fail(target, QStringLiteral("simulation setup: a second round trip changed the list: ")
-                                     + (sent.empty() ? QStringLiteral("nothing sent") : FuzzChecks::difference(first, sent.front())));
+        FuzzChecks::fail(target,
+                         QStringLiteral("simulation setup: a second round trip changed the list: ")
+                                 + (sent.empty() ? QStringLiteral("nothing sent")
+                                                 : FuzzChecks::difference(first, sent.front())));
 }
 
 // The advanced dialog runs its own loop: Ok is pressed inside it, and when a
@@ -130,7 +137,8 @@ int runAdvanced(const RYXValue &list, bool ok)
     QObject::connect(&driver, &QTimer::timeout, [&] {
         answerBoxes();
         QWidget *modal = QApplication::activeModalWidget();
-        if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && !qobject_cast<QMessageBox *>(modal))
+        if (auto *dialog = qobject_cast<QDialog *>(modal);
+            dialog && !qobject_cast<QMessageBox *>(modal))
             press(dialog, ok && presses++ == 0 ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
     });
     driver.start(0);
@@ -148,7 +156,10 @@ void advancedSetup(FuzzInput &input, const RYXValue &list)
     if (result != 0 && result != 1)
         FuzzChecks::fail(target, QStringLiteral("the advanced dialog returned %1").arg(result));
     if (sent.size() != std::size_t(result))
-        FuzzChecks::fail(target, QStringLiteral("the advanced dialog returned %1 and sent %2 lists").arg(result).arg(sent.size()));
+        FuzzChecks::fail(target,
+                         QStringLiteral("the advanced dialog returned %1 and sent %2 lists")
+                                 .arg(result)
+                                 .arg(sent.size()));
     if (!ok && result != 0)
         FuzzChecks::fail(target, QStringLiteral("Cancel accepted the advanced dialog"));
     if (result == 0)
@@ -173,12 +184,15 @@ void advancedSetup(FuzzInput &input, const RYXValue &list)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     FuzzChecks::startApplication();
-    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb", [](const std::vector<RYXValue> &args) {
-        if (args.size() != 1)
-            FuzzChecks::fail(target, QStringLiteral("the save callback got %1 arguments").arg(args.size()));
-        sent.push_back(args.front());
-        return RYXValue();
-    });
+    ryxhost::setFunction(
+            "zedazoDeSetup_save_from_dialog_cb", [](const std::vector<RYXValue> &args) {
+                if (args.size() != 1)
+                    FuzzChecks::fail(
+                            target,
+                            QStringLiteral("the save callback got %1 arguments").arg(args.size()));
+                sent.push_back(args.front());
+                return RYXValue();
+            });
     static Registry registry;
     RegisterLibraryContents(&registry);
     return 0;
@@ -200,6 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (QApplication::activeModalWidget())
         FuzzChecks::fail(target, QStringLiteral("a modal window is left open"));
     if (ryxhost::liveHandles() != handles)
-        FuzzChecks::fail(target, QStringLiteral("%1 value handles outlive the round").arg(ryxhost::liveHandles() - handles));
+        FuzzChecks::fail(target,
+                         QStringLiteral("%1 value handles outlive the round")
+                                 .arg(ryxhost::liveHandles() - handles));
     return 0;
 }

@@ -39,13 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 RYXValue valueAgain;
                 if (!JsonReader::parse(written, &again, &error)
                     || !JsonValues::toRyx(again, QStringLiteral("x"), &valueAgain, &error))
-                    FuzzChecks::fail(target, QStringLiteral("the host cannot read what it wrote: ") + error);
+                    FuzzChecks::fail(
+                            target, QStringLiteral("the host cannot read what it wrote: ") + error);
                 if (!FuzzChecks::same(value, valueAgain))
                     FuzzChecks::fail(target, QStringLiteral("a round trip changed the value"));
                 if (JsonValues::write(JsonValues::toJson(valueAgain)) != written)
-                    FuzzChecks::fail(target, QStringLiteral("a second round trip changed the text"));
+                    FuzzChecks::fail(target,
+                                     QStringLiteral("a second round trip changed the text"));
             } else if (!error.startsWith(QLatin1String("x"))) {
-                FuzzChecks::fail(target, QStringLiteral("a refusal that does not say where: ") + error);
+                FuzzChecks::fail(target,
+                                 QStringLiteral("a refusal that does not say where: ") + error);
             }
         }
 
@@ -54,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (scenario.parse(bytes, &scenarioError)) {
             for (qsizetype i = 0; i < scenario.steps.size(); ++i) {
                 if (scenario.steps.at(i).number != i + 1)
-                    FuzzChecks::fail(target, QStringLiteral("step %1 is numbered %2").arg(i + 1).arg(scenario.steps.at(i).number));
+                    FuzzChecks::fail(target,
+                                     QStringLiteral("step %1 is numbered %2")
+                                             .arg(i + 1)
+                                             .arg(scenario.steps.at(i).number));
             }
             scenario.unknownCommand([](const QString &name) { return name.size() % 2 == 0; });
         } else if (scenarioError.isEmpty()) {
@@ -62,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
     if (ryxhost::liveHandles() != handles)
-        FuzzChecks::fail(target, QStringLiteral("%1 value handles outlive the round").arg(ryxhost::liveHandles() - handles));
+        FuzzChecks::fail(target,
+                         QStringLiteral("%1 value handles outlive the round")
+                                 .arg(ryxhost::liveHandles() - handles));
     return 0;
 }

@@ -29,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
         const QStringList entries = SimSetupData::toStringList(list);
         if (entries.size() != list.get_length())
-            FuzzChecks::fail(target, QStringLiteral("toStringList gave %1 entries of %2 elements")
-                                         .arg(entries.size()).arg(list.get_length()));
+            FuzzChecks::fail(target,
+                             QStringLiteral("toStringList gave %1 entries of %2 elements")
+                                     .arg(entries.size())
+                                     .arg(list.get_length()));
 
         SimSetupData first;
         first.readFromRyxList(list);
@@ -54,11 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         second.readFromRyxList(before);
         const ListRYXValue after = second.toRyxList();
         if (!FuzzChecks::same(after, before))
-            FuzzChecks::fail(target, QStringLiteral("a round trip changed the list: ")
-                                         + FuzzChecks::difference(before, after));
+            FuzzChecks::fail(target,
+                             QStringLiteral("a round trip changed the list: ")
+                                     + FuzzChecks::difference(before, after));
     }
     if (ryxhost::liveHandles() != handles)
-        FuzzChecks::fail(target, QStringLiteral("%1 value handles outlive the round")
-                                     .arg(ryxhost::liveHandles() - handles));
+        FuzzChecks::fail(target,
+                         QStringLiteral("%1 value handles outlive the round")
+                                 .arg(ryxhost::liveHandles() - handles));
     return 0;
 }

@@ -168,7 +168,8 @@ namespace {
 QString shown(const RYXValue &value)
 {
     switch (ryxhost::kindOf(value)) {
-    case ryxhost::Kind::Null: return QStringLiteral("no value");
+    case ryxhost::Kind::Null:
+        return QStringLiteral("no value");
     case ryxhost::Kind::Integer: {
         int number = 0;
         ryxhost::toInteger(value, &number);
@@ -177,8 +178,10 @@ QString shown(const RYXValue &value)
     case ryxhost::Kind::String: {
         std::string bytes;
         ryxhost::toBytes(value, &bytes);
-        return QStringLiteral("text of %1 bytes \"%2\"").arg(bytes.size())
-            .arg(QString::fromLatin1(QByteArray::fromStdString(bytes.substr(0, 40)).toPercentEncoding()));
+        return QStringLiteral("text of %1 bytes \"%2\"")
+                .arg(bytes.size())
+                .arg(QString::fromLatin1(
+                        QByteArray::fromStdString(bytes.substr(0, 40)).toPercentEncoding()));
     }
     case ryxhost::Kind::List: {
         ListRYXValue list;
@@ -198,7 +201,8 @@ QString FuzzChecks::difference(const RYXValue &a, const RYXValue &b, const QStri
         ryxhost::toList(a, &x);
         ryxhost::toList(b, &y);
         for (int i = 0; i < x.get_length() && i < y.get_length(); ++i) {
-            const QString inner = difference(x.get_nth(i), y.get_nth(i), QStringLiteral("%1[%2]").arg(where).arg(i));
+            const QString inner = difference(x.get_nth(i), y.get_nth(i),
+                                             QStringLiteral("%1[%2]").arg(where).arg(i));
             if (!inner.isEmpty())
                 return inner;
         }
@@ -215,7 +219,8 @@ QString shapeError(const RYXValue &value, const char *&shape, const QString &whe
     const char expected = *shape++;
     const ryxhost::Kind kind = ryxhost::kindOf(value);
     if (expected == 'i')
-        return kind == ryxhost::Kind::Integer ? QString() : where + QStringLiteral(" is not an integer");
+        return kind == ryxhost::Kind::Integer ? QString()
+                                              : where + QStringLiteral(" is not an integer");
     if (expected == 's')
         return kind == ryxhost::Kind::String ? QString() : where + QStringLiteral(" is not a text");
     if (kind != ryxhost::Kind::List)
@@ -233,7 +238,8 @@ QString shapeError(const RYXValue &value, const char *&shape, const QString &whe
     for (; *shape != ']'; ++i) {
         if (i >= list.get_length())
             return QStringLiteral("%1 has %2 elements, too few").arg(where).arg(list.get_length());
-        const QString error = shapeError(list.get_nth(i), shape, QStringLiteral("%1[%2]").arg(where).arg(i));
+        const QString error =
+                shapeError(list.get_nth(i), shape, QStringLiteral("%1[%2]").arg(where).arg(i));
         if (!error.isEmpty())
             return error;
     }

@@ -16,7 +16,7 @@
 class FuzzInput
 {
 public:
-    FuzzInput(const std::uint8_t *data, std::size_t size) : m_data(data), m_size(size) {}
+    FuzzInput(const std::uint8_t *data, std::size_t size) : m_data(data), m_size(size) { }
 
     bool atEnd() const { return m_at >= m_size; }
     std::uint8_t byte();
@@ -46,7 +46,8 @@ namespace FuzzChecks {
 // bytes, lists of equal elements.
 bool same(const RYXValue &a, const RYXValue &b);
 // Where two values first differ and how, for a failure message.
-QString difference(const RYXValue &a, const RYXValue &b, const QString &where = QStringLiteral("list"));
+QString difference(const RYXValue &a, const RYXValue &b,
+                   const QString &where = QStringLiteral("list"));
 // Why `list` is not of the shape of a setup parameter list the plug-in
 // sends; empty when it is.
 QString setupShapeError(const RYXValue &list);

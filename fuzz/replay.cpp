@@ -34,11 +34,13 @@ int main(int argc, char **argv)
         for (const QString &file : files) {
             QFile input(file);
             if (!input.open(QIODevice::ReadOnly)) {
-                std::fprintf(stderr, "replay: %s: %s\n", qPrintable(file), qPrintable(input.errorString()));
+                std::fprintf(stderr, "replay: %s: %s\n", qPrintable(file),
+                             qPrintable(input.errorString()));
                 return 2;
             }
             const QByteArray bytes = input.readAll();
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                   std::size_t(bytes.size()));
             ++replayed;
         }
     }

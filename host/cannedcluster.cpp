@@ -19,7 +19,8 @@ void CannedCluster::called(const QString &function, const std::vector<RYXValue> 
     if (canned.during)
         answer(function, reply);
     else
-        QTimer::singleShot(canned.afterMs, this, [this, function, reply] { answer(function, reply); });
+        QTimer::singleShot(canned.afterMs, this,
+                           [this, function, reply] { answer(function, reply); });
 }
 
 QString CannedCluster::submit()

@@ -15,7 +15,8 @@ class CannedCluster : public ClusterBackEnd
 {
     Q_OBJECT
 public:
-    explicit CannedCluster(const QMap<QString, QList<ScenarioAnswer>> &answers, QObject *parent = nullptr);
+    explicit CannedCluster(const QMap<QString, QList<ScenarioAnswer>> &answers,
+                           QObject *parent = nullptr);
 
     void called(const QString &function, const std::vector<RYXValue> &args) override;
     QString submit() override;

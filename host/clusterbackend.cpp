@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "clusterbackend.h"
 
-ClusterBackEnd::ClusterBackEnd(QObject *parent) : QObject(parent) {}
+ClusterBackEnd::ClusterBackEnd(QObject *parent) : QObject(parent) { }
 
 ClusterBackEnd::~ClusterBackEnd() = default;
 

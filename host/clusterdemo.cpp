@@ -19,7 +19,8 @@ constexpr int distributedMode = 3;
 
 } // namespace
 
-ClusterDemo::ClusterDemo(HostBridge &bridge, LocalCluster &cluster, Transcript &transcript, QObject *parent)
+ClusterDemo::ClusterDemo(HostBridge &bridge, LocalCluster &cluster, Transcript &transcript,
+                         QObject *parent)
     : QObject(parent), m_bridge(bridge), m_cluster(cluster), m_transcript(transcript)
 {
     connect(&m_cluster, &LocalCluster::settingsSaved, this, [this] {

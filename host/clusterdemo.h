@@ -16,7 +16,8 @@ class ClusterDemo : public QObject
 {
     Q_OBJECT
 public:
-    ClusterDemo(HostBridge &bridge, LocalCluster &cluster, Transcript &transcript, QObject *parent = nullptr);
+    ClusterDemo(HostBridge &bridge, LocalCluster &cluster, Transcript &transcript,
+                QObject *parent = nullptr);
 
 private:
     void runSimulation();

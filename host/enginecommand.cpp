@@ -9,7 +9,8 @@ QString EngineResult::message() const
     return text;
 }
 
-EngineCommand::EngineCommand(QObject *owner, Done done) : QObject(owner), m_owner(owner), m_done(std::move(done))
+EngineCommand::EngineCommand(QObject *owner, Done done)
+    : QObject(owner), m_owner(owner), m_done(std::move(done))
 {
     m_limit.setSingleShot(true);
 }
@@ -22,9 +23,10 @@ EngineCommand::~EngineCommand()
     m_done = nullptr;
 }
 
-QPointer<EngineCommand> EngineCommand::start(QObject *owner, const QString &program, const QStringList &arguments,
-                                             const QProcessEnvironment &environment, const QByteArray &input,
-                                             int limitMs, Done done)
+QPointer<EngineCommand> EngineCommand::start(QObject *owner, const QString &program,
+                                             const QStringList &arguments,
+                                             const QProcessEnvironment &environment,
+                                             const QByteArray &input, int limitMs, Done done)
 {
     auto *command = new EngineCommand(owner, std::move(done));
     command->m_limitMs = limitMs;
@@ -36,8 +38,9 @@ QPointer<EngineCommand> EngineCommand::start(QObject *owner, const QString &prog
         if (error != QProcess::FailedToStart)
             return;
         EngineResult result;
-        result.failure = QStringLiteral("%1 cannot be started: %2")
-                             .arg(command->m_process.program(), command->m_process.errorString());
+        result.failure =
+                QStringLiteral("%1 cannot be started: %2")
+                        .arg(command->m_process.program(), command->m_process.errorString());
         command->finish(result);
     });
     connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), command,
@@ -48,13 +51,14 @@ QPointer<EngineCommand> EngineCommand::start(QObject *owner, const QString &prog
                 result.errors = QString::fromLocal8Bit(command->m_process.readAllStandardError());
                 if (command->m_timedOut) {
                     result.failure = QStringLiteral("%1 gave no answer within %2 s")
-                                         .arg(command->m_process.program())
-                                         .arg(command->m_limitMs / 1000.0);
+                                             .arg(command->m_process.program())
+                                             .arg(command->m_limitMs / 1000.0);
                 } else {
                     result.ran = true;
                     result.ok = status == QProcess::NormalExit && exitCode == 0;
                     if (status != QProcess::NormalExit)
-                        result.failure = QStringLiteral("%1 was ended by a signal").arg(command->m_process.program());
+                        result.failure = QStringLiteral("%1 was ended by a signal")
+                                                 .arg(command->m_process.program());
                 }
                 command->finish(result);
             });
@@ -91,7 +95,8 @@ void EngineCommand::finish(EngineResult result)
     Done done = std::move(m_done);
     m_done = nullptr;
     if (done && m_owner) {
-        QTimer::singleShot(0, m_owner.data(), [done = std::move(done), result = std::move(result)] { done(result); });
+        QTimer::singleShot(0, m_owner.data(),
+                           [done = std::move(done), result = std::move(result)] { done(result); });
     }
     deleteLater();
 }

@@ -15,12 +15,12 @@
 // How an engine command ended.
 struct EngineResult
 {
-    bool ok = false;     // it ran and exited with code 0
-    bool ran = false;    // it started and ended by itself, within its time limit
+    bool ok = false; // it ran and exited with code 0
+    bool ran = false; // it started and ended by itself, within its time limit
     int exitCode = -1;
-    QString output;      // standard output
-    QString errors;      // standard error
-    QString failure;     // why it did not run or did not end, when it did not
+    QString output; // standard output
+    QString errors; // standard error
+    QString failure; // why it did not run or did not end, when it did not
 
     // What the engine said, for messages: its standard error, else its
     // output, else why it did not run.
@@ -41,9 +41,10 @@ public:
     // Starts `program` with `arguments`, writes `input` to its standard input
     // and closes it. `done` runs once, from the event loop, while `owner`
     // lives.
-    static QPointer<EngineCommand> start(QObject *owner, const QString &program, const QStringList &arguments,
-                                         const QProcessEnvironment &environment, const QByteArray &input,
-                                         int limitMs, Done done);
+    static QPointer<EngineCommand> start(QObject *owner, const QString &program,
+                                         const QStringList &arguments,
+                                         const QProcessEnvironment &environment,
+                                         const QByteArray &input, int limitMs, Done done);
 
     // Ends the command; its result is not handed on.
     void abandon();

@@ -43,7 +43,8 @@ void complain(const QString &message)
 // Reads one input file and converts what it holds. A file within the size
 // limit may still hold more than memory does once converted: that is bad
 // input too, and ends with a message rather than an abort.
-bool readInputFile(const QString &fileName, const std::function<bool(const QByteArray &, QString *)> &convert)
+bool readInputFile(const QString &fileName,
+                   const std::function<bool(const QByteArray &, QString *)> &convert)
 {
     QString error;
     try {
@@ -78,7 +79,8 @@ bool HostApplication::readList(const QString &fileName, RYXValue *list)
 {
     return readInputFile(fileName, [list](const QByteArray &bytes, QString *error) {
         QCborValue json;
-        return JsonReader::parse(bytes, &json, error) && JsonValues::toRyx(json, QStringLiteral("list"), list, error);
+        return JsonReader::parse(bytes, &json, error)
+                && JsonValues::toRyx(json, QStringLiteral("list"), list, error);
     });
 }
 
@@ -93,38 +95,50 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Stand-in host of the simulation setup dialogs plug-in: loads the plug-in as a host does,\n"
-        "plays a scenario and prints what passes between host and plug-in as JSON Lines.\n"
-        "Without a scenario it plays a demo: with a display until you close the dialog,\n"
-        "without one the built-in tour, which ends by itself."));
+            "Stand-in host of the simulation setup dialogs plug-in: loads the plug-in as a host "
+            "does,\n"
+            "plays a scenario and prints what passes between host and plug-in as JSON Lines.\n"
+            "Without a scenario it plays a demo: with a display until you close the dialog,\n"
+            "without one the built-in tour, which ends by itself."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption plugin(QStringLiteral("plugin"), QStringLiteral("The plug-in library to load."),
+    const QCommandLineOption plugin(QStringLiteral("plugin"),
+                                    QStringLiteral("The plug-in library to load."),
                                     QStringLiteral("PATH"));
-    const QCommandLineOption trace(QStringLiteral("trace"),
-                                   QStringLiteral("Write the plug-in's debug lines into the transcript."));
-    const QCommandLineOption setup(QStringLiteral("setup"),
-                                   QStringLiteral("Open the simulation setup dialog with the setup parameter list in FILE."),
-                                   QStringLiteral("FILE"));
-    const QCommandLineOption advanced(QStringLiteral("advanced"),
-                                      QStringLiteral("Run the advanced job setup dialog with the setup parameter list in FILE."),
-                                      QStringLiteral("FILE"));
+    const QCommandLineOption trace(
+            QStringLiteral("trace"),
+            QStringLiteral("Write the plug-in's debug lines into the transcript."));
+    const QCommandLineOption setup(
+            QStringLiteral("setup"),
+            QStringLiteral(
+                    "Open the simulation setup dialog with the setup parameter list in FILE."),
+            QStringLiteral("FILE"));
+    const QCommandLineOption advanced(
+            QStringLiteral("advanced"),
+            QStringLiteral(
+                    "Run the advanced job setup dialog with the setup parameter list in FILE."),
+            QStringLiteral("FILE"));
     const QCommandLineOption lang(QStringLiteral("lang"),
-                                  QStringLiteral("Install the plug-in's translation for LANG (for instance de) before any dialog opens."),
+                                  QStringLiteral("Install the plug-in's translation for LANG (for "
+                                                 "instance de) before any dialog opens."),
                                   QStringLiteral("LANG"));
     const QCommandLineOption cluster(
-        QStringLiteral("cluster"),
-        QStringLiteral("Who answers the cluster functions: \"local\", the PVM and Slurm of scripts/cluster "
-                       "(folder $QELSIM_CLUSTER_DIR, else /tmp/qelsim-cluster), or \"none\", the scenario's "
-                       "answers. The demo takes local when that cluster is set up, else none."),
-        QStringLiteral("local|none"));
+            QStringLiteral("cluster"),
+            QStringLiteral("Who answers the cluster functions: \"local\", the PVM and Slurm of "
+                           "scripts/cluster "
+                           "(folder $QELSIM_CLUSTER_DIR, else /tmp/qelsim-cluster), or \"none\", "
+                           "the scenario's "
+                           "answers. The demo takes local when that cluster is set up, else none."),
+            QStringLiteral("local|none"));
     const QCommandLineOption jobCommand(
-        QStringLiteral("job-command"),
-        QStringLiteral("What a job submitted to the local Slurm runs, with sh (default: it prints "
-                       "what Slurm knows of the job)."),
-        QStringLiteral("CMD"));
+            QStringLiteral("job-command"),
+            QStringLiteral(
+                    "What a job submitted to the local Slurm runs, with sh (default: it prints "
+                    "what Slurm knows of the job)."),
+            QStringLiteral("CMD"));
     parser.addOptions({ plugin, trace, setup, advanced, lang, cluster, jobCommand });
-    parser.addPositionalArgument(QStringLiteral("scenario"), QStringLiteral("A scenario file to play."),
+    parser.addPositionalArgument(QStringLiteral("scenario"),
+                                 QStringLiteral("A scenario file to play."),
                                  QStringLiteral("[scenario]"));
     if (!parser.parse(arguments)) {
         complain(parser.errorText());
@@ -146,13 +160,19 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
     if (parser.isSet(cluster)) {
         const QString value = parser.value(cluster);
         if (value != QLatin1String("local") && value != QLatin1String("none")) {
-            complain(QStringLiteral("--cluster takes \"local\" or \"none\", not \"%1\"").arg(value));
+            complain(
+                    QStringLiteral("--cluster takes \"local\" or \"none\", not \"%1\"").arg(value));
             return std::nullopt;
         }
         options.localCluster = value == QLatin1String("local");
     }
-    options.jobCommand = parser.isSet(jobCommand) ? parser.value(jobCommand) : LocalCluster::placeholderJobCommand();
-    const struct { const QCommandLineOption &option; const char *command; } openers[] = {
+    options.jobCommand = parser.isSet(jobCommand) ? parser.value(jobCommand)
+                                                  : LocalCluster::placeholderJobCommand();
+    const struct
+    {
+        const QCommandLineOption &option;
+        const char *command;
+    } openers[] = {
         { setup, setupCommand },
         { advanced, advancedCommand },
     };
@@ -197,8 +217,9 @@ bool HostApplication::choosePlay(const Options &options)
             return false;
         m_localCluster = options.localCluster.value_or(false);
         if (m_localCluster && !m_scenario.answers.isEmpty()) {
-            complain(QStringLiteral("%1: with --cluster local the engines answer; the scenario's answers would be ignored")
-                         .arg(m_scenarioName));
+            complain(QStringLiteral("%1: with --cluster local the engines answer; the scenario's "
+                                    "answers would be ignored")
+                             .arg(m_scenarioName));
             return false;
         }
         return true;
@@ -206,7 +227,7 @@ bool HostApplication::choosePlay(const Options &options)
     // The demo: a small cluster that answers every request half a second
     // later, or the local engines.
     m_localCluster = options.localCluster.value_or(
-        QFile::exists(LocalCluster::defaultFolder() + QStringLiteral("/slurm/slurm.conf")));
+            QFile::exists(LocalCluster::defaultFolder() + QStringLiteral("/slurm/slurm.conf")));
     m_scenarioName = QLatin1String(clusterResource);
     if (!readScenario(m_scenarioName, &m_scenario))
         return false;
@@ -248,7 +269,7 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
     loader.registerLibraryContents(&registry);
 
     const QString unknown = m_scenario.unknownCommand(
-        [](const QString &name) { return ryxhost::hasCommand(name.toStdString()); });
+            [](const QString &name) { return ryxhost::hasCommand(name.toStdString()); });
     if (!unknown.isEmpty()) {
         complain(QStringLiteral("%1: %2").arg(m_scenarioName, unknown));
         return BadInput;
@@ -262,7 +283,8 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
     });
     std::unique_ptr<ClusterDemo> demo;
     if (m_localCluster) {
-        auto local = std::make_unique<LocalCluster>(transcript, LocalCluster::defaultFolder(), m_jobCommand);
+        auto local = std::make_unique<LocalCluster>(transcript, LocalCluster::defaultFolder(),
+                                                    m_jobCommand);
         if (m_waitForPerson)
             demo = std::make_unique<ClusterDemo>(bridge, *local, transcript);
         bridge.setCluster(std::move(local));
@@ -271,7 +293,8 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
     }
     ScenarioRunner runner(bridge, transcript, watcher);
     runner.start(m_prelude + m_scenario.steps,
-                 m_waitForPerson ? ScenarioRunner::End::WhenWindowsClosed : ScenarioRunner::End::AfterLastStep);
+                 m_waitForPerson ? ScenarioRunner::End::WhenWindowsClosed
+                                 : ScenarioRunner::End::AfterLastStep);
     app.setQuitOnLastWindowClosed(false);
     return app.exec();
 }

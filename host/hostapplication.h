@@ -38,9 +38,9 @@ private:
         bool trace = false;
         QString language; // of the translation to install, or empty
         QList<QPair<QString, QString>> openers; // command, list file, in the order they run
-        QString scenarioFile;                   // empty: the tour or the demo
-        std::optional<bool> localCluster;       // --cluster: local or none
-        QString jobCommand;                     // what a submitted job runs
+        QString scenarioFile; // empty: the tour or the demo
+        std::optional<bool> localCluster; // --cluster: local or none
+        QString jobCommand; // what a submitted job runs
     };
 
     // Null after a message when the command line is wrong; --help and

@@ -38,7 +38,8 @@ void HostBridge::setCluster(std::unique_ptr<ClusterBackEnd> cluster)
         m_cluster->stop();
 }
 
-bool HostBridge::callCommand(const QString &name, const std::optional<RYXValue> &param, RYXValue *out)
+bool HostBridge::callCommand(const QString &name, const std::optional<RYXValue> &param,
+                             RYXValue *out)
 {
     std::vector<RYXValue> params;
     if (param)
@@ -66,10 +67,12 @@ RYXValue HostBridge::called(const QString &function, const std::vector<RYXValue>
     return RYXValue();
 }
 
-void HostBridge::runAnswer(const QString &function, const QString &command, const std::optional<RYXValue> &param)
+void HostBridge::runAnswer(const QString &function, const QString &command,
+                           const std::optional<RYXValue> &param)
 {
     if (m_stopped)
         return;
     if (!callCommand(command, param))
-        emit answerFailed(QStringLiteral("the answer to %1 could not call %2").arg(function, command));
+        emit answerFailed(
+                QStringLiteral("the answer to %1 could not call %2").arg(function, command));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef HOSTBRIDGE_H
 #define HOSTBRIDGE_H
 
@@ -33,7 +34,8 @@ public:
     // Calls a command of the plug-in, with its parameter 0 if given, and
     // writes its result (also into *result, if given). False when no command
     // has that name or calls nest too deep for the runtime.
-    bool callCommand(const QString &name, const std::optional<RYXValue> &param, RYXValue *result = nullptr);
+    bool callCommand(const QString &name, const std::optional<RYXValue> &param,
+                     RYXValue *result = nullptr);
 
     // No answer runs after this: the host is ending.
     void stop();
@@ -44,7 +46,8 @@ signals:
 
 private:
     RYXValue called(const QString &function, const std::vector<RYXValue> &args);
-    void runAnswer(const QString &function, const QString &command, const std::optional<RYXValue> &param);
+    void runAnswer(const QString &function, const QString &command,
+                   const std::optional<RYXValue> &param);
 
     Transcript &m_transcript;
     std::unique_ptr<ClusterBackEnd> m_cluster;

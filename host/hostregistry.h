@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef HOSTREGISTRY_H
 #define HOSTREGISTRY_H
 
@@ -10,7 +11,7 @@ class Transcript;
 class HostRegistry final : public RyxRegistry
 {
 public:
-    explicit HostRegistry(Transcript &transcript) : m_transcript(transcript) {}
+    explicit HostRegistry(Transcript &transcript) : m_transcript(transcript) { }
 
     int addCommandKind(const char *kind) override;
     int addLanguage(const char *language) override;

@@ -16,7 +16,8 @@ bool InputFile::read(const QString &fileName, QByteArray *bytes, QString *error)
         *error = file.errorString();
         return false;
     }
-    const QString tooLarge = QStringLiteral("larger than %1 MiB, the most the host reads").arg(maxBytes >> 20);
+    const QString tooLarge =
+            QStringLiteral("larger than %1 MiB, the most the host reads").arg(maxBytes >> 20);
     if (file.size() > maxBytes) {
         *error = tooLarge;
         return false;

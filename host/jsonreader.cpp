@@ -14,7 +14,7 @@ constexpr QCborTag numberTag = QCborTag(0x514a4e00);
 class Parser
 {
 public:
-    explicit Parser(const QByteArray &bytes) : m_bytes(bytes) {}
+    explicit Parser(const QByteArray &bytes) : m_bytes(bytes) { }
 
     bool document(QCborValue *out, QString *error)
     {
@@ -57,7 +57,8 @@ private:
             return fail(QStringLiteral("the document ends too early"), error);
         const unsigned char c = static_cast<unsigned char>(peek());
         if (c < 0x20 || c >= 0x7f)
-            return fail(QStringLiteral("unexpected byte 0x%1").arg(int(c), 2, 16, QLatin1Char('0')), error);
+            return fail(QStringLiteral("unexpected byte 0x%1").arg(int(c), 2, 16, QLatin1Char('0')),
+                        error);
         return fail(QStringLiteral("unexpected '%1'").arg(QLatin1Char(char(c))), error);
     }
 
@@ -77,8 +78,10 @@ private:
         if (atEnd())
             return unexpected(error);
         switch (peek()) {
-        case '{': return object(out, depth + 1, error);
-        case '[': return array(out, depth + 1, error);
+        case '{':
+            return object(out, depth + 1, error);
+        case '[':
+            return array(out, depth + 1, error);
         case '"': {
             QString text;
             if (!string(&text, error))
@@ -86,17 +89,22 @@ private:
             *out = text;
             return true;
         }
-        case 't': return literal("true", QCborValue(true), out, error);
-        case 'f': return literal("false", QCborValue(false), out, error);
-        case 'n': return literal("null", QCborValue(nullptr), out, error);
-        default: return number(out, error);
+        case 't':
+            return literal("true", QCborValue(true), out, error);
+        case 'f':
+            return literal("false", QCborValue(false), out, error);
+        case 'n':
+            return literal("null", QCborValue(nullptr), out, error);
+        default:
+            return number(out, error);
         }
     }
 
     bool object(QCborValue *out, int depth, QString *error)
     {
         if (depth > JsonReader::maxDepth)
-            return fail(QStringLiteral("nested deeper than %1 levels").arg(JsonReader::maxDepth), error);
+            return fail(QStringLiteral("nested deeper than %1 levels").arg(JsonReader::maxDepth),
+                        error);
         ++m_at; // {
         QCborMap map;
         skipSpace();
@@ -108,13 +116,15 @@ private:
         for (;;) {
             skipSpace();
             if (atEnd() || peek() != '"')
-                return atEnd() ? unexpected(error) : fail(QStringLiteral("a member name must be a string"), error);
+                return atEnd() ? unexpected(error)
+                               : fail(QStringLiteral("a member name must be a string"), error);
             QString name;
             if (!string(&name, error))
                 return false;
             skipSpace();
             if (atEnd() || peek() != ':')
-                return atEnd() ? unexpected(error) : fail(QStringLiteral("':' expected after a member name"), error);
+                return atEnd() ? unexpected(error)
+                               : fail(QStringLiteral("':' expected after a member name"), error);
             ++m_at;
             QCborValue member;
             if (!value(&member, depth, error))
@@ -138,7 +148,8 @@ private:
     bool array(QCborValue *out, int depth, QString *error)
     {
         if (depth > JsonReader::maxDepth)
-            return fail(QStringLiteral("nested deeper than %1 levels").arg(JsonReader::maxDepth), error);
+            return fail(QStringLiteral("nested deeper than %1 levels").arg(JsonReader::maxDepth),
+                        error);
         ++m_at; // [
         QCborArray items;
         skipSpace();
@@ -178,7 +189,8 @@ private:
         if (!atEnd() && peek() == '-')
             ++m_at;
         if (atEnd() || peek() < '0' || peek() > '9')
-            return m_at == start ? unexpected(error) : fail(QStringLiteral("a digit expected"), error);
+            return m_at == start ? unexpected(error)
+                                 : fail(QStringLiteral("a digit expected"), error);
         if (peek() == '0')
             ++m_at;
         else
@@ -195,7 +207,8 @@ private:
             if (digits() == 0)
                 return fail(QStringLiteral("a digit expected in the exponent"), error);
         }
-        *out = QCborValue(numberTag, QString::fromLatin1(m_bytes.constData() + start, m_at - start));
+        *out = QCborValue(numberTag,
+                          QString::fromLatin1(m_bytes.constData() + start, m_at - start));
         return true;
     }
 
@@ -270,7 +283,9 @@ private:
                 return true;
             }
             if (c < 0x20)
-                return fail(QStringLiteral("a control character in a string (write it as an escape)"), error);
+                return fail(
+                        QStringLiteral("a control character in a string (write it as an escape)"),
+                        error);
             if (c >= 0x80) {
                 flush();
                 if (!utf8(text))
@@ -288,17 +303,35 @@ private:
             const char kind = peek();
             ++m_at;
             switch (kind) {
-            case '"': ascii.append('"'); continue;
-            case '\\': ascii.append('\\'); continue;
-            case '/': ascii.append('/'); continue;
-            case 'b': ascii.append('\b'); continue;
-            case 'f': ascii.append('\f'); continue;
-            case 'n': ascii.append('\n'); continue;
-            case 'r': ascii.append('\r'); continue;
-            case 't': ascii.append('\t'); continue;
-            case 'u': break;
+            case '"':
+                ascii.append('"');
+                continue;
+            case '\\':
+                ascii.append('\\');
+                continue;
+            case '/':
+                ascii.append('/');
+                continue;
+            case 'b':
+                ascii.append('\b');
+                continue;
+            case 'f':
+                ascii.append('\f');
+                continue;
+            case 'n':
+                ascii.append('\n');
+                continue;
+            case 'r':
+                ascii.append('\r');
+                continue;
+            case 't':
+                ascii.append('\t');
+                continue;
+            case 'u':
+                break;
             default:
-                return fail(QStringLiteral("an unknown escape \\%1").arg(QLatin1Char(kind)), error, escape);
+                return fail(QStringLiteral("an unknown escape \\%1").arg(QLatin1Char(kind)), error,
+                            escape);
             }
             const int unit = hex4();
             if (unit < 0)
@@ -308,9 +341,10 @@ private:
                 text->append(QChar(char16_t(unit)));
                 continue;
             }
-            const QString lone = QStringLiteral("a lone surrogate \\u%1: a text of the script language is"
-                                                " UTF-8, which cannot hold it")
-                                     .arg(unit, 4, 16, QLatin1Char('0'));
+            const QString lone =
+                    QStringLiteral("a lone surrogate \\u%1: a text of the script language is"
+                                   " UTF-8, which cannot hold it")
+                            .arg(unit, 4, 16, QLatin1Char('0'));
             if (unit >= 0xdc00)
                 return fail(lone, error, escape);
             if (m_bytes.mid(m_at, 2) != "\\u")

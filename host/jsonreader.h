@@ -31,9 +31,9 @@ QString numberText(const QCborValue &json);
 
 enum class Number {
     NotANumber,
-    Fraction,  // it has digits after the point that are not all zero
-    Whole,     // *value holds it exactly ("1e3" and "1.0" too)
-    TooLarge,  // whole, but beyond what 64 bits hold
+    Fraction, // it has digits after the point that are not all zero
+    Whole, // *value holds it exactly ("1e3" and "1.0" too)
+    TooLarge, // whole, but beyond what 64 bits hold
 };
 Number wholeNumber(const QCborValue &json, qint64 *value);
 

@@ -20,13 +20,27 @@ void writeString(const QString &text, QByteArray *out)
     const QByteArray utf8 = text.toUtf8();
     for (const char c : utf8) {
         switch (c) {
-        case '"': out->append("\\\""); break;
-        case '\\': out->append("\\\\"); break;
-        case '\b': out->append("\\b"); break;
-        case '\f': out->append("\\f"); break;
-        case '\n': out->append("\\n"); break;
-        case '\r': out->append("\\r"); break;
-        case '\t': out->append("\\t"); break;
+        case '"':
+            out->append("\\\"");
+            break;
+        case '\\':
+            out->append("\\\\");
+            break;
+        case '\b':
+            out->append("\\b");
+            break;
+        case '\f':
+            out->append("\\f");
+            break;
+        case '\n':
+            out->append("\\n");
+            break;
+        case '\r':
+            out->append("\\r");
+            break;
+        case '\t':
+            out->append("\\t");
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20)
                 out->append("\\u00").append(QByteArray::number(int(c), 16).rightJustified(2, '0'));
@@ -121,7 +135,8 @@ bool JsonValues::toRyx(const QCborValue &json, const QString &where, RYXValue *o
             }
             Q_FALLTHROUGH();
         case JsonReader::Number::TooLarge:
-            *error = QStringLiteral("%1: %2 is out of the integer range").arg(where, describe(json));
+            *error =
+                    QStringLiteral("%1: %2 is out of the integer range").arg(where, describe(json));
             return false;
         case JsonReader::Number::Fraction:
         case JsonReader::Number::NotANumber:
@@ -148,7 +163,7 @@ bool JsonValues::toRyx(const QCborValue &json, const QString &where, RYXValue *o
     }
     *error = QStringLiteral("%1: %2 has no value in the script language"
                             " (integers, strings and lists only)")
-                 .arg(where, describe(json));
+                     .arg(where, describe(json));
     return false;
 }
 

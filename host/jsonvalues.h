@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JSONVALUES_H
 #define JSONVALUES_H
 

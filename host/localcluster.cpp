@@ -102,11 +102,13 @@ QString LocalCluster::defaultFolder()
 
 QString LocalCluster::placeholderJobCommand()
 {
-    return QStringLiteral("echo \"qelsim job $SLURM_JOB_ID ($SLURM_JOB_NAME) on $(hostname -s), partition "
-                          "$SLURM_JOB_PARTITION\"; scontrol show job \"$SLURM_JOB_ID\"");
+    return QStringLiteral(
+            "echo \"qelsim job $SLURM_JOB_ID ($SLURM_JOB_NAME) on $(hostname -s), partition "
+            "$SLURM_JOB_PARTITION\"; scontrol show job \"$SLURM_JOB_ID\"");
 }
 
-LocalCluster::LocalCluster(Transcript &transcript, const QString &folder, const QString &jobCommand, QObject *parent)
+LocalCluster::LocalCluster(Transcript &transcript, const QString &folder, const QString &jobCommand,
+                           QObject *parent)
     : ClusterBackEnd(parent), m_transcript(transcript), m_folder(folder), m_jobCommand(jobCommand)
 {
 }
@@ -160,7 +162,9 @@ void LocalCluster::startConsole(const QString &function)
 {
     const QString hostFile = pvmFolder() + QStringLiteral("/hosts");
     if (!QFile::exists(hostFile)) {
-        note(function, QStringLiteral("no PVM host file %1: set the cluster up with scripts/cluster start").arg(hostFile));
+        note(function,
+             QStringLiteral("no PVM host file %1: set the cluster up with scripts/cluster start")
+                     .arg(hostFile));
         answerLater(function, withInteger(startedCommand, 0));
         return;
     }
@@ -174,7 +178,8 @@ void LocalCluster::startConsole(const QString &function)
         [this, function](const EngineResult &result) {
             const bool running = pvmRunning();
             if (!running)
-                note(function, QStringLiteral("the PVM daemon did not start: %1").arg(result.message()));
+                note(function,
+                     QStringLiteral("the PVM daemon did not start: %1").arg(result.message()));
             answer(function, withInteger(startedCommand, running ? 1 : 0));
         });
 }
@@ -185,38 +190,48 @@ void LocalCluster::requestHostData(const QString &function)
         note(function, QStringLiteral("no PVM daemon runs in %1: no answer").arg(pvmFolder()));
         return;
     }
-    run(pvmConsole, {}, pvmEnvironment(), "conf\nquit\n", consoleLimitMs, [this, function](const EngineResult &result) {
-        const QStringList hosts = consoleHosts(result.output);
-        if (hosts.isEmpty()) {
-            note(function, QStringLiteral("the PVM console listed no hosts: no answer (%1)").arg(result.message()));
-            return;
-        }
-        answer(function, withTexts(hostDataCommand, hosts));
-    });
+    run(pvmConsole, {}, pvmEnvironment(), "conf\nquit\n", consoleLimitMs,
+        [this, function](const EngineResult &result) {
+            const QStringList hosts = consoleHosts(result.output);
+            if (hosts.isEmpty()) {
+                note(function,
+                     QStringLiteral("the PVM console listed no hosts: no answer (%1)")
+                             .arg(result.message()));
+                return;
+            }
+            answer(function, withTexts(hostDataCommand, hosts));
+        });
 }
 
 void LocalCluster::haltCluster(const QString &function)
 {
     if (!pvmRunning()) {
-        note(function, QStringLiteral("no PVM daemon runs in %1: nothing to halt").arg(pvmFolder()));
+        note(function,
+             QStringLiteral("no PVM daemon runs in %1: nothing to halt").arg(pvmFolder()));
         answerLater(function, withInteger(stoppedCommand, 1));
         return;
     }
     // The daemon ends the console with itself, so the console's own exit
     // says nothing; whether the daemon is gone does.
-    run(pvmConsole, {}, pvmEnvironment(), "halt\n", consoleLimitMs, [this, function](const EngineResult &result) {
-        const bool halted = !pvmRunning();
-        if (!halted)
-            note(function, QStringLiteral("the PVM daemon still runs after halt: %1").arg(result.message()));
-        answer(function, withInteger(stoppedCommand, halted ? 1 : 0));
-    });
+    run(pvmConsole, {}, pvmEnvironment(), "halt\n", consoleLimitMs,
+        [this, function](const EngineResult &result) {
+            const bool halted = !pvmRunning();
+            if (!halted)
+                note(function,
+                     QStringLiteral("the PVM daemon still runs after halt: %1")
+                             .arg(result.message()));
+            answer(function, withInteger(stoppedCommand, halted ? 1 : 0));
+        });
 }
 
 void LocalCluster::requestQueueData(const QString &function, const std::vector<RYXValue> &args)
 {
     QString conf = slurmConf();
     if (!QFile::exists(conf)) {
-        note(function, QStringLiteral("no Slurm configuration %1: set the cluster up with scripts/cluster start; no answer").arg(conf));
+        note(function,
+             QStringLiteral("no Slurm configuration %1: set the cluster up with scripts/cluster "
+                            "start; no answer")
+                     .arg(conf));
         return;
     }
     QString controller = QStringLiteral("the local controller");
@@ -236,13 +251,18 @@ void LocalCluster::requestQueueData(const QString &function, const std::vector<R
     run(QStringLiteral("scontrol"), { QStringLiteral("ping") }, environment, {}, slurmLimitMs,
         [this, function, environment, controller](const EngineResult &ping) {
             if (!ping.ok || !ping.output.contains(QLatin1String(" is UP"))) {
-                note(function, QStringLiteral("%1 does not answer: no answer (%2)").arg(controller, ping.message()));
+                note(function,
+                     QStringLiteral("%1 does not answer: no answer (%2)")
+                             .arg(controller, ping.message()));
                 return;
             }
-            run(QStringLiteral("sinfo"), { QStringLiteral("-h"), QStringLiteral("-o"), QStringLiteral("%R") },
-                environment, {}, slurmLimitMs, [this, function, controller](const EngineResult &sinfo) {
+            run(QStringLiteral("sinfo"),
+                { QStringLiteral("-h"), QStringLiteral("-o"), QStringLiteral("%R") }, environment,
+                {}, slurmLimitMs, [this, function, controller](const EngineResult &sinfo) {
                     if (!sinfo.ok) {
-                        note(function, QStringLiteral("sinfo failed for %1: no answer (%2)").arg(controller, sinfo.message()));
+                        note(function,
+                             QStringLiteral("sinfo failed for %1: no answer (%2)")
+                                     .arg(controller, sinfo.message()));
                         return;
                     }
                     answer(function, withTexts(queueDataCommand, lines(sinfo.output)));
@@ -261,7 +281,9 @@ QString LocalCluster::submit()
     if (!job->read(JsonValues::toJson(*m_record).toArray(), &error))
         return QStringLiteral("no submission: %1").arg(error);
     if (!QFile::exists(slurmConf()))
-        return QStringLiteral("no submission: no Slurm configuration %1 (scripts/cluster start sets it up)").arg(slurmConf());
+        return QStringLiteral("no submission: no Slurm configuration %1 (scripts/cluster start "
+                              "sets it up)")
+                .arg(slurmConf());
     const QStringList names = job->afterJobNames();
     if (names.isEmpty()) {
         submitJob(job, {});
@@ -269,10 +291,13 @@ QString LocalCluster::submit()
     }
     // sbatch waits for job ids; the dialog names jobs.
     run(QStringLiteral("squeue"),
-        { QStringLiteral("-h"), QStringLiteral("-t"), QStringLiteral("all"), QStringLiteral("-o"), QStringLiteral("%i %j") },
-        slurmEnvironment(slurmConf()), {}, slurmLimitMs, [this, job, names](const EngineResult &result) {
+        { QStringLiteral("-h"), QStringLiteral("-t"), QStringLiteral("all"), QStringLiteral("-o"),
+          QStringLiteral("%i %j") },
+        slurmEnvironment(slurmConf()), {}, slurmLimitMs,
+        [this, job, names](const EngineResult &result) {
             if (!result.ok) {
-                note(submitAbout, QStringLiteral("squeue failed, no submission: %1").arg(result.message()));
+                note(submitAbout,
+                     QStringLiteral("squeue failed, no submission: %1").arg(result.message()));
                 return;
             }
             QMultiHash<QString, QString> ids;
@@ -319,14 +344,16 @@ void LocalCluster::submitJob(const std::shared_ptr<SlurmJob> &job, const QString
                         m_transcript.submitted(next, finish);
                     } else {
                         m_transcript.submitFailed(finish, followUp.message());
-                        std::fprintf(stderr, "qelsimhost: sbatch: %s\n", qPrintable(followUp.message()));
+                        std::fprintf(stderr, "qelsimhost: sbatch: %s\n",
+                                     qPrintable(followUp.message()));
                     }
                 });
         });
 }
 
-void LocalCluster::run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-                       const QByteArray &input, int limitMs, std::function<void(const EngineResult &)> done)
+void LocalCluster::run(const QString &program, const QStringList &arguments,
+                       const QProcessEnvironment &environment, const QByteArray &input, int limitMs,
+                       std::function<void(const EngineResult &)> done)
 {
     if (isStopped())
         return;
@@ -397,16 +424,18 @@ QProcessEnvironment LocalCluster::slurmEnvironment(const QString &conf) const
 QString LocalCluster::clientConf(const QString &hostPort, QString *error)
 {
     static const QRegularExpression form(QRegularExpression::anchoredPattern(
-        QStringLiteral("([A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?)(?::(\\d{1,5}))?")));
+            QStringLiteral("([A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?)(?::(\\d{1,5}))?")));
     const QRegularExpressionMatch match = form.match(hostPort);
     const int port = match.captured(2).toInt();
     if (!match.hasMatch() || (!match.captured(2).isEmpty() && (port < 1 || port > 65535))) {
-        *error = QStringLiteral("the submit host %1 is not \"host\" or \"host:port\"").arg(JsonValues::quoted(hostPort));
+        *error = QStringLiteral("the submit host %1 is not \"host\" or \"host:port\"")
+                         .arg(JsonValues::quoted(hostPort));
         return QString();
     }
     QFile local(slurmConf());
     if (!m_clientConfs.isValid() || !local.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot write a client configuration for %1").arg(JsonValues::quoted(hostPort));
+        *error = QStringLiteral("cannot write a client configuration for %1")
+                         .arg(JsonValues::quoted(hostPort));
         return QString();
     }
     // The local configuration (its authentication above all), with that
@@ -419,7 +448,8 @@ QString LocalCluster::clientConf(const QString &hostPort, QString *error)
     text += "SlurmctldHost=" + match.captured(1).toLatin1() + '\n';
     if (!match.captured(2).isEmpty())
         text += "SlurmctldPort=" + QByteArray::number(port) + '\n';
-    const QString name = m_clientConfs.filePath(QStringLiteral("%1.conf").arg(QString(hostPort).replace(QLatin1Char(':'), QLatin1Char('_'))));
+    const QString name = m_clientConfs.filePath(QStringLiteral("%1.conf").arg(
+            QString(hostPort).replace(QLatin1Char(':'), QLatin1Char('_'))));
     QFile conf(name);
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate) || conf.write(text) != text.size()) {
         *error = QStringLiteral("cannot write %1: %2").arg(name, conf.errorString());

@@ -33,7 +33,8 @@ public:
     static QString defaultFolder();
 
     // `jobCommand` is what a submitted job runs, with sh.
-    LocalCluster(Transcript &transcript, const QString &folder, const QString &jobCommand, QObject *parent = nullptr);
+    LocalCluster(Transcript &transcript, const QString &folder, const QString &jobCommand,
+                 QObject *parent = nullptr);
     ~LocalCluster() override;
 
     void called(const QString &function, const std::vector<RYXValue> &args) override;
@@ -58,8 +59,9 @@ private:
     void requestQueueData(const QString &function, const std::vector<RYXValue> &args);
     void submitJob(const std::shared_ptr<SlurmJob> &job, const QStringList &dependencyIds);
 
-    void run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-             const QByteArray &input, int limitMs, std::function<void(const EngineResult &)> done);
+    void run(const QString &program, const QStringList &arguments,
+             const QProcessEnvironment &environment, const QByteArray &input, int limitMs,
+             std::function<void(const EngineResult &)> done);
     void answerLater(const QString &function, const ClusterAnswer &answer);
     void note(const QString &about, const QString &message);
 

@@ -17,7 +17,8 @@ int main(int argc, char *argv[])
     QStringList pluginOption;
     std::vector<char *> qtArgv;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && (std::strcmp(argv[i], "--plugin") == 0 || std::strcmp(argv[i], "-plugin") == 0)) {
+        if (i > 0
+            && (std::strcmp(argv[i], "--plugin") == 0 || std::strcmp(argv[i], "-plugin") == 0)) {
             pluginOption << QStringLiteral("--plugin");
             if (i + 1 < argc)
                 pluginOption << QString::fromLocal8Bit(argv[++i]);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "pluginloader.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,8 @@ QStringList PluginLoader::defaultPaths()
 {
     const QDir here(QCoreApplication::applicationDirPath());
     return { here.filePath(QStringLiteral(QELSIM_PLUGIN_FILE)),
-             QDir::cleanPath(here.filePath(QStringLiteral(QELSIM_PLUGIN_RELDIR "/" QELSIM_PLUGIN_FILE))) };
+             QDir::cleanPath(
+                     here.filePath(QStringLiteral(QELSIM_PLUGIN_RELDIR "/" QELSIM_PLUGIN_FILE))) };
 }
 
 bool PluginLoader::load(const QString &path)
@@ -29,7 +31,8 @@ bool PluginLoader::load(const QString &path)
     }
     m_library.setFileName(file.absoluteFilePath());
     if (!m_library.load()) {
-        m_error = QStringLiteral("cannot load the plug-in %1: %2").arg(path, m_library.errorString());
+        m_error =
+                QStringLiteral("cannot load the plug-in %1: %2").arg(path, m_library.errorString());
         return false;
     }
     struct Export
@@ -46,7 +49,8 @@ bool PluginLoader::load(const QString &path)
     for (const Export &e : exports) {
         *e.slot = m_library.resolve(e.name);
         if (!*e.slot) {
-            m_error = QStringLiteral("the plug-in %1 has no export %2").arg(path, QLatin1String(e.name));
+            m_error = QStringLiteral("the plug-in %1 has no export %2")
+                              .arg(path, QLatin1String(e.name));
             return false;
         }
     }

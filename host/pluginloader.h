@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef PLUGINLOADER_H
 #define PLUGINLOADER_H
 

@@ -11,7 +11,8 @@
 
 #include <climits>
 
-const QStringList Scenario::windowClasses = { QStringLiteral("QelSimSetup"), QStringLiteral("QelAdvancedSimSetup") };
+const QStringList Scenario::windowClasses = { QStringLiteral("QelSimSetup"),
+                                              QStringLiteral("QelAdvancedSimSetup") };
 
 namespace {
 
@@ -21,7 +22,7 @@ struct ActionRule
 {
     const char *name;
     Action action;
-    const char *companion;     // the member that goes with it, or null
+    const char *companion; // the member that goes with it, or null
     const char *companionKind; // "string" or "boolean"
 };
 
@@ -42,7 +43,7 @@ const ActionRule actionRules[] = {
 };
 
 // The standard buttons by the names steps use.
-template <class Button>
+template<class Button>
 struct ButtonName
 {
     const char *name;
@@ -74,13 +75,15 @@ QString choices(const QStringList &names)
 bool readMilliseconds(const QCborValue &json, int *ms)
 {
     qint64 value = 0;
-    if (JsonReader::wholeNumber(json, &value) != JsonReader::Number::Whole || value < 0 || value > INT_MAX)
+    if (JsonReader::wholeNumber(json, &value) != JsonReader::Number::Whole || value < 0
+        || value > INT_MAX)
         return false;
     *ms = int(value);
     return true;
 }
 
-bool readParam(const QCborMap &object, const QString &where, std::optional<RYXValue> *param, QString *error)
+bool readParam(const QCborMap &object, const QString &where, std::optional<RYXValue> *param,
+               QString *error)
 {
     if (!object.contains(QLatin1String("param")))
         return true;
@@ -92,7 +95,7 @@ bool readParam(const QCborMap &object, const QString &where, std::optional<RYXVa
 }
 
 // The button of that name in `table`, with an error listing the names.
-template <class Button, std::size_t N>
+template<class Button, std::size_t N>
 bool readButton(const ButtonName<Button> (&table)[N], const QString &action, const QString &name,
                 const QString &where, Button *button, QString *error)
 {
@@ -105,23 +108,27 @@ bool readButton(const ButtonName<Button> (&table)[N], const QString &action, con
         names << QLatin1String(entry.name);
     }
     *error = QStringLiteral("%1: %2 takes one of %3, not %4")
-                 .arg(where, JsonValues::quoted(action), choices(names), JsonValues::quoted(name));
+                     .arg(where, JsonValues::quoted(action), choices(names),
+                          JsonValues::quoted(name));
     return false;
 }
 
-bool parseAnswer(const QCborValue &json, const QString &where, ScenarioAnswer *answer, QString *error)
+bool parseAnswer(const QCborValue &json, const QString &where, ScenarioAnswer *answer,
+                 QString *error)
 {
     if (!json.isMap()) {
         *error = QStringLiteral("%1: an answer is an object {\"command\": NAME, \"param\": VALUE,"
                                 " \"after\": \"during\" or milliseconds}")
-                     .arg(where);
+                         .arg(where);
         return false;
     }
     const QCborMap object = json.toMap();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it.key().toString() != QLatin1String("command") && it.key().toString() != QLatin1String("param")
+        if (it.key().toString() != QLatin1String("command")
+            && it.key().toString() != QLatin1String("param")
             && it.key().toString() != QLatin1String("after")) {
-            *error = QStringLiteral("%1: unknown member %2").arg(where, JsonValues::quoted(it.key().toString()));
+            *error = QStringLiteral("%1: unknown member %2")
+                             .arg(where, JsonValues::quoted(it.key().toString()));
             return false;
         }
     }
@@ -137,36 +144,43 @@ bool parseAnswer(const QCborValue &json, const QString &where, ScenarioAnswer *a
     } else if (readMilliseconds(after, &answer->afterMs)) {
         answer->during = false;
     } else {
-        *error = QStringLiteral("%1: \"after\" must be \"during\" or a whole number of milliseconds").arg(where);
+        *error =
+                QStringLiteral("%1: \"after\" must be \"during\" or a whole number of milliseconds")
+                        .arg(where);
         return false;
     }
     return readParam(object, where + QLatin1String(".param"), &answer->param, error);
 }
 
-bool parseAnswers(const QCborValue &json, QMap<QString, QList<ScenarioAnswer>> *answers, QString *error)
+bool parseAnswers(const QCborValue &json, QMap<QString, QList<ScenarioAnswer>> *answers,
+                  QString *error)
 {
     if (!json.isMap()) {
-        *error = QStringLiteral("\"answers\" must be an object that maps host functions to answers");
+        *error =
+                QStringLiteral("\"answers\" must be an object that maps host functions to answers");
         return false;
     }
     const QCborMap object = json.toMap();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString where = QStringLiteral("answer for %1").arg(JsonValues::quoted(it.key().toString()));
+        const QString where =
+                QStringLiteral("answer for %1").arg(JsonValues::quoted(it.key().toString()));
         if (!HostFunctionNames::all().contains(it.key().toString())) {
             *error = QStringLiteral("%1: no such host function (the host has %2)")
-                         .arg(where, choices(HostFunctionNames::all()));
+                             .arg(where, choices(HostFunctionNames::all()));
             return false;
         }
         QList<ScenarioAnswer> list;
         if (it.value().isArray()) {
             const QCborArray array = it.value().toArray();
             if (array.isEmpty()) {
-                *error = QStringLiteral("%1: an empty array; leave the function out instead").arg(where);
+                *error = QStringLiteral("%1: an empty array; leave the function out instead")
+                                 .arg(where);
                 return false;
             }
             for (qsizetype i = 0; i < array.size(); ++i) {
                 ScenarioAnswer answer;
-                if (!parseAnswer(array.at(i), QStringLiteral("%1[%2]").arg(where).arg(i), &answer, error))
+                if (!parseAnswer(array.at(i), QStringLiteral("%1[%2]").arg(where).arg(i), &answer,
+                                 error))
                     return false;
                 list.append(answer);
             }
@@ -182,8 +196,8 @@ bool parseAnswers(const QCborValue &json, QMap<QString, QList<ScenarioAnswer>> *
 }
 
 // The value of the action member, checked for its kind.
-bool readTarget(const ActionRule &rule, const QCborValue &value, const QString &where, ScenarioStep *step,
-                QString *error)
+bool readTarget(const ActionRule &rule, const QCborValue &value, const QString &where,
+                ScenarioStep *step, QString *error)
 {
     const QString name = QLatin1String(rule.name);
     if (rule.action == Action::Wait) {
@@ -199,7 +213,8 @@ bool readTarget(const ActionRule &rule, const QCborValue &value, const QString &
         return false;
     }
     if (!value.isString() || value.toString().isEmpty()) {
-        *error = QStringLiteral("%1: %2 takes a non-empty string").arg(where, JsonValues::quoted(name));
+        *error = QStringLiteral("%1: %2 takes a non-empty string")
+                         .arg(where, JsonValues::quoted(name));
         return false;
     }
     step->target = value.toString();
@@ -209,14 +224,16 @@ bool readTarget(const ActionRule &rule, const QCborValue &value, const QString &
         return readButton(boxButtons, name, step->target, where, &step->boxButton, error);
     if (rule.action == Action::Close && !Scenario::windowClasses.contains(step->target)) {
         *error = QStringLiteral("%1: %2 takes one of %3, not %4")
-                     .arg(where, JsonValues::quoted(name), choices(Scenario::windowClasses),
-                          JsonValues::quoted(step->target));
+                         .arg(where, JsonValues::quoted(name), choices(Scenario::windowClasses),
+                              JsonValues::quoted(step->target));
         return false;
     }
     if (rule.action == Action::Key) {
-        const QKeySequence sequence = QKeySequence::fromString(step->target, QKeySequence::PortableText);
+        const QKeySequence sequence =
+                QKeySequence::fromString(step->target, QKeySequence::PortableText);
         if (sequence.count() != 1 || keyCombinationAt(sequence, 0).key() == Qt::Key_unknown) {
-            *error = QStringLiteral("%1: %2 is not a key (for instance \"Escape\")").arg(where, JsonValues::quoted(step->target));
+            *error = QStringLiteral("%1: %2 is not a key (for instance \"Escape\")")
+                             .arg(where, JsonValues::quoted(step->target));
             return false;
         }
         step->key = keyCombinationAt(sequence, 0);
@@ -229,7 +246,8 @@ bool parseStep(const QCborValue &json, int number, ScenarioStep *step, QString *
     const QString where = QStringLiteral("step %1").arg(number);
     step->number = number;
     if (!json.isMap()) {
-        *error = QStringLiteral("%1: a step is an object such as {\"click\": \"okButton\"}").arg(where);
+        *error = QStringLiteral("%1: a step is an object such as {\"click\": \"okButton\"}")
+                         .arg(where);
         return false;
     }
     const QCborMap object = json.toMap();
@@ -239,7 +257,7 @@ bool parseStep(const QCborValue &json, int number, ScenarioStep *step, QString *
             continue;
         if (rule) {
             *error = QStringLiteral("%1: two actions, \"%2\" and \"%3\"")
-                         .arg(where, QLatin1String(rule->name), QLatin1String(candidate.name));
+                             .arg(where, QLatin1String(rule->name), QLatin1String(candidate.name));
             return false;
         }
         rule = &candidate;
@@ -252,8 +270,11 @@ bool parseStep(const QCborValue &json, int number, ScenarioStep *step, QString *
         return false;
     }
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it.key().toString() != QLatin1String(rule->name) && (!rule->companion || it.key().toString() != QLatin1String(rule->companion))) {
-            *error = QStringLiteral("%1: unknown member %2 beside \"%3\"").arg(where, JsonValues::quoted(it.key().toString()), QLatin1String(rule->name));
+        if (it.key().toString() != QLatin1String(rule->name)
+            && (!rule->companion || it.key().toString() != QLatin1String(rule->companion))) {
+            *error = QStringLiteral("%1: unknown member %2 beside \"%3\"")
+                             .arg(where, JsonValues::quoted(it.key().toString()),
+                                  QLatin1String(rule->name));
             return false;
         }
     }
@@ -268,8 +289,8 @@ bool parseStep(const QCborValue &json, int number, ScenarioStep *step, QString *
     const bool isString = qstrcmp(rule->companionKind, "string") == 0;
     if (isString ? !companion.isString() : !companion.isBool()) {
         *error = QStringLiteral("%1: \"%2\" needs \"%3\" (a %4)")
-                     .arg(where, QLatin1String(rule->name), QLatin1String(rule->companion),
-                          QLatin1String(rule->companionKind));
+                         .arg(where, QLatin1String(rule->name), QLatin1String(rule->companion),
+                              QLatin1String(rule->companionKind));
         return false;
     }
     if (isString)
@@ -305,10 +326,12 @@ bool Scenario::parse(const QByteArray &json, QString *error)
 bool Scenario::parse(const QCborMap &scenario, QString *error)
 {
     for (auto it = scenario.begin(); it != scenario.end(); ++it) {
-        if (it.key().toString() != QLatin1String("answers") && it.key().toString() != QLatin1String("steps")
+        if (it.key().toString() != QLatin1String("answers")
+            && it.key().toString() != QLatin1String("steps")
             && it.key().toString() != QLatin1String("description")) {
-            *error = QStringLiteral("unknown member %1 (a scenario has \"description\", \"answers\" and \"steps\")")
-                         .arg(JsonValues::quoted(it.key().toString()));
+            *error = QStringLiteral("unknown member %1 (a scenario has \"description\", "
+                                    "\"answers\" and \"steps\")")
+                             .arg(JsonValues::quoted(it.key().toString()));
             return false;
         }
     }
@@ -319,7 +342,8 @@ bool Scenario::parse(const QCborMap &scenario, QString *error)
     }
     description = describing.toString();
     answers.clear();
-    if (scenario.contains(QLatin1String("answers")) && !parseAnswers(scenario.value(QLatin1String("answers")), &answers, error))
+    if (scenario.contains(QLatin1String("answers"))
+        && !parseAnswers(scenario.value(QLatin1String("answers")), &answers, error))
         return false;
     const QCborValue stepsJson = scenario.value(QLatin1String("steps"));
     if (!stepsJson.isArray()) {
@@ -343,15 +367,20 @@ QString Scenario::unknownCommand(const std::function<bool(const QString &)> &exi
         for (qsizetype i = 0; i < it.value().size(); ++i) {
             if (!exists(it.value().at(i).command)) {
                 const QString where = it.value().size() > 1
-                    ? QStringLiteral("answer for %1[%2]").arg(JsonValues::quoted(it.key())).arg(i)
-                    : QStringLiteral("answer for %1").arg(JsonValues::quoted(it.key()));
-                return QStringLiteral("%1: the plug-in has no command %2").arg(where, JsonValues::quoted(it.value().at(i).command));
+                        ? QStringLiteral("answer for %1[%2]")
+                                  .arg(JsonValues::quoted(it.key()))
+                                  .arg(i)
+                        : QStringLiteral("answer for %1").arg(JsonValues::quoted(it.key()));
+                return QStringLiteral("%1: the plug-in has no command %2")
+                        .arg(where, JsonValues::quoted(it.value().at(i).command));
             }
         }
     }
     for (const ScenarioStep &step : steps) {
         if (step.action == ScenarioStep::Action::Command && !exists(step.target))
-            return QStringLiteral("step %1: the plug-in has no command %2").arg(step.number).arg(JsonValues::quoted(step.target));
+            return QStringLiteral("step %1: the plug-in has no command %2")
+                    .arg(step.number)
+                    .arg(JsonValues::quoted(step.target));
     }
     return QString();
 }

@@ -29,18 +29,32 @@ struct ScenarioAnswer
 // One thing the host's script or the user does.
 struct ScenarioStep
 {
-    enum class Action { Command, Click, Button, Type, Choose, Check, Key, Close, Answer, Wait, Dump, Screenshot, Submit };
+    enum class Action {
+        Command,
+        Click,
+        Button,
+        Type,
+        Choose,
+        Check,
+        Key,
+        Close,
+        Answer,
+        Wait,
+        Dump,
+        Screenshot,
+        Submit
+    };
 
     Action action = Action::Wait;
-    int number = 0;   // counted from 1 in the scenario; 0 for steps the host adds itself
-    QString target;   // command, object name, button name, window class or path
-    QString text;     // of type and choose
+    int number = 0; // counted from 1 in the scenario; 0 for steps the host adds itself
+    QString target; // command, object name, button name, window class or path
+    QString text; // of type and choose
     bool checked = false;
     int ms = 0;
     QKeyCombination key;
     QDialogButtonBox::StandardButton dialogButton = QDialogButtonBox::NoButton; // of button
-    QMessageBox::StandardButton boxButton = QMessageBox::NoButton;              // of answer
-    std::optional<RYXValue> param;                                              // of command
+    QMessageBox::StandardButton boxButton = QMessageBox::NoButton; // of answer
+    std::optional<RYXValue> param; // of command
 
     static ScenarioStep command(const QString &name, const RYXValue &param);
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "scenariorunner.h"
 
 #include "clusterbackend.h"
@@ -28,7 +29,7 @@
 namespace {
 
 // The widget of that name that the user can reach, if it is a T.
-template <class T>
+template<class T>
 T *reachableAs(const WidgetFinder &finder, const QString &name, const char *what, QString *error)
 {
     QWidget *widget = finder.reachable(name, error);
@@ -36,7 +37,9 @@ T *reachableAs(const WidgetFinder &finder, const QString &name, const char *what
         return nullptr;
     T *typed = qobject_cast<T *>(widget);
     if (!typed)
-        *error = QStringLiteral("%1 is not %2 (it is a %3)").arg(JsonValues::quoted(name), QLatin1String(what), WidgetDump::className(widget));
+        *error = QStringLiteral("%1 is not %2 (it is a %3)")
+                         .arg(JsonValues::quoted(name), QLatin1String(what),
+                              WidgetDump::className(widget));
     return typed;
 }
 
@@ -44,15 +47,20 @@ constexpr int closedPollMs = 200;
 
 } // namespace
 
-ScenarioRunner::ScenarioRunner(HostBridge &bridge, Transcript &transcript, const WindowWatcher &watcher,
-                               QObject *parent)
-    : QObject(parent), m_bridge(bridge), m_transcript(transcript), m_watcher(watcher), m_finder(watcher)
+ScenarioRunner::ScenarioRunner(HostBridge &bridge, Transcript &transcript,
+                               const WindowWatcher &watcher, QObject *parent)
+    : QObject(parent),
+      m_bridge(bridge),
+      m_transcript(transcript),
+      m_watcher(watcher),
+      m_finder(watcher)
 {
     connect(&m_bridge, &HostBridge::answerFailed, this, &ScenarioRunner::fail);
     // A call the runtime refuses (calls nested too deep) did not happen,
     // although its caller goes on as if it had: the scenario fails with the
     // runtime's message.
-    ryxhost::setRefusalHandler([this](const std::string &message) { fail(QString::fromStdString(message)); });
+    ryxhost::setRefusalHandler(
+            [this](const std::string &message) { fail(QString::fromStdString(message)); });
     m_closedPoll.setInterval(closedPollMs);
     connect(&m_closedPoll, &QTimer::timeout, this, [this] {
         if (m_watcher.visibleWindows().isEmpty() && !m_bridge.cluster().isBusy())
@@ -101,7 +109,8 @@ void ScenarioRunner::runNext()
     m_current = step.number;
     // Due before the step runs: a step that opens a modal window returns only
     // when that window closes, and the next step has to run inside it.
-    QTimer::singleShot(step.action == ScenarioStep::Action::Wait ? step.ms : 0, this, &ScenarioRunner::runNext);
+    QTimer::singleShot(step.action == ScenarioStep::Action::Wait ? step.ms : 0, this,
+                       &ScenarioRunner::runNext);
     const QString error = perform(step);
     // Later steps may have run meanwhile, inside a window this one opened.
     if (!error.isEmpty())
@@ -112,19 +121,32 @@ QString ScenarioRunner::perform(const ScenarioStep &step)
 {
     using Action = ScenarioStep::Action;
     switch (step.action) {
-    case Action::Command: return command(step);
-    case Action::Click: return click(step);
-    case Action::Button: return button(step);
-    case Action::Type: return type(step);
-    case Action::Choose: return choose(step);
-    case Action::Check: return check(step);
-    case Action::Key: return key(step);
-    case Action::Close: return close(step);
-    case Action::Answer: return answer(step);
-    case Action::Wait: return QString();
-    case Action::Dump: return dump(step);
-    case Action::Screenshot: return screenshot(step);
-    case Action::Submit: return submit();
+    case Action::Command:
+        return command(step);
+    case Action::Click:
+        return click(step);
+    case Action::Button:
+        return button(step);
+    case Action::Type:
+        return type(step);
+    case Action::Choose:
+        return choose(step);
+    case Action::Check:
+        return check(step);
+    case Action::Key:
+        return key(step);
+    case Action::Close:
+        return close(step);
+    case Action::Answer:
+        return answer(step);
+    case Action::Wait:
+        return QString();
+    case Action::Dump:
+        return dump(step);
+    case Action::Screenshot:
+        return screenshot(step);
+    case Action::Submit:
+        return submit();
     }
     return QString();
 }
@@ -132,7 +154,8 @@ QString ScenarioRunner::perform(const ScenarioStep &step)
 QString ScenarioRunner::command(const ScenarioStep &step)
 {
     if (!m_bridge.callCommand(step.target, step.param))
-        return QStringLiteral("the runtime refused the call of %1").arg(JsonValues::quoted(step.target));
+        return QStringLiteral("the runtime refused the call of %1")
+                .arg(JsonValues::quoted(step.target));
     return QString();
 }
 
@@ -156,7 +179,8 @@ QString ScenarioRunner::button(const ScenarioStep &step)
             continue;
         const QString error = m_finder.whyUnreachable(pushButton, step.target);
         if (!error.isEmpty())
-            return QStringLiteral("%1 of %2: %3").arg(step.target, WidgetDump::className(front), error);
+            return QStringLiteral("%1 of %2: %3")
+                    .arg(step.target, WidgetDump::className(front), error);
         UserInput::click(pushButton);
         return QString();
     }
@@ -174,7 +198,9 @@ QString ScenarioRunner::type(const ScenarioStep &step)
     const QPointer<QLineEdit> guard(edit);
     UserInput::replaceText(edit, step.text);
     if (guard && edit->text() != step.text)
-        return QStringLiteral("%1 holds %2 after typing %3").arg(JsonValues::quoted(step.target), JsonValues::quoted(edit->text()), JsonValues::quoted(step.text));
+        return QStringLiteral("%1 holds %2 after typing %3")
+                .arg(JsonValues::quoted(step.target), JsonValues::quoted(edit->text()),
+                     JsonValues::quoted(step.text));
     return QString();
 }
 
@@ -190,8 +216,8 @@ QString ScenarioRunner::choose(const ScenarioStep &step)
         for (int i = 0; i < combo->count(); ++i)
             items << JsonValues::quoted(combo->itemText(i));
         return QStringLiteral("%1 has no item %2 (it has %3)")
-            .arg(JsonValues::quoted(step.target), JsonValues::quoted(step.text),
-                 items.isEmpty() ? QStringLiteral("none") : items.join(QLatin1String(", ")));
+                .arg(JsonValues::quoted(step.target), JsonValues::quoted(step.text),
+                     items.isEmpty() ? QStringLiteral("none") : items.join(QLatin1String(", ")));
     }
     // As when the user picks it from the pop-up list: the current item
     // changes first, then the combo box reports the item activated.
@@ -207,7 +233,8 @@ QString ScenarioRunner::choose(const ScenarioStep &step)
 QString ScenarioRunner::check(const ScenarioStep &step)
 {
     QString error;
-    auto *button = reachableAs<QAbstractButton>(m_finder, step.target, "a check box or radio button", &error);
+    auto *button = reachableAs<QAbstractButton>(m_finder, step.target,
+                                                "a check box or radio button", &error);
     if (!button)
         return error;
     if (!button->isCheckable())
@@ -218,7 +245,8 @@ QString ScenarioRunner::check(const ScenarioStep &step)
     UserInput::click(button);
     if (guard && button->isChecked() != step.checked)
         return QStringLiteral("clicking %1 does not make it %2")
-            .arg(JsonValues::quoted(step.target), step.checked ? QStringLiteral("checked") : QStringLiteral("unchecked"));
+                .arg(JsonValues::quoted(step.target),
+                     step.checked ? QStringLiteral("checked") : QStringLiteral("unchecked"));
     return QString();
 }
 
@@ -242,7 +270,8 @@ QString ScenarioRunner::close(const ScenarioStep &step)
         return QStringLiteral("%1 is not open").arg(step.target);
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != window)
-        return QStringLiteral("%1 is behind the modal window %2").arg(step.target, WidgetDump::className(modal));
+        return QStringLiteral("%1 is behind the modal window %2")
+                .arg(step.target, WidgetDump::className(modal));
     window->close();
     return QString();
 }
@@ -255,7 +284,7 @@ QString ScenarioRunner::answer(const ScenarioStep &step)
     QAbstractButton *pressed = box->button(step.boxButton);
     if (!pressed) {
         return QStringLiteral("the message box has no %1 button (it has %2)")
-            .arg(step.target, WindowWatcher::buttonTexts(box).join(QLatin1String(", ")));
+                .arg(step.target, WindowWatcher::buttonTexts(box).join(QLatin1String(", ")));
     }
     const QString error = m_finder.whyUnreachable(pressed, step.target);
     if (!error.isEmpty())
@@ -266,8 +295,9 @@ QString ScenarioRunner::answer(const ScenarioStep &step)
 
 QString ScenarioRunner::dump(const ScenarioStep &step)
 {
-    QWidget *widget = Scenario::windowClasses.contains(step.target) ? m_finder.windowOfClass(step.target)
-                                                                    : m_finder.anyNamed(step.target);
+    QWidget *widget = Scenario::windowClasses.contains(step.target)
+            ? m_finder.windowOfClass(step.target)
+            : m_finder.anyNamed(step.target);
     if (!widget)
         return QStringLiteral("no widget %1").arg(JsonValues::quoted(step.target));
     m_transcript.widget(WidgetDump::of(widget, step.target));
@@ -282,7 +312,8 @@ QString ScenarioRunner::screenshot(const ScenarioStep &step)
     const QFileInfo file(step.target);
     QDir().mkpath(file.absolutePath());
     if (!front->grab().save(file.filePath(), "PNG"))
-        return QStringLiteral("cannot write the screenshot %1").arg(JsonValues::quoted(step.target));
+        return QStringLiteral("cannot write the screenshot %1")
+                .arg(JsonValues::quoted(step.target));
     return QString();
 }
 

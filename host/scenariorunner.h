@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef SCENARIORUNNER_H
 #define SCENARIORUNNER_H
 
@@ -21,7 +22,7 @@ class ScenarioRunner : public QObject
     Q_OBJECT
 public:
     enum class End {
-        AfterLastStep,     // a scenario never waits for a person
+        AfterLastStep, // a scenario never waits for a person
         WhenWindowsClosed, // a person works with what the steps opened
     };
 

@@ -19,7 +19,8 @@ bool split(const QString &text, QStringList *words, QString *error)
         } else if (c == QLatin1Char('\'')) {
             const qsizetype end = text.indexOf(QLatin1Char('\''), i + 1);
             if (end < 0) {
-                *error = QStringLiteral("the single quote at character %1 is not closed").arg(i + 1);
+                *error =
+                        QStringLiteral("the single quote at character %1 is not closed").arg(i + 1);
                 return false;
             }
             word += text.mid(i + 1, end - i - 1);
@@ -29,7 +30,8 @@ bool split(const QString &text, QStringList *words, QString *error)
             const qsizetype start = i;
             for (++i;; ++i) {
                 if (i >= length) {
-                    *error = QStringLiteral("the double quote at character %1 is not closed").arg(start + 1);
+                    *error = QStringLiteral("the double quote at character %1 is not closed")
+                                     .arg(start + 1);
                     return false;
                 }
                 const QChar d = text.at(i);
@@ -41,8 +43,8 @@ bool split(const QString &text, QStringList *words, QString *error)
                         ++i;
                         continue;
                     }
-                    if (next == QLatin1Char('$') || next == QLatin1Char('`') || next == QLatin1Char('"')
-                        || next == QLatin1Char('\\')) {
+                    if (next == QLatin1Char('$') || next == QLatin1Char('`')
+                        || next == QLatin1Char('"') || next == QLatin1Char('\\')) {
                         word += next;
                         ++i;
                         continue;

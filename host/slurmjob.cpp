@@ -22,7 +22,9 @@ struct Reader
     {
         const QJsonValue value = record.at(index);
         if (!value.isArray() || value.toArray().size() < size) {
-            *error = QStringLiteral("the saved settings lack their list %1 of %2 elements").arg(index).arg(size);
+            *error = QStringLiteral("the saved settings lack their list %1 of %2 elements")
+                             .arg(index)
+                             .arg(size);
             return false;
         }
         *out = value.toArray();
@@ -70,11 +72,12 @@ bool SlurmJob::read(const QJsonArray &record, QString *error)
         }
     } else if (startMode == startAfterJobs) {
         static const QRegularExpression list(QRegularExpression::anchoredPattern(
-            QStringLiteral("\\s*\\[(\\s*'[^',]+'\\s*,)*\\s*'[^',]+'\\s*\\]\\s*")));
+                QStringLiteral("\\s*\\[(\\s*'[^',]+'\\s*,)*\\s*'[^',]+'\\s*\\]\\s*")));
         static const QRegularExpression name(QStringLiteral("'([^',]+)'"));
         const QString jobs = text(job, 3);
         if (!list.match(jobs).hasMatch()) {
-            *error = QStringLiteral("the jobs to wait for are not a list like ['j1','j2']: %1").arg(jobs);
+            *error = QStringLiteral("the jobs to wait for are not a list like ['j1','j2']: %1")
+                             .arg(jobs);
             return false;
         }
         for (auto it = name.globalMatch(jobs); it.hasNext();)
@@ -92,7 +95,8 @@ bool SlurmJob::read(const QJsonArray &record, QString *error)
     return true;
 }
 
-QStringList SlurmJob::arguments(const QStringList &dependencyIds, const QString &folder, const QString &command) const
+QStringList SlurmJob::arguments(const QStringList &dependencyIds, const QString &folder,
+                                const QString &command) const
 {
     QStringList args{ QStringLiteral("--parsable") };
     if (!m_name.isEmpty())
@@ -113,7 +117,8 @@ QStringList SlurmJob::arguments(const QStringList &dependencyIds, const QString 
     // The person's own options; the job's output and command come after
     // them, so that they stay the host's.
     args << m_resources;
-    args << QStringLiteral("--chdir=") + folder << QStringLiteral("--output=") + folder + QStringLiteral("/%j.out")
+    args << QStringLiteral("--chdir=") + folder
+         << QStringLiteral("--output=") + folder + QStringLiteral("/%j.out")
          << QStringLiteral("--wrap=") + command;
     return args;
 }
@@ -136,11 +141,12 @@ QStringList SlurmJob::finishArguments(const QString &jobId, const QString &folde
 QString SlurmJob::slurmTime(const QString &text)
 {
     static const QRegularExpression dateTime(QRegularExpression::anchoredPattern(
-        QStringLiteral("(\\d{4}-\\d{2}-\\d{2})[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?")));
+            QStringLiteral("(\\d{4}-\\d{2}-\\d{2})[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?")));
     const QRegularExpressionMatch match = dateTime.match(text);
     if (!match.hasMatch())
         return text;
     const QString seconds = match.captured(4).isEmpty() ? QStringLiteral("00") : match.captured(4);
     return QStringLiteral("%1T%2:%3:%4")
-        .arg(match.captured(1), match.captured(2).rightJustified(2, QLatin1Char('0')), match.captured(3), seconds);
+            .arg(match.captured(1), match.captured(2).rightJustified(2, QLatin1Char('0')),
+                 match.captured(3), seconds);
 }

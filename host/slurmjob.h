@@ -24,7 +24,8 @@ public:
     // sbatch's arguments: the job waits for `dependencyIds` (the ids of
     // afterJobNames(), or a name Slurm does not know, left for sbatch to
     // refuse), writes its output into `folder`, and runs `command` with sh.
-    QStringList arguments(const QStringList &dependencyIds, const QString &folder, const QString &command) const;
+    QStringList arguments(const QStringList &dependencyIds, const QString &folder,
+                          const QString &command) const;
 
     // The follow-up job that runs the shell command at finish after the job
     // `jobId`; empty when the dialog asked for none.

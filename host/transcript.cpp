@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "transcript.h"
 
 #include <QJsonArray>
@@ -20,7 +21,7 @@ void traceHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 
 } // namespace
 
-Transcript::Transcript(std::FILE *out) : m_out(out) {}
+Transcript::Transcript(std::FILE *out) : m_out(out) { }
 
 Transcript::~Transcript()
 {
@@ -45,20 +46,23 @@ void Transcript::call(const QString &function, const std::vector<RYXValue> &args
     QJsonArray values;
     for (const RYXValue &arg : args)
         values.append(JsonValues::toJson(arg));
-    write(QStringLiteral("call"), { { QStringLiteral("function"), function }, { QStringLiteral("args"), values } });
+    write(QStringLiteral("call"),
+          { { QStringLiteral("function"), function }, { QStringLiteral("args"), values } });
 }
 
 void Transcript::returned(const QString &command, const RYXValue &value)
 {
     write(QStringLiteral("return"),
-          { { QStringLiteral("command"), command }, { QStringLiteral("value"), JsonValues::toJson(value) } });
+          { { QStringLiteral("command"), command },
+            { QStringLiteral("value"), JsonValues::toJson(value) } });
 }
 
 void Transcript::box(const QString &title, const QString &text, const QStringList &buttons)
 {
-    write(QStringLiteral("box"), { { QStringLiteral("title"), title },
-                                   { QStringLiteral("text"), text },
-                                   { QStringLiteral("buttons"), QJsonArray::fromStringList(buttons) } });
+    write(QStringLiteral("box"),
+          { { QStringLiteral("title"), title },
+            { QStringLiteral("text"), text },
+            { QStringLiteral("buttons"), QJsonArray::fromStringList(buttons) } });
 }
 
 void Transcript::trace(const QString &text)
@@ -73,25 +77,29 @@ void Transcript::widget(const JsonValues::Fields &fields)
 
 void Transcript::error(int step, const QString &message)
 {
-    write(QStringLiteral("error"), { { QStringLiteral("step"), step }, { QStringLiteral("message"), message } });
+    write(QStringLiteral("error"),
+          { { QStringLiteral("step"), step }, { QStringLiteral("message"), message } });
 }
 
 void Transcript::cluster(const QString &about, const QString &message)
 {
-    write(QStringLiteral("cluster"), { { QStringLiteral("about"), about }, { QStringLiteral("message"), message } });
+    write(QStringLiteral("cluster"),
+          { { QStringLiteral("about"), about }, { QStringLiteral("message"), message } });
 }
 
 void Transcript::submitFailed(const QStringList &args, const QString &message)
 {
-    write(QStringLiteral("cluster"), { { QStringLiteral("about"), QStringLiteral("submit") },
-                                       { QStringLiteral("message"), message },
-                                       { QStringLiteral("args"), QJsonArray::fromStringList(args) } });
+    write(QStringLiteral("cluster"),
+          { { QStringLiteral("about"), QStringLiteral("submit") },
+            { QStringLiteral("message"), message },
+            { QStringLiteral("args"), QJsonArray::fromStringList(args) } });
 }
 
 void Transcript::submitted(const QString &job, const QStringList &args)
 {
     write(QStringLiteral("submitted"),
-          { { QStringLiteral("job"), job }, { QStringLiteral("args"), QJsonArray::fromStringList(args) } });
+          { { QStringLiteral("job"), job },
+            { QStringLiteral("args"), QJsonArray::fromStringList(args) } });
 }
 
 void Transcript::close()

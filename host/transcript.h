@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef TRANSCRIPT_H
 #define TRANSCRIPT_H
 

@@ -64,7 +64,8 @@ void UserInput::replaceText(QLineEdit *edit, const QString &text)
     }
     for (const char32_t codePoint : text.toUcs4()) {
         const QString character = QString::fromUcs4(&codePoint, 1);
-        const int key = codePoint < 0x80 ? character.toUpper().at(0).unicode() : int(Qt::Key_unknown);
+        const int key =
+                codePoint < 0x80 ? character.toUpper().at(0).unicode() : int(Qt::Key_unknown);
         pressKey(edit, QKeyCombination(Qt::Key(key)), character);
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef WIDGETDUMP_H
 #define WIDGETDUMP_H
 

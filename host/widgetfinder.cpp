@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "widgetfinder.h"
 
 #include "jsonvalues.h"
@@ -51,8 +52,9 @@ QWidget *WidgetFinder::reachable(const QString &name, QString *error) const
             return error->isEmpty() ? widget : nullptr;
         }
     }
-    *error = hidden ? QStringLiteral("%1 is not visible").arg(JsonValues::quoted(name))
-                    : QStringLiteral("no widget %1 in a visible window").arg(JsonValues::quoted(name));
+    *error = hidden
+            ? QStringLiteral("%1 is not visible").arg(JsonValues::quoted(name))
+            : QStringLiteral("no widget %1 in a visible window").arg(JsonValues::quoted(name));
     return nullptr;
 }
 
@@ -81,7 +83,8 @@ QString WidgetFinder::whyUnreachable(const QWidget *widget, const QString &name)
         return QStringLiteral("%1 is not visible").arg(JsonValues::quoted(name));
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && widget->window() != modal)
-        return QStringLiteral("%1 is behind the modal window %2").arg(JsonValues::quoted(name), WidgetDump::className(modal));
+        return QStringLiteral("%1 is behind the modal window %2")
+                .arg(JsonValues::quoted(name), WidgetDump::className(modal));
     if (!widget->isEnabled())
         return QStringLiteral("%1 is disabled").arg(JsonValues::quoted(name));
     return QString();

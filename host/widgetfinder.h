@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef WIDGETFINDER_H
 #define WIDGETFINDER_H
 
@@ -12,7 +13,7 @@ class WindowWatcher;
 class WidgetFinder
 {
 public:
-    explicit WidgetFinder(const WindowWatcher &watcher) : m_watcher(watcher) {}
+    explicit WidgetFinder(const WindowWatcher &watcher) : m_watcher(watcher) { }
 
     // A widget the user can work with: found, visible, enabled and not behind
     // a modal window. Null with *error saying why not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef WINDOWWATCHER_H
 #define WINDOWWATCHER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "commands.h"
 
 #include "qeladvancedsimsetup.h"
@@ -99,7 +100,10 @@ const RyxCommandEntry entries[] = {
     { "zedazo_deSetup_notifyClusterStarted", 0, notifyClusterStarted, { 0, 0, 0, 0 } },
     { "zedazo_deSetup_notifyClusterStopped", 0, acknowledge, { 0, 0, 0, 0 } },
     { "zedazo_deSetup_provideClusterHostData", 0, provideClusterHostData, { 0, 0, 0, 0 } },
-    { "zedazo_deSetup_provideSimClusterQueuesData", 0, provideSimClusterQueuesData, { 0, 0, 0, 0 } },
+    { "zedazo_deSetup_provideSimClusterQueuesData",
+      0,
+      provideSimClusterQueuesData,
+      { 0, 0, 0, 0 } },
     { "zedazo_deSetup_notifyDistributedCheckResult", 0, acknowledge, { 0, 0, 0, 0 } },
     { "zedazo_deSetup_warningDialog", 0, warningDialog, { 0, 0, 0, 0 } },
 };
@@ -107,5 +111,8 @@ const RyxCommandEntry entries[] = {
 } // namespace
 
 const RyxCommandTable qelSimDlgsCommandTable = {
-    "CmdOp", "RYX", entries, sizeof entries / sizeof entries[0],
+    "CmdOp",
+    "RYX",
+    entries,
+    sizeof entries / sizeof entries[0],
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef COMMANDS_H
 #define COMMANDS_H
 

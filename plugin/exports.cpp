@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "exports.h"
 
 #include "commands.h"
@@ -29,7 +30,8 @@ void keepLoaded()
         return;
 #if defined(_WIN32)
     HMODULE self = nullptr;
-    kept = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+    kept = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS
+                                      | GET_MODULE_HANDLE_EX_FLAG_PIN,
                               reinterpret_cast<LPCWSTR>(&keepLoaded), &self);
 #else
     Dl_info info;

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef EXPORTS_H
 #define EXPORTS_H
 
 #include "ryxregistry.h"
 
 #if defined(_WIN32)
-#  define QELSIMDLGS_EXPORT __declspec(dllexport)
+#define QELSIMDLGS_EXPORT __declspec(dllexport)
 #else
-#  define QELSIMDLGS_EXPORT __attribute__((visibility("default")))
+#define QELSIMDLGS_EXPORT __attribute__((visibility("default")))
 #endif
 
 // The library's doors to the host, under plain unmangled names.

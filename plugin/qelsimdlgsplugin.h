@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef QELSIMDLGSPLUGIN_H
 #define QELSIMDLGSPLUGIN_H
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "callryx.h"
 
 #include "ryxhost.h"
 #include "ryxruntime_p.h"
 
-CallRYX::CallRYX(const char *functionName) : m_name(functionName ? functionName : "") {}
+CallRYX::CallRYX(const char *functionName) : m_name(functionName ? functionName : "") { }
 
 CallRYX::~CallRYX() = default;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "listryxvalue.h"
 
 #include "ryxruntime_p.h"
@@ -35,7 +36,10 @@ void append(RyxRawValue raw, RyxNodePtr item)
 
 } // namespace
 
-ListRYXValue::ListRYXValue() : RYXValue(RyxRuntime::instance().newHandle(std::make_shared<RyxNode>())) {}
+ListRYXValue::ListRYXValue()
+    : RYXValue(RyxRuntime::instance().newHandle(std::make_shared<RyxNode>()))
+{
+}
 
 int ListRYXValue::get_length() const
 {

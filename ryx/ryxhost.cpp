@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "ryxhost.h"
 
 #include "ryxruntime_p.h"

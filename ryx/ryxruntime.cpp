@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "ryxruntime_p.h"
 
 #include <algorithm>
@@ -62,8 +63,9 @@ const RyxRuntime::Slot *RyxRuntime::find(RyxRawValue raw) const
         return nullptr;
     if (m_lastFound < m_slots.size() && m_slots[m_lastFound].raw == raw)
         return m_slots[m_lastFound].node ? &m_slots[m_lastFound] : nullptr;
-    const auto it = std::lower_bound(m_slots.begin(), m_slots.end(), raw,
-                                     [](const Slot &slot, RyxRawValue value) { return slot.raw < value; });
+    const auto it =
+            std::lower_bound(m_slots.begin(), m_slots.end(), raw,
+                             [](const Slot &slot, RyxRawValue value) { return slot.raw < value; });
     if (it == m_slots.end() || it->raw != raw || !it->node)
         return nullptr;
     m_lastFound = std::size_t(it - m_slots.begin());
@@ -123,7 +125,8 @@ void RyxRuntime::releaseHandle(RyxRawValue raw)
         m_slots.pop_back();
     const std::size_t released = m_slots.size() - m_live;
     if (released > m_live + 64) {
-        m_slots.erase(std::remove_if(m_slots.begin(), m_slots.end(), [](const Slot &s) { return !s.node; }),
+        m_slots.erase(std::remove_if(m_slots.begin(), m_slots.end(),
+                                     [](const Slot &s) { return !s.node; }),
                       m_slots.end());
     }
 }
@@ -274,7 +277,7 @@ bool RyxRuntime::mayCall(const char *what, const std::string &name)
     if (m_depth < ryxhost::maxCallDepth)
         return true;
     const std::string message = std::string("ryx: call of ") + what + " " + name
-        + " refused: calls nest deeper than " + std::to_string(ryxhost::maxCallDepth);
+            + " refused: calls nest deeper than " + std::to_string(ryxhost::maxCallDepth);
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
     // Held here, so a handler that replaces itself while it runs stays alive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef RYXRUNTIME_P_H
 #define RYXRUNTIME_P_H
 
@@ -66,13 +67,17 @@ public:
     bool registerTable(const RyxCommandTable *table);
     bool hasCommand(const std::string &name) const;
     std::vector<std::string> commandNames() const;
-    bool callCommand(const std::string &name, const std::vector<RYXValue> &params, RYXValue *result);
+    bool callCommand(const std::string &name, const std::vector<RYXValue> &params,
+                     RYXValue *result);
 
     void setFunction(const std::string &name, ryxhost::Function function);
     RYXValue callFunction(const std::string &name, const std::vector<RYXValue> &args);
 
     int callDepth() const { return m_depth; }
-    void setRefusalHandler(ryxhost::RefusalHandler handler) { m_refusalHandler = std::move(handler); }
+    void setRefusalHandler(ryxhost::RefusalHandler handler)
+    {
+        m_refusalHandler = std::move(handler);
+    }
     void reset();
 
 private:

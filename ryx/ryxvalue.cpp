@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "ryxvalue.h"
 
 #include "ryxruntime_p.h"
 
-RYXValue::RYXValue() : m_raw(0) {}
+RYXValue::RYXValue() : m_raw(0) { }
 
-RYXValue::RYXValue(const RYXValue &other) : m_raw(RyxRuntime::instance().copyHandle(other.m_raw)) {}
+RYXValue::RYXValue(const RYXValue &other)
+    : m_raw(RyxRuntime::instance().copyHandle(other.m_raw)) { }
 
 RYXValue &RYXValue::operator=(const RYXValue &other)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef HOSTTEXT_H
 #define HOSTTEXT_H
 

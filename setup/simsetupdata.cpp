@@ -15,8 +15,8 @@ const char *const wrongLengthMessage = "Wrong number of Qelion Sim Setup paramet
 const char *const singleJobType = QT_TRANSLATE_NOOP("SimSetupData", "Single Job");
 constexpr int topListLength = 5;
 constexpr int textBufferSize = 2048;
-const char *const textTooLongMessage =
-    "Qelion Sim Setup: a text of %zu bytes is longer than the %lld bytes a setting holds; it is read as empty.\n";
+const char *const textTooLongMessage = "Qelion Sim Setup: a text of %zu bytes is longer than the "
+                                       "%lld bytes a setting holds; it is read as empty.\n";
 
 // Check states arrive as any number and are kept as Qt check states.
 int checkState(int value)
@@ -54,7 +54,8 @@ qsizetype bytesIn(const RYXValue &value, char *buffer, const char **bytes)
         }
     }
     if (length > std::size_t(SimSetupData::maxTextBytes)) {
-        std::fprintf(stderr, textTooLongMessage, length, static_cast<long long>(SimSetupData::maxTextBytes));
+        std::fprintf(stderr, textTooLongMessage, length,
+                     static_cast<long long>(SimSetupData::maxTextBytes));
         std::fflush(stderr);
         return -1;
     }
@@ -116,7 +117,8 @@ ListRYXValue textList(const QList<HostText> &entries)
 }
 
 // The entry of `entries` with this text, the one at `position` first.
-const HostText *entryWithText(const QList<HostText> &entries, const QString &text, qsizetype position)
+const HostText *entryWithText(const QList<HostText> &entries, const QString &text,
+                              qsizetype position)
 {
     if (position >= 0 && position < entries.size() && entries[position].text() == text)
         return &entries[position];
@@ -264,7 +266,8 @@ void SimSetupData::reconcileQueue()
 
 int SimSetupData::remoteHostIndex() const
 {
-    return m_remoteHostIndex != unknownIndex ? m_remoteHostIndex : placeOf(m_remoteHostList, m_remoteHost.text());
+    return m_remoteHostIndex != unknownIndex ? m_remoteHostIndex
+                                             : placeOf(m_remoteHostList, m_remoteHost.text());
 }
 
 int SimSetupData::queueIndex() const

@@ -51,14 +51,16 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
         connect(button, &QRadioButton::clicked, modeMapper, qOverload<>(&QSignalMapper::map));
         modeMapper->setMapping(button, page);
     }
-    connect(modeMapper, &QSignalMapper::mappedInt, ui->stackedWidget, &QStackedWidget::setCurrentIndex);
+    connect(modeMapper, &QSignalMapper::mappedInt, ui->stackedWidget,
+            &QStackedWidget::setCurrentIndex);
 
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this, &QelSimSetup::controlButtonPressed);
     connect(ui->getQueueListButtonDistributed, &QPushButton::clicked, this,
             &QelSimSetup::getSimClusterQueuesAction);
     connect(ui->startButtonPvm, &QPushButton::clicked, this, &QelSimSetup::startPvmClusterAction);
     connect(ui->stopButtonPvm, &QPushButton::clicked, this, &QelSimSetup::stopPvmClusterAction);
-    connect(ui->getHostListButtonPvm, &QPushButton::clicked, this, &QelSimSetup::getPvmClusterSetupAction);
+    connect(ui->getHostListButtonPvm, &QPushButton::clicked, this,
+            &QelSimSetup::getPvmClusterSetupAction);
     connect(ui->submitHostCheckSetupButtonDistributed, &QPushButton::clicked, this,
             &QelSimSetup::checkDistributedSetupAction);
     connect(ui->defaultEmailCheckBoxDistributed, &QCheckBox::toggled, this,
@@ -181,7 +183,8 @@ SimSetupData *QelSimSetup::saveDialog(SimSetupData *record)
 
     const auto remoteDir = [this](const QLineEdit *field) {
         const QString text = field->text();
-        return text == useLocalDirText || text == QLatin1String(useLocalDirSetting) ? QString() : text;
+        return text == useLocalDirText || text == QLatin1String(useLocalDirSetting) ? QString()
+                                                                                    : text;
     };
     record->setTempRemoteDir(remoteDir(ui->tempRemoteDirField));
     record->setTempRemoteDirDistributed(remoteDir(ui->tempRemoteDirFieldDistributed));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef QELSIMSETUP_H
 #define QELSIMSETUP_H
 

@@ -36,8 +36,8 @@ const char *const stopTimedOutText =
         QT_TRANSLATE_NOOP("QelSimSetup", "Pvm Execution.\nWait for stop of cluster timed out.\n");
 const char *const hostDataTimedOutText =
         QT_TRANSLATE_NOOP("QelSimSetup", "Pvm Execution.\nWait for setup of cluster timed out.\n");
-const char *const queueDataTimedOutText =
-        QT_TRANSLATE_NOOP("QelSimSetup", "Pvm Execution.\nWait for get queues request timed out.\n");
+const char *const queueDataTimedOutText = QT_TRANSLATE_NOOP(
+        "QelSimSetup", "Pvm Execution.\nWait for get queues request timed out.\n");
 const char *const checkTimedOutText = QT_TRANSLATE_NOOP(
         "QelSimSetup", "Pvm Execution.\nWait for distributed setup check timed out.\n");
 
@@ -99,9 +99,9 @@ void QelSimSetup::startPvmClusterAction()
 void QelSimSetup::stopPvmClusterAction()
 {
     qDebug("in qelsimsetup stopPvmClusterAction\n");
-    const int answer = QMessageBox::warning(this, DialogCommon::warningTitle(this),
-                                            tr(stopQuestionText),
-                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const int answer =
+            QMessageBox::warning(this, DialogCommon::warningTitle(this), tr(stopQuestionText),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes)
         callHost(haltClusterFunction);
 }
@@ -124,7 +124,8 @@ void QelSimSetup::getSimClusterQueuesAction()
         callHost(requestQueueDataFunction);
     } else {
         // An unchanged submit host goes as the bytes it came with.
-        const QByteArray bytes = setupData ? setupData->submitHostPortBytes(submitHost) : submitHost.toLocal8Bit();
+        const QByteArray bytes =
+                setupData ? setupData->submitHostPortBytes(submitHost) : submitHost.toLocal8Bit();
         callHost(requestQueueDataFunction, { bytes.constData() });
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef CAPTUREDSTDERR_H
 #define CAPTUREDSTDERR_H
 
@@ -8,7 +9,7 @@
 #include <unistd.h>
 
 // What a piece of code writes to the standard error stream.
-template <typename F>
+template<typename F>
 QByteArray capturedStderr(F &&run)
 {
     QTemporaryFile file;

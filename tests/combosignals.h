@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef COMBOSIGNALS_H
 #define COMBOSIGNALS_H
 

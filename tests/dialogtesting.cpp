@@ -58,7 +58,8 @@ QWidget *findOrFail(QWidget *parent, const char *name, const QMetaObject &meta,
         return found;
     const QByteArray message = QByteArray("no ") + meta.className() + " named \"" + name + "\" in "
             + (parent ? parent->metaObject()->className() : "(no window)")
-            + (found ? QByteArray(" (it is a ") + found->metaObject()->className() + ")" : QByteArray());
+            + (found ? QByteArray(" (it is a ") + found->metaObject()->className() + ")"
+                     : QByteArray());
     QTest::qFail(message.constData(), __FILE__, __LINE__);
     return keep(makeStandIn());
 }
@@ -115,7 +116,8 @@ void refuseUnawaited(QWidget *window)
         if (driver->awaits(window))
             return;
     }
-    QByteArray what = QByteArray("a modal window that no driver waited for: ") + window->metaObject()->className();
+    QByteArray what = QByteArray("a modal window that no driver waited for: ")
+            + window->metaObject()->className();
     if (auto *box = qobject_cast<QMessageBox *>(window))
         what += " \"" + box->text().toUtf8() + '"';
     QTest::qFail(what.constData(), __FILE__, __LINE__);
@@ -147,7 +149,8 @@ void checkNoWindowLeft(const QList<QWidget *> &ownDialogs)
 {
     standIns().clear();
     const QPointer<QWidget> modal = QApplication::activeModalWidget();
-    const QByteArray modalName = modal ? QByteArray(modal->metaObject()->className()) : QByteArray();
+    const QByteArray modalName =
+            modal ? QByteArray(modal->metaObject()->className()) : QByteArray();
     for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i) {
         closeModal(QApplication::activeModalWidget());
     }
@@ -158,8 +161,8 @@ void checkNoWindowLeft(const QList<QWidget *> &ownDialogs)
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->parentWidget() || ownDialogs.contains(window))
             continue;
-        const QByteArray what = QByteArray("a window was left behind: ") + window->metaObject()->className()
-                + " " + window->objectName().toUtf8();
+        const QByteArray what = QByteArray("a window was left behind: ")
+                + window->metaObject()->className() + " " + window->objectName().toUtf8();
         QVERIFY2(false, what.constData());
     }
 }
@@ -186,13 +189,15 @@ void checkTranslationContexts(const std::function<QWidget *()> &makeDialog,
         QVERIFY2(formTexts.contains(qMakePair(formContext, text)), qPrintable(text));
     // Qt asks its own texts (the standard buttons) in contexts of its own.
     for (const auto &asked : formTexts)
-        QVERIFY2(asked.first != classContext || classTexts.contains(asked.second), qPrintable(asked.second));
+        QVERIFY2(asked.first != classContext || classTexts.contains(asked.second),
+                 qPrintable(asked.second));
     QVERIFY(warningTexts.contains(qMakePair(classContext, QStringLiteral("ZedAzo"))));
     for (const auto &asked : warningTexts)
         QVERIFY(asked.second != message);
 }
 
-QString RecordingTranslator::translate(const char *context, const char *sourceText, const char *, int) const
+QString RecordingTranslator::translate(const char *context, const char *sourceText, const char *,
+                                       int) const
 {
     asked.append({ QString::fromUtf8(context), QString::fromUtf8(sourceText) });
     return QString();

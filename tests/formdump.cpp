@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "formdump.h"
 
 #include <QAbstractButton>
@@ -40,9 +41,12 @@ QString policyName(QSizePolicy::Policy policy)
 QString policyOf(const QSizePolicy &policy)
 {
     QString text = QStringLiteral("policy=%1/%2")
-                           .arg(policyName(policy.horizontalPolicy()), policyName(policy.verticalPolicy()));
+                           .arg(policyName(policy.horizontalPolicy()),
+                                policyName(policy.verticalPolicy()));
     if (policy.horizontalStretch() || policy.verticalStretch())
-        text += QStringLiteral(" stretch=%1,%2").arg(policy.horizontalStretch()).arg(policy.verticalStretch());
+        text += QStringLiteral(" stretch=%1,%2")
+                        .arg(policy.horizontalStretch())
+                        .arg(policy.verticalStretch());
     return text;
 }
 
@@ -91,7 +95,8 @@ QString layoutPlace(const QObject *object, const QWidget *carrier)
 
 void widgetLine(const QWidget *widget, const QWidget *form, QStringList *out)
 {
-    QStringList parts{ widget->objectName(), QString::fromLatin1(widget->metaObject()->className()) };
+    QStringList parts{ widget->objectName(),
+                       QString::fromLatin1(widget->metaObject()->className()) };
     const QWidget *parent = widget->parentWidget();
     if (widget != form) {
         parts << QStringLiteral("parent=") + (parent ? parent->objectName() : QString());
@@ -164,22 +169,27 @@ void widgetLine(const QWidget *widget, const QWidget *form, QStringList *out)
 
 void layoutLines(const QLayout *layout, QStringList *out)
 {
-    QStringList parts{ layout->objectName(), QString::fromLatin1(layout->metaObject()->className()) };
+    QStringList parts{ layout->objectName(),
+                       QString::fromLatin1(layout->metaObject()->className()) };
     const QWidget *carrier = layout->parentWidget();
     if (carrier && carrier->layout() == layout)
         parts << QStringLiteral("on=") + carrier->objectName();
     else
         parts << QStringLiteral("in=") + layoutPlace(layout, carrier);
     const QMargins m = layout->contentsMargins();
-    parts << QStringLiteral("margins=%1,%2,%3,%4").arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom())
+    parts << QStringLiteral("margins=%1,%2,%3,%4")
+                     .arg(m.left())
+                     .arg(m.top())
+                     .arg(m.right())
+                     .arg(m.bottom())
           << QStringLiteral("spacing=%1").arg(layout->spacing());
     out->append(parts.join(QLatin1Char(' ')));
 
     for (int i = 0; i < layout->count(); ++i) {
         if (QSpacerItem *spacer = layout->itemAt(i)->spacerItem()) {
             out->append(QStringLiteral("(spacer) QSpacerItem in=%1 hint=%2 %3")
-                                .arg(placeIn(const_cast<QLayout *>(layout), i), sizeOf(spacer->sizeHint()),
-                                     policyOf(spacer->sizePolicy())));
+                                .arg(placeIn(const_cast<QLayout *>(layout), i),
+                                     sizeOf(spacer->sizeHint()), policyOf(spacer->sizePolicy())));
         }
     }
 }
@@ -210,7 +220,7 @@ QString diff(const QStringList &expected, const QStringList &actual)
     for (int i = n - 1; i >= 0; --i) {
         for (int j = m - 1; j >= 0; --j) {
             common[i][j] = expected[i] == actual[j] ? common[i + 1][j + 1] + 1
-                                                     : std::max(common[i + 1][j], common[i][j + 1]);
+                                                    : std::max(common[i + 1][j], common[i][j + 1]);
         }
     }
     QStringList rows;
@@ -227,7 +237,9 @@ QString diff(const QStringList &expected, const QStringList &actual)
     }
     QStringList shown;
     for (int k = 0; k < rows.size(); ++k) {
-        const auto changed = [&](int at) { return at >= 0 && at < rows.size() && !rows[at].startsWith(' '); };
+        const auto changed = [&](int at) {
+            return at >= 0 && at < rows.size() && !rows[at].startsWith(' ');
+        };
         if (changed(k) || changed(k - 1) || changed(k + 1))
             shown << rows[k];
         else if (!shown.isEmpty() && shown.constLast() != QLatin1String("  ..."))
@@ -267,10 +279,12 @@ QString compare(const QWidget *form, const QString &expectedFile, const QString 
     bool ok = false;
     const QStringList expected = readLines(expectedFile, &ok);
     if (!ok)
-        return QStringLiteral("cannot read %1; the form's dump is in %2").arg(expectedFile, actualFile);
+        return QStringLiteral("cannot read %1; the form's dump is in %2")
+                .arg(expectedFile, actualFile);
     if (expected == actual)
         return QString();
-    return QStringLiteral("the form differs from %1 (- expected, + built; the whole dump is in %2):\n%3")
+    return QStringLiteral(
+                   "the form differs from %1 (- expected, + built; the whole dump is in %2):\n%3")
             .arg(expectedFile, actualFile, diff(expected, actual));
 }
 

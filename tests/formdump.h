@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef FORMDUMP_H
 #define FORMDUMP_H
 

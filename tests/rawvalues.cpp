@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "rawvalues.h"
 
 #include "listryxvalue.h"
@@ -40,7 +41,8 @@ QByteArray dump(const RYXValue &value)
     return QByteArray();
 }
 
-RYXValue withStrings(const RYXValue &value, const std::function<QByteArray(const QByteArray &)> &change)
+RYXValue withStrings(const RYXValue &value,
+                     const std::function<QByteArray(const QByteArray &)> &change)
 {
     std::string bytes;
     if (ryxhost::toBytes(value, &bytes))

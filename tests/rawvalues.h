@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef RAWVALUES_H
 #define RAWVALUES_H
 
@@ -16,7 +17,8 @@ namespace RawValues {
 QByteArray dump(const RYXValue &value);
 
 // A copy of a nested list with each string replaced by change(its bytes).
-RYXValue withStrings(const RYXValue &value, const std::function<QByteArray(const QByteArray &)> &change);
+RYXValue withStrings(const RYXValue &value,
+                     const std::function<QByteArray(const QByteArray &)> &change);
 
 } // namespace RawValues
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "setuplist.h"
 
 #include "ryxhost.h"
@@ -96,47 +97,46 @@ bool SetupList::fromRyx(const RYXValue &value, SetupList *out)
     if (!ryxhost::toList(value, &top) || top.get_length() != 5)
         return false;
     SetupList &s = *out;
-    return top.get_nth_int(0, &s.simulationMode)
-        && top.get_nth_list(1, &process) && process.get_length() == 1
-        && process.get_nth_int(0, &s.processMode)
-        && top.get_nth_list(2, &remote) && remote.get_length() == 4
-        && readText(remote, 0, &s.tempLocalDir) && readText(remote, 1, &s.tempRemoteDir)
-        && readText(remote, 2, &s.remoteHost) && readTexts(remote, 3, &s.remoteHostList)
-        && top.get_nth_list(3, &distributed) && distributed.get_length() == 12
-        && distributed.get_nth_int(0, &s.simulationTypeIndex)
-        && readText(distributed, 1, &s.tempLocalDirDistributed)
-        && readText(distributed, 2, &s.tempRemoteDirDistributed)
-        && readText(distributed, 3, &s.submitUser)
-        && distributed.get_nth_int(4, &s.emailNotificationState)
-        && readText(distributed, 5, &s.emailAddress)
-        && distributed.get_nth_int(6, &s.submitMode)
-        && readText(distributed, 7, &s.submitHostPort)
-        && readText(distributed, 8, &s.queue)
-        && readTexts(distributed, 9, &s.queueList)
-        && distributed.get_nth_int(10, &s.resourceStringState)
-        && readText(distributed, 11, &s.resourceString)
-        && top.get_nth_list(4, &job) && job.get_length() == 8
-        && readText(job, 0, &s.jobName) && job.get_nth_int(1, &s.startMode)
-        && readText(job, 2, &s.startAtTime) && readText(job, 3, &s.startAfterJobs)
-        && job.get_nth_int(4, &s.expireMode) && readText(job, 5, &s.expireAtTime)
-        && job.get_nth_int(6, &s.shellCmdAtFinishState) && readText(job, 7, &s.shellCmdAtFinish);
+    return top.get_nth_int(0, &s.simulationMode) && top.get_nth_list(1, &process)
+            && process.get_length() == 1 && process.get_nth_int(0, &s.processMode)
+            && top.get_nth_list(2, &remote) && remote.get_length() == 4
+            && readText(remote, 0, &s.tempLocalDir) && readText(remote, 1, &s.tempRemoteDir)
+            && readText(remote, 2, &s.remoteHost) && readTexts(remote, 3, &s.remoteHostList)
+            && top.get_nth_list(3, &distributed) && distributed.get_length() == 12
+            && distributed.get_nth_int(0, &s.simulationTypeIndex)
+            && readText(distributed, 1, &s.tempLocalDirDistributed)
+            && readText(distributed, 2, &s.tempRemoteDirDistributed)
+            && readText(distributed, 3, &s.submitUser)
+            && distributed.get_nth_int(4, &s.emailNotificationState)
+            && readText(distributed, 5, &s.emailAddress)
+            && distributed.get_nth_int(6, &s.submitMode)
+            && readText(distributed, 7, &s.submitHostPort) && readText(distributed, 8, &s.queue)
+            && readTexts(distributed, 9, &s.queueList)
+            && distributed.get_nth_int(10, &s.resourceStringState)
+            && readText(distributed, 11, &s.resourceString) && top.get_nth_list(4, &job)
+            && job.get_length() == 8 && readText(job, 0, &s.jobName)
+            && job.get_nth_int(1, &s.startMode) && readText(job, 2, &s.startAtTime)
+            && readText(job, 3, &s.startAfterJobs) && job.get_nth_int(4, &s.expireMode)
+            && readText(job, 5, &s.expireAtTime) && job.get_nth_int(6, &s.shellCmdAtFinishState)
+            && readText(job, 7, &s.shellCmdAtFinish);
 }
 
 bool SetupList::operator==(const SetupList &o) const
 {
     return simulationMode == o.simulationMode && processMode == o.processMode
-        && tempLocalDir == o.tempLocalDir && tempRemoteDir == o.tempRemoteDir
-        && remoteHost == o.remoteHost && remoteHostList == o.remoteHostList
-        && simulationTypeIndex == o.simulationTypeIndex
-        && tempLocalDirDistributed == o.tempLocalDirDistributed
-        && tempRemoteDirDistributed == o.tempRemoteDirDistributed && submitUser == o.submitUser
-        && emailNotificationState == o.emailNotificationState && emailAddress == o.emailAddress
-        && submitMode == o.submitMode && submitHostPort == o.submitHostPort && queue == o.queue
-        && queueList == o.queueList && resourceStringState == o.resourceStringState
-        && resourceString == o.resourceString && jobName == o.jobName && startMode == o.startMode
-        && startAtTime == o.startAtTime && startAfterJobs == o.startAfterJobs
-        && expireMode == o.expireMode && expireAtTime == o.expireAtTime
-        && shellCmdAtFinishState == o.shellCmdAtFinishState && shellCmdAtFinish == o.shellCmdAtFinish;
+            && tempLocalDir == o.tempLocalDir && tempRemoteDir == o.tempRemoteDir
+            && remoteHost == o.remoteHost && remoteHostList == o.remoteHostList
+            && simulationTypeIndex == o.simulationTypeIndex
+            && tempLocalDirDistributed == o.tempLocalDirDistributed
+            && tempRemoteDirDistributed == o.tempRemoteDirDistributed && submitUser == o.submitUser
+            && emailNotificationState == o.emailNotificationState && emailAddress == o.emailAddress
+            && submitMode == o.submitMode && submitHostPort == o.submitHostPort && queue == o.queue
+            && queueList == o.queueList && resourceStringState == o.resourceStringState
+            && resourceString == o.resourceString && jobName == o.jobName
+            && startMode == o.startMode && startAtTime == o.startAtTime
+            && startAfterJobs == o.startAfterJobs && expireMode == o.expireMode
+            && expireAtTime == o.expireAtTime && shellCmdAtFinishState == o.shellCmdAtFinishState
+            && shellCmdAtFinish == o.shellCmdAtFinish;
 }
 
 char *toString(const SetupList &s)
@@ -150,17 +150,21 @@ char *toString(const SetupList &s)
     };
     auto n = [](int v) { return QString::number(v); };
     const QStringList parts = {
-        n(s.simulationMode), QLatin1Char('[') + n(s.processMode) + QLatin1Char(']'),
+        n(s.simulationMode),
+        QLatin1Char('[') + n(s.processMode) + QLatin1Char(']'),
         QStringList{ quoted(s.tempLocalDir), quoted(s.tempRemoteDir), quoted(s.remoteHost),
-                     texts(s.remoteHostList) }.join(QLatin1String(", ")),
+                     texts(s.remoteHostList) }
+                .join(QLatin1String(", ")),
         QStringList{ n(s.simulationTypeIndex), quoted(s.tempLocalDirDistributed),
                      quoted(s.tempRemoteDirDistributed), quoted(s.submitUser),
                      n(s.emailNotificationState), quoted(s.emailAddress), n(s.submitMode),
                      quoted(s.submitHostPort), quoted(s.queue), texts(s.queueList),
-                     n(s.resourceStringState), quoted(s.resourceString) }.join(QLatin1String(", ")),
-        QStringList{ quoted(s.jobName), n(s.startMode), quoted(s.startAtTime), quoted(s.startAfterJobs),
-                     n(s.expireMode), quoted(s.expireAtTime), n(s.shellCmdAtFinishState),
-                     quoted(s.shellCmdAtFinish) }.join(QLatin1String(", ")),
+                     n(s.resourceStringState), quoted(s.resourceString) }
+                .join(QLatin1String(", ")),
+        QStringList{ quoted(s.jobName), n(s.startMode), quoted(s.startAtTime),
+                     quoted(s.startAfterJobs), n(s.expireMode), quoted(s.expireAtTime),
+                     n(s.shellCmdAtFinishState), quoted(s.shellCmdAtFinish) }
+                .join(QLatin1String(", ")),
     };
     return QTest::toString(QLatin1Char('[') + parts.join(QLatin1String(" | ")) + QLatin1Char(']'));
 }

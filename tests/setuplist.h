@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef SETUPLIST_H
 #define SETUPLIST_H
 
@@ -17,7 +18,8 @@ struct SetupList
     QString tempLocalDir = QStringLiteral("/home/anna/qel_tmp/local");
     QString tempRemoteDir = QStringLiteral("/scratch/anna/remote");
     QString remoteHost = QStringLiteral("node02");
-    QStringList remoteHostList = { QStringLiteral("node01"), QStringLiteral("node02"), QStringLiteral("node03") };
+    QStringList remoteHostList = { QStringLiteral("node01"), QStringLiteral("node02"),
+                                   QStringLiteral("node03") };
     int simulationTypeIndex = 0;
     QString tempLocalDirDistributed = QStringLiteral("/home/anna/qel_tmp/netlists");
     QString tempRemoteDirDistributed = QStringLiteral("/cluster/anna/sim");
@@ -27,7 +29,8 @@ struct SetupList
     int submitMode = 1;
     QString submitHostPort = QStringLiteral("submit01");
     QString queue = QStringLiteral("long");
-    QStringList queueList = { QStringLiteral("short"), QStringLiteral("long"), QStringLiteral("gpu") };
+    QStringList queueList = { QStringLiteral("short"), QStringLiteral("long"),
+                              QStringLiteral("gpu") };
     int resourceStringState = 0;
     QString resourceString = QStringLiteral("mem=4G");
     QString jobName = QStringLiteral("tran_sweep");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "tracelines.h"
 
 TraceLines *TraceLines::s_current = nullptr;

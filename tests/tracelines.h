@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef TRACELINES_H
 #define TRACELINES_H
 

@@ -30,8 +30,8 @@ namespace {
 
 const char *const callDialog = "zedazo_deAdvancedSetup_call_dialog";
 const QString saveCallback = QStringLiteral("zedazoDeSetup_save_from_dialog_cb");
-const QString badListMessage =
-    QStringLiteral("The start after jobs field does not\nhave the correct ['j1','j2'] format\n");
+const QString badListMessage = QStringLiteral(
+        "The start after jobs field does not\nhave the correct ['j1','j2'] format\n");
 
 class Registry : public RyxRegistry
 {
@@ -46,7 +46,7 @@ using DialogTesting::pressInNextBox;
 struct Run
 {
     int result = -1000;
-    bool driven = false;   // the steps ran inside the dialog's exec()
+    bool driven = false; // the steps ran inside the dialog's exec()
     bool leftOpen = false; // the steps returned with the dialog still open
     bool complete() const { return driven && !leftOpen; }
 };
@@ -106,7 +106,8 @@ void clickRadio(QRadioButton *button)
 {
     QStyleOptionButton option;
     option.initFrom(button);
-    const QRect indicator = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+    const QRect indicator =
+            button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
     QTest::mouseClick(button, Qt::LeftButton, {}, indicator.center());
 }
 
@@ -203,9 +204,9 @@ void TestAdvancedSimSetup::formMatchesItsDump()
     // Regenerate the dump, when the form was changed on purpose, by copying
     // the one the test wrote over the committed one.
     const QelAdvancedSimSetup dialog;
-    const QString report = FormDump::compare(&dialog,
-                                             QStringLiteral(QELSIM_FORMS_DIR "/qeladvancedsimsetup.txt"),
-                                             QStringLiteral(QELSIM_FORMS_OUT "/qeladvancedsimsetup.txt"));
+    const QString report =
+            FormDump::compare(&dialog, QStringLiteral(QELSIM_FORMS_DIR "/qeladvancedsimsetup.txt"),
+                              QStringLiteral(QELSIM_FORMS_OUT "/qeladvancedsimsetup.txt"));
     QVERIFY2(report.isEmpty(), qPrintable(report));
 }
 
@@ -261,11 +262,14 @@ void TestAdvancedSimSetup::jobListPattern_data()
     QTest::newRow("one name") << QStringLiteral("['j1']") << true;
     QTest::newRow("three names") << QStringLiteral("['a','b','c']") << true;
     QTest::newRow("names with blanks") << QStringLiteral("['job one','job two']") << true;
-    QTest::newRow("blanks around brackets, names, commas") << QStringLiteral("  [ 'j1' , 'j2' ]  ") << true;
-    QTest::newRow("tabs and line breaks as white space") << QStringLiteral("[\t'j1',\n'j2'\t]\n") << true;
+    QTest::newRow("blanks around brackets, names, commas")
+            << QStringLiteral("  [ 'j1' , 'j2' ]  ") << true;
+    QTest::newRow("tabs and line breaks as white space")
+            << QStringLiteral("[\t'j1',\n'j2'\t]\n") << true;
     QTest::newRow("no-break and ideographic spaces as white space")
-        << QStringLiteral("\u00a0['j1',\u3000'j2']\u00a0") << true;
-    QTest::newRow("brackets and double quotes inside a name") << QStringLiteral("['[a]\"b\"']") << true;
+            << QStringLiteral("\u00a0['j1',\u3000'j2']\u00a0") << true;
+    QTest::newRow("brackets and double quotes inside a name")
+            << QStringLiteral("['[a]\"b\"']") << true;
     QTest::newRow("one-letter name") << QStringLiteral("['x']") << true;
 
     QTest::newRow("empty brackets") << QStringLiteral("[]") << false;
@@ -330,13 +334,16 @@ void TestAdvancedSimSetup::okWithStartMode_data()
     const QString atTime = QStringLiteral("startAtTimeRadioAdvanced");
     const QString after = QStringLiteral("startAfterJobsRadioAdvanced");
     QTest::newRow("now, valid list") << now << QStringLiteral("['j1','j2']") << 1 << false;
-    QTest::newRow("now, invalid list is saved as typed") << now << QStringLiteral("j1") << 1 << false;
+    QTest::newRow("now, invalid list is saved as typed")
+            << now << QStringLiteral("j1") << 1 << false;
     QTest::newRow("now, empty list") << now << QString() << 1 << false;
     QTest::newRow("at time, valid list") << atTime << QStringLiteral("['j1','j2']") << 2 << false;
-    QTest::newRow("at time, invalid list is saved as typed") << atTime << QStringLiteral("j1") << 2 << false;
+    QTest::newRow("at time, invalid list is saved as typed")
+            << atTime << QStringLiteral("j1") << 2 << false;
     QTest::newRow("at time, empty list") << atTime << QString() << 2 << false;
     QTest::newRow("after jobs, valid list") << after << QStringLiteral("['j1','j2']") << 3 << false;
-    QTest::newRow("after jobs, invalid list is refused") << after << QStringLiteral("j1") << 3 << true;
+    QTest::newRow("after jobs, invalid list is refused")
+            << after << QStringLiteral("j1") << 3 << true;
     QTest::newRow("after jobs, empty list") << after << QString() << 3 << false;
 }
 
@@ -428,7 +435,8 @@ void TestAdvancedSimSetup::okTracesEachStep()
     const auto box = pressInNextBox(QMessageBox::Ok);
     TraceLines trace;
     QStringList duringSave;
-    host.answerDuring(saveCallback, [&](const std::vector<RYXValue> &) { duringSave = trace.lines; });
+    host.answerDuring(saveCallback,
+                      [&](const std::vector<RYXValue> &) { duringSave = trace.lines; });
     const Run run = runDialog(list, [&](QelAdvancedSimSetup *dialog) {
         press(dialog, QDialogButtonBox::Ok);
         child<QLineEdit>(dialog, "startAfterJobsFieldAdvanced")->setText(QStringLiteral("['j1']"));
@@ -496,8 +504,9 @@ void TestAdvancedSimSetup::helpOnlyTraces()
         press(dialog, QDialogButtonBox::Ok);
     });
     QVERIFY(openAfterHelp);
-    QCOMPARE(afterHelp, (QStringList{ QStringLiteral("qeladvancedsimsetup controlButtonPressed 4\n"),
-                                      QStringLiteral("Help not implemented") }));
+    QCOMPARE(afterHelp,
+             (QStringList{ QStringLiteral("qeladvancedsimsetup controlButtonPressed 4\n"),
+                           QStringLiteral("Help not implemented") }));
     QVERIFY(host.boxes.isEmpty());
     SetupList sent; // from the Ok, not from Help
     QVERIFY(sentOneList(run, host, &sent));
@@ -541,9 +550,8 @@ void TestAdvancedSimSetup::loadsStartAndExpireModes()
     SetupList before = jobList();
     before.startMode = 3;
     before.expireMode = 2;
-    const Run first = runDialog(before, [](QelAdvancedSimSetup *dialog) {
-        press(dialog, QDialogButtonBox::Cancel);
-    });
+    const Run first = runDialog(
+            before, [](QelAdvancedSimSetup *dialog) { press(dialog, QDialogButtonBox::Cancel); });
     QCOMPARE(first.result, 0);
 
     SetupList list = jobList();
@@ -609,10 +617,13 @@ void TestAdvancedSimSetup::queueCombo_data()
 
     // The rule is the record's (tst_setupdata); these rows show that the
     // dialog's load follows it.
-    const QStringList three = { QStringLiteral("short"), QStringLiteral("long"), QStringLiteral("gpu") };
+    const QStringList three = { QStringLiteral("short"), QStringLiteral("long"),
+                                QStringLiteral("gpu") };
     QTest::newRow("listed: stays") << QStringLiteral("long") << three << QStringLiteral("long");
-    QTest::newRow("not listed: the first") << QStringLiteral("batch") << three << QStringLiteral("short");
-    QTest::newRow("empty list: none, saved empty") << QStringLiteral("long") << QStringList() << QString();
+    QTest::newRow("not listed: the first")
+            << QStringLiteral("batch") << three << QStringLiteral("short");
+    QTest::newRow("empty list: none, saved empty")
+            << QStringLiteral("long") << QStringList() << QString();
 }
 
 void TestAdvancedSimSetup::queueCombo()
@@ -649,17 +660,18 @@ void TestAdvancedSimSetup::queueComboReloadSignals_data()
     QTest::addColumn<QStringList>("expected");
 
     // Each case reloads a dialog that shows short, long, gpu with long selected.
-    QTest::newRow("same list")
-        << QStringList{ "short", "long", "gpu" } << "long"
-        << QStringList{ "index -1", "text ", "index 0", "text short", "index 1", "text long" };
+    QTest::newRow("same list") << QStringList{ "short", "long", "gpu" } << "long"
+                               << QStringList{ "index -1",   "text ",   "index 0",
+                                               "text short", "index 1", "text long" };
     QTest::newRow("selection first") << QStringList{ "gpu", "short" } << "gpu"
                                      << QStringList{ "index -1", "text ", "index 0", "text gpu" };
-    QTest::newRow("selection missing") << QStringList{ "night" } << "long"
-                                       << QStringList{ "index -1", "text ", "index 0", "text night" };
+    QTest::newRow("selection missing")
+            << QStringList{ "night" } << "long"
+            << QStringList{ "index -1", "text ", "index 0", "text night" };
     QTest::newRow("empty list") << QStringList() << "long" << QStringList{ "index -1", "text " };
     QTest::newRow("empty entry selected")
-        << QStringList{ "day", "" } << ""
-        << QStringList{ "index -1", "text ", "index 0", "text day", "index 1", "text " };
+            << QStringList{ "day", "" } << ""
+            << QStringList{ "index -1", "text ", "index 0", "text day", "index 1", "text " };
 
     // A long list gives the combo a model of its own, through which every
     // later refill goes.
@@ -667,11 +679,13 @@ void TestAdvancedSimSetup::queueComboReloadSignals_data()
     for (int i = 0; i < 100; ++i)
         many << QStringLiteral("q%1").arg(i);
     QTest::newRow("long list") << many << "q70"
-                               << QStringList{ "index -1", "text ", "index 0", "text q0", "index 70", "text q70" };
+                               << QStringList{ "index -1", "text ",    "index 0",
+                                               "text q0",  "index 70", "text q70" };
     QTest::newRow("same list after a long one")
-        << QStringList{ "short", "long", "gpu" } << "long"
-        << QStringList{ "index -1", "text ", "index 0", "text short", "index 1", "text long" };
-    QTest::newRow("empty list after a long one") << QStringList() << "long" << QStringList{ "index -1", "text " };
+            << QStringList{ "short", "long", "gpu" } << "long"
+            << QStringList{ "index -1", "text ", "index 0", "text short", "index 1", "text long" };
+    QTest::newRow("empty list after a long one")
+            << QStringList() << "long" << QStringList{ "index -1", "text " };
 }
 
 void TestAdvancedSimSetup::queueComboReloadSignals()
@@ -730,8 +744,9 @@ void TestAdvancedSimSetup::shellCommandRowHiddenYetSentBack()
     QList<bool> visible;
     bool fieldEnabled = false;
     const Run run = runDialog(list, [&](QelAdvancedSimSetup *dialog) {
-        for (const char *name : { "shellCmdAtFinishLabelAdvanced", "shellCmdAtFinishCheckBoxAdvanced",
-                                  "shellCmdAtFinishFieldAdvanced" })
+        for (const char *name :
+             { "shellCmdAtFinishLabelAdvanced", "shellCmdAtFinishCheckBoxAdvanced",
+               "shellCmdAtFinishFieldAdvanced" })
             visible << child<QWidget>(dialog, name)->isVisible();
         fieldEnabled = child<QLineEdit>(dialog, "shellCmdAtFinishFieldAdvanced")->isEnabled();
         press(dialog, QDialogButtonBox::Ok);
@@ -801,8 +816,10 @@ void TestAdvancedSimSetup::unchangedOkSendsBackWhatCame()
     QCOMPARE(received, expected);
     QCOMPARE(types, QStringList{ QStringLiteral("Single Job") });
     QCOMPARE(enabled.value(QStringLiteral("tempLocalDirFieldAdvanced"), true), false);
-    QCOMPARE(enabled.value(QStringLiteral("eMailNotificationFieldAdvanced")), sent.emailNotificationState == 2);
-    QCOMPARE(enabled.value(QStringLiteral("resourceStringFieldAdvanced")), sent.resourceStringState == 2);
+    QCOMPARE(enabled.value(QStringLiteral("eMailNotificationFieldAdvanced")),
+             sent.emailNotificationState == 2);
+    QCOMPARE(enabled.value(QStringLiteral("resourceStringFieldAdvanced")),
+             sent.resourceStringState == 2);
     QCOMPARE(enabled.value(QStringLiteral("jobNameFieldAdvanced")), true);
 }
 

@@ -42,7 +42,8 @@ bool namedInHostsFile(const QString &name)
         return false;
     for (const QByteArray &line : hosts.readAll().split('\n')) {
         const qsizetype comment = line.indexOf('#');
-        const QList<QByteArray> words = (comment < 0 ? line : line.left(comment)).simplified().split(' ');
+        const QList<QByteArray> words =
+                (comment < 0 ? line : line.left(comment)).simplified().split(' ');
         if (words.size() > 1 && words.mid(1).contains(name.toUtf8()))
             return true;
     }
@@ -86,7 +87,7 @@ struct HostRun
         QStringList messages;
         for (const QJsonObject &e : of(QStringLiteral("cluster")))
             messages << e.value(QLatin1String("about")).toString() + QStringLiteral(": ")
-                    + e.value(QLatin1String("message")).toString();
+                            + e.value(QLatin1String("message")).toString();
         return messages;
     }
     QString dump() const
@@ -112,7 +113,8 @@ HostRun playHost(const QJsonArray &steps, const QString &folder = clusterFolder(
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QELSIM_CLUSTER_DIR"), folder);
     host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(QELSIM_HOST_PATH), { QStringLiteral("--cluster"), QStringLiteral("local"), file });
+    host.start(QStringLiteral(QELSIM_HOST_PATH),
+               { QStringLiteral("--cluster"), QStringLiteral("local"), file });
     if (!host.waitForFinished(120000)) {
         host.kill();
         host.waitForFinished();
@@ -145,13 +147,15 @@ QString engine(const QString &program, const QStringList &arguments)
 
 QString jobInfo(const QString &id)
 {
-    return engine(QStringLiteral("scontrol"), { QStringLiteral("show"), QStringLiteral("job"), id });
+    return engine(QStringLiteral("scontrol"),
+                  { QStringLiteral("show"), QStringLiteral("job"), id });
 }
 
 QStringList partitions()
 {
-    return engine(QStringLiteral("sinfo"), { QStringLiteral("-h"), QStringLiteral("-o"), QStringLiteral("%R") })
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return engine(QStringLiteral("sinfo"),
+                  { QStringLiteral("-h"), QStringLiteral("-o"), QStringLiteral("%R") })
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QString slurmTime(const QDateTime &time)
@@ -161,16 +165,23 @@ QString slurmTime(const QDateTime &time)
 
 QString uniqueName(const char *stem)
 {
-    return QStringLiteral("%1-%2").arg(QLatin1String(stem)).arg(QDateTime::currentMSecsSinceEpoch());
+    return QStringLiteral("%1-%2")
+            .arg(QLatin1String(stem))
+            .arg(QDateTime::currentMSecsSinceEpoch());
 }
 
 // A setup parameter list; the job's part as given.
-QJsonArray setupList(int mode, const QString &submitHost, const QJsonArray &distributedTail, const QJsonArray &job)
+QJsonArray setupList(int mode, const QString &submitHost, const QJsonArray &distributedTail,
+                     const QJsonArray &job)
 {
-    QJsonArray distributed{ 0, "/tmp", "/tmp", "root", 0, "", 2, submitHost, "long", QJsonArray{ "short", "long", "night" } };
+    QJsonArray distributed{
+        0,  "/tmp", "/tmp",     "root", 0,
+        "", 2,      submitHost, "long", QJsonArray{ "short", "long", "night" }
+    };
     for (const QJsonValue &value : distributedTail)
         distributed.append(value);
-    return QJsonArray{ mode, QJsonArray{ 1 }, QJsonArray{ "/tmp", "/tmp", "", QJsonArray() }, distributed, job };
+    return QJsonArray{ mode, QJsonArray{ 1 }, QJsonArray{ "/tmp", "/tmp", "", QJsonArray() },
+                       distributed, job };
 }
 
 QJsonArray plainList(int mode, const QString &submitHost = QString())
@@ -185,12 +196,14 @@ QJsonObject step(const char *action, const QJsonValue &value)
 
 QJsonObject typing(const char *field, const QString &text)
 {
-    return QJsonObject{ { QStringLiteral("type"), QLatin1String(field) }, { QStringLiteral("text"), text } };
+    return QJsonObject{ { QStringLiteral("type"), QLatin1String(field) },
+                        { QStringLiteral("text"), text } };
 }
 
 QJsonObject command(const char *name, const QJsonValue &param)
 {
-    return QJsonObject{ { QStringLiteral("command"), QLatin1String(name) }, { QStringLiteral("param"), param } };
+    return QJsonObject{ { QStringLiteral("command"), QLatin1String(name) },
+                        { QStringLiteral("param"), param } };
 }
 
 const char *const setupCommand = "zedazo_deSetup_call_dialog";
@@ -203,7 +216,8 @@ const QString queuesAnswer = QStringLiteral("zedazo_deSetup_provideSimClusterQue
 QString jobOf(const HostRun &run, int index = 0)
 {
     const QList<QJsonObject> submitted = run.of(QStringLiteral("submitted"));
-    return index < submitted.size() ? submitted.at(index).value(QLatin1String("job")).toString() : QString();
+    return index < submitted.size() ? submitted.at(index).value(QLatin1String("job")).toString()
+                                    : QString();
 }
 
 QStringList argsOf(const HostRun &run, int index = 0)
@@ -262,7 +276,8 @@ void tst_Cluster::initTestCase()
 {
     if (::geteuid() != 0)
         QSKIP("the local cluster runs as root");
-    QVERIFY2(QFile::exists(slurmConf()), "no local cluster: the fixture runs scripts/cluster start");
+    QVERIFY2(QFile::exists(slurmConf()),
+             "no local cluster: the fixture runs scripts/cluster start");
     QCOMPARE(partitions(), (QStringList{ "short", "long", "night" }));
 }
 
@@ -270,12 +285,21 @@ void tst_Cluster::shouldStartListAndHaltTheVirtualMachine()
 {
     // Start while the daemon runs, list, halt, start it again and list.
     const HostRun run = playHost({
-        command(setupCommand, plainList(2)),
-        step("click", "startButtonPvm"), step("wait", 1500), step("dump", "QelSimSetup"),
-        step("click", "getHostListButtonPvm"), step("wait", 1500), step("dump", "defaultRemoteHostCombo"),
-        step("click", "stopButtonPvm"), step("answer", "Yes"), step("wait", 1500),
-        step("click", "startButtonPvm"), step("wait", 3000),
-        step("click", "getHostListButtonPvm"), step("wait", 1500), step("dump", "QelSimSetup"),
+            command(setupCommand, plainList(2)),
+            step("click", "startButtonPvm"),
+            step("wait", 1500),
+            step("dump", "QelSimSetup"),
+            step("click", "getHostListButtonPvm"),
+            step("wait", 1500),
+            step("dump", "defaultRemoteHostCombo"),
+            step("click", "stopButtonPvm"),
+            step("answer", "Yes"),
+            step("wait", 1500),
+            step("click", "startButtonPvm"),
+            step("wait", 3000),
+            step("click", "getHostListButtonPvm"),
+            step("wait", 1500),
+            step("dump", "QelSimSetup"),
     });
     QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
     QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
@@ -284,28 +308,37 @@ void tst_Cluster::shouldStartListAndHaltTheVirtualMachine()
     QCOMPARE(run.returns(stoppedAnswer), 1);
     const QJsonObject combo = run.widget(QStringLiteral("defaultRemoteHostCombo"));
     QCOMPARE(combo.value(QLatin1String("items")).toArray(), QJsonArray{ shortHostName() });
-    QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(), true);
+    QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
+             true);
 }
 
 void tst_Cluster::shouldGiveNoHostListWhenNoDaemonRuns()
 {
     const HostRun halted = playHost({
-        command(setupCommand, plainList(2)),
-        step("click", "stopButtonPvm"), step("answer", "Yes"), step("wait", 1500),
-        step("click", "getHostListButtonPvm"), step("wait", 1000), step("dump", "QelSimSetup"),
+            command(setupCommand, plainList(2)),
+            step("click", "stopButtonPvm"),
+            step("answer", "Yes"),
+            step("wait", 1500),
+            step("click", "getHostListButtonPvm"),
+            step("wait", 1000),
+            step("dump", "QelSimSetup"),
     });
     QVERIFY2(halted.exitCode == 0, qPrintable(halted.dump()));
     QCOMPARE(halted.returns(stoppedAnswer), 1);
     QCOMPARE(halted.returns(hostsAnswer), 0);
     QCOMPARE(halted.clusterMessages(),
-             QStringList{ QStringLiteral("ZedazoDeSetup_requestHostData: no PVM daemon runs in %1/pvm: no answer")
-                              .arg(clusterFolder()) });
+             QStringList{ QStringLiteral("ZedazoDeSetup_requestHostData: no PVM daemon runs in "
+                                         "%1/pvm: no answer")
+                                  .arg(clusterFolder()) });
     // The dialog waits for its watchdog.
-    QCOMPARE(halted.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(), false);
+    QCOMPARE(halted.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
+             false);
 
     // And the next start brings the daemon back for the others.
     const HostRun started = playHost({
-        command(setupCommand, plainList(2)), step("click", "startButtonPvm"), step("wait", 3000),
+            command(setupCommand, plainList(2)),
+            step("click", "startButtonPvm"),
+            step("wait", 3000),
     });
     QVERIFY2(started.clusterMessages().isEmpty(), qPrintable(started.dump()));
     QCOMPARE(started.returns(startedAnswer), 1);
@@ -325,14 +358,19 @@ void tst_Cluster::shouldListTheQueuesOfTheControllerAsked_data()
     // Addresses, so that nothing is asked of a name server where this
     // machine's names are not in /etc/hosts; the name itself where it is.
     QTest::newRow("local controller") << QString() << true << QString();
-    QTest::newRow("named by address, running") << QStringLiteral("127.0.0.1:") + port << true << QString();
-    QTest::newRow("named by host name, running") << shortHostName() + QLatin1Char(':') + port << true << QString();
-    QTest::newRow("named, stopped") << QStringLiteral("127.0.0.1:") + freePort << true
-                                    << QStringLiteral("the controller \"127.0.0.1:%1\" does not answer: no answer").arg(freePort);
+    QTest::newRow("named by address, running")
+            << QStringLiteral("127.0.0.1:") + port << true << QString();
+    QTest::newRow("named by host name, running")
+            << shortHostName() + QLatin1Char(':') + port << true << QString();
+    QTest::newRow("named, stopped")
+            << QStringLiteral("127.0.0.1:") + freePort << true
+            << QStringLiteral("the controller \"127.0.0.1:%1\" does not answer: no answer")
+                       .arg(freePort);
     QTest::newRow("not a host") << QStringLiteral("vm\nSlurmUser=nobody") << true
-                                << QStringLiteral("the submit host \"vm\\nSlurmUser=nobody\" is not \"host\" or \"host:port\"; no answer");
-    QTest::newRow("local, not set up") << QString() << false
-                                       << QStringLiteral("no Slurm configuration");
+                                << QStringLiteral("the submit host \"vm\\nSlurmUser=nobody\" is "
+                                                  "not \"host\" or \"host:port\"; no answer");
+    QTest::newRow("local, not set up")
+            << QString() << false << QStringLiteral("no Slurm configuration");
 }
 
 void tst_Cluster::shouldListTheQueuesOfTheControllerAsked()
@@ -340,30 +378,37 @@ void tst_Cluster::shouldListTheQueuesOfTheControllerAsked()
     QFETCH(QString, submitHost);
     QFETCH(bool, setUp);
     QFETCH(QString, message);
-    if (QTest::currentDataTag() == QLatin1String("named by host name, running") && !namedInHostsFile(shortHostName()))
+    if (QTest::currentDataTag() == QLatin1String("named by host name, running")
+        && !namedInHostsFile(shortHostName()))
         QSKIP("this machine's name is not in /etc/hosts: Slurm would ask a name server");
     QTemporaryDir empty;
     const HostRun run = playHost(
-        {
-            command(setupCommand, plainList(3, submitHost)),
-            step("click", "getQueueListButtonDistributed"), step("wait", 2500),
-            step("dump", "defaultQueueComboDistributed"), step("dump", "QelSimSetup"),
-        },
-        setUp ? clusterFolder() : empty.path());
+            {
+                    command(setupCommand, plainList(3, submitHost)),
+                    step("click", "getQueueListButtonDistributed"),
+                    step("wait", 2500),
+                    step("dump", "defaultQueueComboDistributed"),
+                    step("dump", "QelSimSetup"),
+            },
+            setUp ? clusterFolder() : empty.path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
     const QJsonObject combo = run.widget(QStringLiteral("defaultQueueComboDistributed"));
     if (message.isEmpty()) {
         QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
         QCOMPARE(run.returns(queuesAnswer), 1);
-        QCOMPARE(combo.value(QLatin1String("items")).toArray(), QJsonArray::fromStringList(partitions()));
+        QCOMPARE(combo.value(QLatin1String("items")).toArray(),
+                 QJsonArray::fromStringList(partitions()));
         QCOMPARE(combo.value(QLatin1String("current")).toString(), QStringLiteral("long"));
-        QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(), true);
+        QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
+                 true);
     } else {
         QCOMPARE(run.returns(queuesAnswer), 0);
         QCOMPARE(run.clusterMessages().size(), 1);
         QVERIFY2(run.clusterMessages().first().contains(message), qPrintable(run.dump()));
-        QVERIFY2(run.errors.contains(message.section(QLatin1Char('\n'), 0, 0)), qPrintable(run.errors));
-        QCOMPARE(combo.value(QLatin1String("items")).toArray(), (QJsonArray{ "short", "long", "night" }));
+        QVERIFY2(run.errors.contains(message.section(QLatin1Char('\n'), 0, 0)),
+                 qPrintable(run.errors));
+        QCOMPARE(combo.value(QLatin1String("items")).toArray(),
+                 (QJsonArray{ "short", "long", "night" }));
     }
 }
 
@@ -387,16 +432,20 @@ void tst_Cluster::shouldSubmitTheJobOfEachStartMode()
 
     const QString name = uniqueName("qelsim-e2e");
     const QDateTime now = QDateTime::currentDateTime();
-    const QString begin = now.addSecs(beginInSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString begin =
+            now.addSecs(beginInSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString deadline = now.addSecs(3600).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     // The jobs this one waits for: two of one name and one of another.
     QStringList prepIds;
     const QString prep = uniqueName("qelsim-prep");
     if (startMode == 3) {
         for (const QString &prepName : { prep, prep, prep + QStringLiteral("-b") }) {
-            prepIds << engine(QStringLiteral("sbatch"), { QStringLiteral("--parsable"), QStringLiteral("--job-name=") + prepName,
-                                                          QStringLiteral("--output=/dev/null"), QStringLiteral("--wrap=sleep 3") })
-                           .trimmed();
+            prepIds << engine(QStringLiteral("sbatch"),
+                              { QStringLiteral("--parsable"),
+                                QStringLiteral("--job-name=") + prepName,
+                                QStringLiteral("--output=/dev/null"),
+                                QStringLiteral("--wrap=sleep 3") })
+                               .trimmed();
         }
         QVERIFY(!prepIds.contains(QString()));
     }
@@ -422,14 +471,22 @@ void tst_Cluster::shouldSubmitTheJobOfEachStartMode()
     QVERIFY2(info.contains(QLatin1String("TimeLimit=00:05:00")), qPrintable(info));
     QVERIFY2(info.contains(QLatin1String("Comment=e2e run")), qPrintable(info));
     if (startMode == 2)
-        QVERIFY2(info.contains(QStringLiteral("EligibleTime=%1").arg(slurmTime(now.addSecs(beginInSeconds)))), qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("EligibleTime=%1")
+                                       .arg(slurmTime(now.addSecs(beginInSeconds)))),
+                 qPrintable(info));
     if (startMode == 3) {
-        QVERIFY2(argsOf(run).contains(QStringLiteral("--dependency=afterany:") + prepIds.join(QLatin1Char(':'))),
+        QVERIFY2(argsOf(run).contains(QStringLiteral("--dependency=afterany:")
+                                      + prepIds.join(QLatin1Char(':'))),
                  qPrintable(argsOf(run).join(QLatin1Char(' '))));
-        QVERIFY2(info.contains(QStringLiteral("Dependency=afterany:%1(unfulfilled)").arg(prepIds.first())), qPrintable(info));
+        QVERIFY2(
+                info.contains(
+                        QStringLiteral("Dependency=afterany:%1(unfulfilled)").arg(prepIds.first())),
+                qPrintable(info));
     }
     if (expireMode == 2)
-        QVERIFY2(info.contains(QStringLiteral("Deadline=%1:00").arg(now.addSecs(3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm")))),
+        QVERIFY2(info.contains(QStringLiteral("Deadline=%1:00")
+                                       .arg(now.addSecs(3600).toString(
+                                               QStringLiteral("yyyy-MM-ddTHH:mm")))),
                  qPrintable(info));
     else
         QVERIFY2(info.contains(QLatin1String("Deadline=N/A")), qPrintable(info));
@@ -437,8 +494,11 @@ void tst_Cluster::shouldSubmitTheJobOfEachStartMode()
     QTRY_VERIFY_WITH_TIMEOUT(completed(id), 30000);
     const QString finished = jobInfo(id);
     if (startMode == 2) {
-        const QString started = finished.section(QLatin1String("StartTime="), 1).section(QLatin1Char(' '), 0, 0);
-        QVERIFY2(QDateTime::fromString(started, Qt::ISODate) >= now.addSecs(beginInSeconds).addMSecs(-999), qPrintable(finished));
+        const QString started =
+                finished.section(QLatin1String("StartTime="), 1).section(QLatin1Char(' '), 0, 0);
+        QVERIFY2(QDateTime::fromString(started, Qt::ISODate)
+                         >= now.addSecs(beginInSeconds).addMSecs(-999),
+                 qPrintable(finished));
     }
     if (startMode == 3) {
         for (const QString &prepId : prepIds)
@@ -456,22 +516,28 @@ void tst_Cluster::shouldPassHostileTextsAsPlainValues()
     const QString hostile = QStringLiteral("it's \"x\"; $(touch %1) `touch %1` | & > %1").arg(mark);
     // The resource string is shell words: the value quoted as a shell would.
     QString escaped = hostile;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\"")).replace(QLatin1Char('$'), QLatin1String("\\$")).replace(QLatin1Char('`'), QLatin1String("\\`"));
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char('"'), QLatin1String("\\\""))
+            .replace(QLatin1Char('$'), QLatin1String("\\$"))
+            .replace(QLatin1Char('`'), QLatin1String("\\`"));
     const QString comment = hostile + QStringLiteral("\nsecond line");
     const QString resources = QStringLiteral("--comment=\"%1\nsecond line\"").arg(escaped);
     // The shell command is one: the follow-up job runs it, as asked.
     const QString finish = QStringLiteral("echo \"finished; $((6 * 7))\"");
-    QJsonArray list = setupList(3, QString(), { 2, resources }, { hostile, 1, "", "", 1, "", 2, finish });
+    QJsonArray list =
+            setupList(3, QString(), { 2, resources }, { hostile, 1, "", "", 1, "", 2, finish });
     QJsonArray distributed = list.at(3).toArray();
     distributed[4] = 2;
     distributed[5] = hostile;
     list[3] = distributed;
 
-    const HostRun run = playHost({ command(advancedCommand, list), step("button", "Ok"), step("submit", true), step("wait", 1500) });
+    const HostRun run = playHost({ command(advancedCommand, list), step("button", "Ok"),
+                                   step("submit", true), step("wait", 1500) });
     QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
     QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
     const QStringList args = argsOf(run);
-    QVERIFY2(args.contains(QStringLiteral("--job-name=") + hostile), qPrintable(args.join(QLatin1Char('|'))));
+    QVERIFY2(args.contains(QStringLiteral("--job-name=") + hostile),
+             qPrintable(args.join(QLatin1Char('|'))));
     QVERIFY(args.contains(QStringLiteral("--mail-user=") + hostile));
     QVERIFY(args.contains(QStringLiteral("--comment=") + comment));
     QVERIFY(argsOf(run, 1).contains(QStringLiteral("--wrap=") + finish));
@@ -479,7 +545,8 @@ void tst_Cluster::shouldPassHostileTextsAsPlainValues()
     const QString id = jobOf(run);
     const QString info = jobInfo(id);
     QVERIFY2(info.contains(QStringLiteral("JobName=%1\n").arg(hostile)), qPrintable(info));
-    QVERIFY2(info.contains(QStringLiteral("MailUser=%1 MailType=END,FAIL").arg(hostile)), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("MailUser=%1 MailType=END,FAIL").arg(hostile)),
+             qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("Comment=%1").arg(comment)), qPrintable(info));
     const QString followUp = jobOf(run, 1);
     QTRY_VERIFY_WITH_TIMEOUT(completed(followUp), 30000);
@@ -498,13 +565,21 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable_data()
     QTest::addColumn<QString>("queue");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("begin that is no time") << 2 << "startAtTimeFieldAdvanced" << "tomorrow; $(id)" << "long"
+    QTest::newRow("begin that is no time") << 2 << "startAtTimeFieldAdvanced"
+                                           << "tomorrow; $(id)"
+                                           << "long"
                                            << "Invalid --begin specification";
-    QTest::newRow("deadline in the past") << 1 << "expireAtTimeFieldAdvanced" << "2020-01-01 00:00" << "long"
+    QTest::newRow("deadline in the past") << 1 << "expireAtTimeFieldAdvanced"
+                                          << "2020-01-01 00:00"
+                                          << "long"
                                           << "Batch job submission failed";
-    QTest::newRow("unknown job to wait for") << 3 << "startAfterJobsFieldAdvanced" << "['no-such-job-qelsim']" << "long"
+    QTest::newRow("unknown job to wait for") << 3 << "startAfterJobsFieldAdvanced"
+                                             << "['no-such-job-qelsim']"
+                                             << "long"
                                              << "Job dependency problem";
-    QTest::newRow("unknown queue") << 1 << "" << "" << "express\"; $(id)"
+    QTest::newRow("unknown queue") << 1 << ""
+                                   << ""
+                                   << "express\"; $(id)"
                                    << "invalid partition specified";
 }
 
@@ -516,7 +591,9 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable()
     QFETCH(QString, queue);
     QFETCH(QString, message);
     const bool expires = field == QLatin1String("expireAtTimeFieldAdvanced");
-    QJsonArray list = setupList(3, QString(), { 0, "" }, { uniqueName("qelsim-refused"), startMode, "", "", expires ? 2 : 1, "", 0, "" });
+    QJsonArray list = setupList(
+            3, QString(), { 0, "" },
+            { uniqueName("qelsim-refused"), startMode, "", "", expires ? 2 : 1, "", 0, "" });
     QJsonArray distributed = list.at(3).toArray();
     distributed[8] = queue;
     distributed[9] = QJsonArray{ queue };
@@ -524,7 +601,8 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable()
     QJsonArray steps{ command(advancedCommand, list) };
     if (!field.isEmpty())
         steps << typing(field.toLatin1().constData(), text);
-    steps << step("button", "Ok") << step("submit", true) << step("wait", 1500)
+    steps << step("button", "Ok") << step("submit", true)
+          << step("wait", 1500)
           // The dialog still works: it opens again and cancels.
           << command(advancedCommand, list) << step("button", "Cancel");
     const HostRun run = playHost(steps);
@@ -533,7 +611,8 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable()
     const QList<QJsonObject> refused = run.of(QStringLiteral("cluster"));
     QCOMPARE(refused.size(), 1);
     QCOMPARE(refused.first().value(QLatin1String("about")).toString(), QStringLiteral("submit"));
-    QVERIFY2(refused.first().value(QLatin1String("message")).toString().contains(message), qPrintable(run.dump()));
+    QVERIFY2(refused.first().value(QLatin1String("message")).toString().contains(message),
+             qPrintable(run.dump()));
     QVERIFY(run.errors.contains(QStringLiteral("qelsimhost: sbatch: ")));
     const QList<QJsonObject> returns = run.of(QStringLiteral("return"));
     QCOMPARE(returns.last().value(QLatin1String("value")).toInt(-1), 0);
@@ -541,15 +620,18 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable()
 
 void tst_Cluster::shouldRefuseAResourceStringThatDoesNotParse()
 {
-    const QJsonArray list = setupList(3, QString(), { 2, "--comment='open" }, { "qelsim-open", 1, "", "", 1, "", 0, "" });
-    const HostRun run = playHost({ command(advancedCommand, list), step("button", "Ok"), step("submit", true), step("wait", 500) });
+    const QJsonArray list = setupList(3, QString(), { 2, "--comment='open" },
+                                      { "qelsim-open", 1, "", "", 1, "", 0, "" });
+    const HostRun run = playHost({ command(advancedCommand, list), step("button", "Ok"),
+                                   step("submit", true), step("wait", 500) });
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.of(QStringLiteral("submitted")).isEmpty());
     const QList<QJsonObject> errors = run.of(QStringLiteral("error"));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().value(QLatin1String("step")).toInt(), 3);
     QCOMPARE(errors.first().value(QLatin1String("message")).toString(),
-             QStringLiteral("no submission: the resource string does not parse: the single quote at character 11 is not closed"));
+             QStringLiteral("no submission: the resource string does not parse: the single quote "
+                            "at character 11 is not closed"));
 }
 
 void tst_Cluster::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()
@@ -557,13 +639,20 @@ void tst_Cluster::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()
     if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
         QSKIP("waits 45 s: run by the test tst_cluster_watchdog (QELSIM_SLOW=1)");
     const HostRun run = playHost({
-        command(setupCommand, plainList(2)),
-        step("click", "stopButtonPvm"), step("answer", "Yes"), step("wait", 1500),
-        step("click", "getHostListButtonPvm"), step("wait", 46000),
-        step("answer", "Ok"), step("dump", "QelSimSetup"),
-        step("click", "startButtonPvm"), step("wait", 3000),
-        step("click", "getHostListButtonPvm"), step("wait", 1500),
-        step("dump", "QelSimSetup"), step("dump", "defaultRemoteHostCombo"),
+            command(setupCommand, plainList(2)),
+            step("click", "stopButtonPvm"),
+            step("answer", "Yes"),
+            step("wait", 1500),
+            step("click", "getHostListButtonPvm"),
+            step("wait", 46000),
+            step("answer", "Ok"),
+            step("dump", "QelSimSetup"),
+            step("click", "startButtonPvm"),
+            step("wait", 3000),
+            step("click", "getHostListButtonPvm"),
+            step("wait", 1500),
+            step("dump", "QelSimSetup"),
+            step("dump", "defaultRemoteHostCombo"),
     });
     QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
     const QList<QJsonObject> boxes = run.of(QStringLiteral("box"));
@@ -572,8 +661,11 @@ void tst_Cluster::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()
              QStringLiteral("Pvm Execution.\nWait for setup of cluster timed out.\n"));
     QCOMPARE(run.returns(startedAnswer), 1);
     QCOMPARE(run.returns(hostsAnswer), 1);
-    QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(), true);
-    QCOMPARE(run.widget(QStringLiteral("defaultRemoteHostCombo")).value(QLatin1String("items")).toArray(),
+    QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
+             true);
+    QCOMPARE(run.widget(QStringLiteral("defaultRemoteHostCombo"))
+                     .value(QLatin1String("items"))
+                     .toArray(),
              QJsonArray{ shortHostName() });
 }
 

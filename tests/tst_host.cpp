@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The stand-in host's own pieces: runtime values as JSON and back, the
 // scenario reader and its messages, the transcript's lines, the host
 // functions' answers, what the host sees of windows and widgets, and how a
@@ -72,7 +73,7 @@ QCborValue read(const char *text)
 class CapturedOutput
 {
 public:
-    CapturedOutput() : m_file(std::tmpfile()) {}
+    CapturedOutput() : m_file(std::tmpfile()) { }
     ~CapturedOutput() { std::fclose(m_file); }
     std::FILE *file() const { return m_file; }
     QStringList lines() const
@@ -264,7 +265,8 @@ void tst_Host::shouldCarryValuesBothWays()
     QFETCH(QString, text);
     RYXValue value;
     QString error;
-    QVERIFY2(JsonValues::toRyx(read(text.toUtf8().constData()), QStringLiteral("param"), &value, &error),
+    QVERIFY2(JsonValues::toRyx(read(text.toUtf8().constData()), QStringLiteral("param"), &value,
+                               &error),
              qPrintable(error));
     QCOMPARE(JsonValues::toJson(value), json(text.toUtf8().constData()));
     QCOMPARE(QString::fromUtf8(JsonValues::write(JsonValues::toJson(value))), text);
@@ -274,22 +276,32 @@ void tst_Host::shouldNameWhereAValueHasNoRuntimeKind_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    const QString noKind = QStringLiteral(" has no value in the script language (integers, strings and lists only)");
-    QTest::newRow("fraction in a list") << "[1, 2.5]" << "param[1]: 2.5 is not an integer";
-    QTest::newRow("true deep inside") << "[0, [1, [true]]]" << QStringLiteral("param[1][1][0]: true") + noKind;
+    const QString noKind = QStringLiteral(
+            " has no value in the script language (integers, strings and lists only)");
+    QTest::newRow("fraction in a list") << "[1, 2.5]"
+                                        << "param[1]: 2.5 is not an integer";
+    QTest::newRow("true deep inside")
+            << "[0, [1, [true]]]" << QStringLiteral("param[1][1][0]: true") + noKind;
     QTest::newRow("false") << "false" << QStringLiteral("param: false") + noKind;
     QTest::newRow("null") << "[null]" << QStringLiteral("param[0]: null") + noKind;
     QTest::newRow("object") << "[[], {\"a\": 1}]" << QStringLiteral("param[1]: an object") + noKind;
-    QTest::newRow("beyond int") << "[2147483648]" << "param[0]: 2147483648 is out of the integer range";
+    QTest::newRow("beyond int") << "[2147483648]"
+                                << "param[0]: 2147483648 is out of the integer range";
     // Numbers are quoted as written, past what a double holds exactly too.
-    QTest::newRow("beyond 2^53") << "[23333333333333333]" << "param[0]: 23333333333333333 is out of the integer range";
-    QTest::newRow("beyond 2^64") << "[-123456789012345678901234567890]"
-                                 << "param[0]: -123456789012345678901234567890 is out of the integer range";
-    QTest::newRow("huge exponent") << "[1e400]" << "param[0]: 1e400 is out of the integer range";
-    QTest::newRow("trailing zeros") << "[2.50]" << "param[0]: 2.50 is not an integer";
-    QTest::newRow("fraction a double rounds away") << "[1.0000000000000001]"
-                                                   << "param[0]: 1.0000000000000001 is not an integer";
-    QTest::newRow("tiny") << "[1e-400]" << "param[0]: 1e-400 is not an integer";
+    QTest::newRow("beyond 2^53") << "[23333333333333333]"
+                                 << "param[0]: 23333333333333333 is out of the integer range";
+    QTest::newRow("beyond 2^64")
+            << "[-123456789012345678901234567890]"
+            << "param[0]: -123456789012345678901234567890 is out of the integer range";
+    QTest::newRow("huge exponent") << "[1e400]"
+                                   << "param[0]: 1e400 is out of the integer range";
+    QTest::newRow("trailing zeros") << "[2.50]"
+                                    << "param[0]: 2.50 is not an integer";
+    QTest::newRow("fraction a double rounds away")
+            << "[1.0000000000000001]"
+            << "param[0]: 1.0000000000000001 is not an integer";
+    QTest::newRow("tiny") << "[1e-400]"
+                          << "param[0]: 1e-400 is not an integer";
 }
 
 void tst_Host::shouldNameWhereAValueHasNoRuntimeKind()
@@ -298,7 +310,8 @@ void tst_Host::shouldNameWhereAValueHasNoRuntimeKind()
     QFETCH(QString, message);
     RYXValue value;
     QString error;
-    QVERIFY(!JsonValues::toRyx(read(text.toUtf8().constData()), QStringLiteral("param"), &value, &error));
+    QVERIFY(!JsonValues::toRyx(read(text.toUtf8().constData()), QStringLiteral("param"), &value,
+                               &error));
     QCOMPARE(error, message);
 }
 
@@ -317,8 +330,10 @@ void tst_Host::shouldReadWholeNumbersHoweverWritten_data()
     QTest::newRow("negative exponent, whole") << "1200e-2" << whole << qint64(12);
     QTest::newRow("negative zero") << "-0" << whole << qint64(0);
     QTest::newRow("zero with any exponent") << "0.000e99999999999999999999" << whole << qint64(0);
-    QTest::newRow("largest") << "9223372036854775807" << whole << std::numeric_limits<qint64>::max();
-    QTest::newRow("smallest") << "-9223372036854775808" << whole << std::numeric_limits<qint64>::min();
+    QTest::newRow("largest") << "9223372036854775807" << whole
+                             << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest") << "-9223372036854775808" << whole
+                              << std::numeric_limits<qint64>::min();
     QTest::newRow("past the largest") << "9223372036854775808" << tooLarge << qint64(0);
     QTest::newRow("past the smallest") << "-9223372036854775809" << tooLarge << qint64(0);
     QTest::newRow("twenty digits") << "1e19" << tooLarge << qint64(0);
@@ -337,43 +352,64 @@ void tst_Host::shouldReadWholeNumbersHoweverWritten()
     qint64 got = 0;
     QCOMPARE(int(JsonReader::wholeNumber(number, &got)), kind);
     QCOMPARE(got, value);
-    QCOMPARE(int(JsonReader::wholeNumber(QCborValue(text), &got)), int(JsonReader::Number::NotANumber));
+    QCOMPARE(int(JsonReader::wholeNumber(QCborValue(text), &got)),
+             int(JsonReader::Number::NotANumber));
 }
 
 void tst_Host::shouldGiveLineAndColumnOfASyntaxError_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("message");
-    const QString lone = QStringLiteral(": a text of the script language is UTF-8, which cannot hold it");
-    QTest::newRow("two commas") << QByteArray("[1,\n  2,,\n]") << "line 2, column 5: unexpected ','";
-    QTest::newRow("lone high surrogate") << QByteArray("[\"a\\ud800b\"]")
-                                         << QStringLiteral("line 1, column 4: a lone surrogate \\ud800") + lone;
-    QTest::newRow("lone low surrogate") << QByteArray("{\"steps\":\n [\"\\uDC00\"]}")
-                                        << QStringLiteral("line 2, column 4: a lone surrogate \\udc00") + lone;
-    QTest::newRow("high surrogate before a letter") << QByteArray("[\"\\ud83d\\u0041\"]")
-                                                    << QStringLiteral("line 1, column 3: a lone surrogate \\ud83d") + lone;
-    QTest::newRow("high surrogate at the end") << QByteArray("[\"\\ud83d\"]")
-                                               << QStringLiteral("line 1, column 3: a lone surrogate \\ud83d") + lone;
-    QTest::newRow("not UTF-8") << QByteArray("[\"caf\xe9\"]") << "line 1, column 6: a string that is not UTF-8";
-    QTest::newRow("surrogate in UTF-8") << QByteArray("[\"\xed\xa0\x80\"]") << "line 1, column 3: a string that is not UTF-8";
-    QTest::newRow("overlong UTF-8") << QByteArray("[\"\xc0\xaf\"]") << "line 1, column 3: a string that is not UTF-8";
-    QTest::newRow("control character") << QByteArray("[\"a\tb\"]")
-                                       << "line 1, column 4: a control character in a string (write it as an escape)";
-    QTest::newRow("unknown escape") << QByteArray("[\"\\x41\"]") << "line 1, column 3: an unknown escape \\x";
-    QTest::newRow("short unicode escape") << QByteArray("[\"\\u41\"]") << "line 1, column 3: \\u takes four hex digits";
-    QTest::newRow("unclosed string") << QByteArray("[\"abc") << "line 1, column 6: a string without its closing quote";
+    const QString lone =
+            QStringLiteral(": a text of the script language is UTF-8, which cannot hold it");
+    QTest::newRow("two commas") << QByteArray("[1,\n  2,,\n]")
+                                << "line 2, column 5: unexpected ','";
+    QTest::newRow("lone high surrogate")
+            << QByteArray("[\"a\\ud800b\"]")
+            << QStringLiteral("line 1, column 4: a lone surrogate \\ud800") + lone;
+    QTest::newRow("lone low surrogate")
+            << QByteArray("{\"steps\":\n [\"\\uDC00\"]}")
+            << QStringLiteral("line 2, column 4: a lone surrogate \\udc00") + lone;
+    QTest::newRow("high surrogate before a letter")
+            << QByteArray("[\"\\ud83d\\u0041\"]")
+            << QStringLiteral("line 1, column 3: a lone surrogate \\ud83d") + lone;
+    QTest::newRow("high surrogate at the end")
+            << QByteArray("[\"\\ud83d\"]")
+            << QStringLiteral("line 1, column 3: a lone surrogate \\ud83d") + lone;
+    QTest::newRow("not UTF-8") << QByteArray("[\"caf\xe9\"]")
+                               << "line 1, column 6: a string that is not UTF-8";
+    QTest::newRow("surrogate in UTF-8")
+            << QByteArray("[\"\xed\xa0\x80\"]") << "line 1, column 3: a string that is not UTF-8";
+    QTest::newRow("overlong UTF-8")
+            << QByteArray("[\"\xc0\xaf\"]") << "line 1, column 3: a string that is not UTF-8";
+    QTest::newRow("control character")
+            << QByteArray("[\"a\tb\"]")
+            << "line 1, column 4: a control character in a string (write it as an escape)";
+    QTest::newRow("unknown escape")
+            << QByteArray("[\"\\x41\"]") << "line 1, column 3: an unknown escape \\x";
+    QTest::newRow("short unicode escape")
+            << QByteArray("[\"\\u41\"]") << "line 1, column 3: \\u takes four hex digits";
+    QTest::newRow("unclosed string")
+            << QByteArray("[\"abc") << "line 1, column 6: a string without its closing quote";
     QTest::newRow("leading zero") << QByteArray("[01]") << "line 1, column 3: ',' or ']' expected";
-    QTest::newRow("bare point") << QByteArray("[1.]") << "line 1, column 4: a digit expected after the point";
+    QTest::newRow("bare point") << QByteArray("[1.]")
+                                << "line 1, column 4: a digit expected after the point";
     QTest::newRow("plus sign") << QByteArray("[+1]") << "line 1, column 2: unexpected '+'";
-    QTest::newRow("bare value") << QByteArray(" 5") << "line 1, column 2: a JSON document is an object or an array";
+    QTest::newRow("bare value") << QByteArray(" 5")
+                                << "line 1, column 2: a JSON document is an object or an array";
     QTest::newRow("empty") << QByteArray("") << "line 1, column 1: the document ends too early";
-    QTest::newRow("text after") << QByteArray("[] []") << "line 1, column 4: unexpected text after the document";
-    QTest::newRow("name not a string") << QByteArray("{1: 2}") << "line 1, column 2: a member name must be a string";
-    QTest::newRow("no colon") << QByteArray("{\"a\" 2}") << "line 1, column 6: ':' expected after a member name";
+    QTest::newRow("text after") << QByteArray("[] []")
+                                << "line 1, column 4: unexpected text after the document";
+    QTest::newRow("name not a string")
+            << QByteArray("{1: 2}") << "line 1, column 2: a member name must be a string";
+    QTest::newRow("no colon") << QByteArray("{\"a\" 2}")
+                              << "line 1, column 6: ':' expected after a member name";
     QTest::newRow("misspelt literal") << QByteArray("[tru]") << "line 1, column 2: unexpected 't'";
-    QTest::newRow("NUL byte") << QByteArray("[1,\0]", 5) << "line 1, column 4: unexpected byte 0x00";
+    QTest::newRow("NUL byte") << QByteArray("[1,\0]", 5)
+                              << "line 1, column 4: unexpected byte 0x00";
     QTest::newRow("too deep") << QByteArray(JsonReader::maxDepth + 1, '[')
-                              << QStringLiteral("line 1, column %1: nested deeper than 1024 levels").arg(JsonReader::maxDepth + 1);
+                              << QStringLiteral("line 1, column %1: nested deeper than 1024 levels")
+                                         .arg(JsonReader::maxDepth + 1);
 }
 
 void tst_Host::shouldGiveLineAndColumnOfASyntaxError()
@@ -385,7 +421,8 @@ void tst_Host::shouldGiveLineAndColumnOfASyntaxError()
     QVERIFY(!JsonReader::parse(text, &value, &error));
     QCOMPARE(error, message);
     // As deep as allowed still reads.
-    const QByteArray deep = QByteArray(JsonReader::maxDepth, '[') + QByteArray(JsonReader::maxDepth, ']');
+    const QByteArray deep =
+            QByteArray(JsonReader::maxDepth, '[') + QByteArray(JsonReader::maxDepth, ']');
     QVERIFY2(JsonReader::parse(deep, &value, &error), qPrintable(error));
 }
 
@@ -393,14 +430,16 @@ void tst_Host::shouldWriteCompactJsonInTheGivenOrder()
 {
     const JsonValues::Fields fields = {
         { QStringLiteral("event"), QStringLiteral("x") },
-        { QStringLiteral("args"), QJsonArray{ 1, QStringLiteral("a\"b\\c\nd\te\x01"), QJsonArray{} } },
+        { QStringLiteral("args"),
+          QJsonArray{ 1, QStringLiteral("a\"b\\c\nd\te\x01"), QJsonArray{} } },
         { QStringLiteral("text"), QStringLiteral("Grüße") },
         { QStringLiteral("none"), QJsonValue() },
         { QStringLiteral("flag"), false },
     };
     QCOMPARE(JsonValues::write(fields),
              QByteArray("{\"event\":\"x\",\"args\":[1,\"a\\\"b\\\\c\\nd\\te\\u0001\",[]],"
-                        "\"text\":\"Gr\xc3\xbc\xc3\x9f" "e\",\"none\":null,\"flag\":false}"));
+                        "\"text\":\"Gr\xc3\xbc\xc3\x9f"
+                        "e\",\"none\":null,\"flag\":false}"));
 }
 
 void tst_Host::shouldReadEveryKindOfStep()
@@ -425,8 +464,9 @@ void tst_Host::shouldReadEveryKindOfStep()
     ]})";
     QVERIFY2(scenario.parse(text, &error), qPrintable(error));
     using A = ScenarioStep::Action;
-    const QList<A> actions = { A::Command, A::Command, A::Click, A::Button, A::Type, A::Choose, A::Check,
-                               A::Key, A::Close, A::Answer, A::Wait, A::Dump, A::Screenshot, A::Submit };
+    const QList<A> actions = { A::Command, A::Command, A::Click,      A::Button, A::Type,
+                               A::Choose,  A::Check,   A::Key,        A::Close,  A::Answer,
+                               A::Wait,    A::Dump,    A::Screenshot, A::Submit };
     QCOMPARE(scenario.steps.size(), actions.size());
     for (qsizetype i = 0; i < actions.size(); ++i) {
         QCOMPARE(scenario.steps.at(i).action, actions.at(i));
@@ -459,12 +499,14 @@ void tst_Host::shouldReadAnswersAloneAndInOrder()
         ]}, "steps": []})";
     QVERIFY2(scenario.parse(text, &error), qPrintable(error));
     QCOMPARE(scenario.answers.size(), 2);
-    const QList<ScenarioAnswer> start = scenario.answers.value(QStringLiteral("ZedazoDeSetup_startConsole"));
+    const QList<ScenarioAnswer> start =
+            scenario.answers.value(QStringLiteral("ZedazoDeSetup_startConsole"));
     QCOMPARE(start.size(), 1);
     QVERIFY(start[0].during);
     QVERIFY(start[0].param);
     QCOMPARE(JsonValues::toJson(*start[0].param), QJsonValue(1));
-    const QList<ScenarioAnswer> hosts = scenario.answers.value(QStringLiteral("ZedazoDeSetup_requestHostData"));
+    const QList<ScenarioAnswer> hosts =
+            scenario.answers.value(QStringLiteral("ZedazoDeSetup_requestHostData"));
     QCOMPARE(hosts.size(), 2);
     QVERIFY(!hosts[0].during);
     QCOMPARE(hosts[0].afterMs, 0);
@@ -476,32 +518,66 @@ void tst_Host::shouldNameTheStepOfAMalformedScenario_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message"); // the start of the message
-    QTest::newRow("not an object") << "[]" << "a scenario is an object";
-    QTest::newRow("no steps") << R"({"answers": {}})" << "\"steps\" must be an array";
-    QTest::newRow("unknown top member") << R"({"step": []})" << "unknown member \"step\"";
-    QTest::newRow("syntax") << "{\"steps\": [\n{\"wait\": }]}" << "line 2, column 10: ";
-    QTest::newRow("step not an object") << R"({"steps": [{"wait": 1}, "click"]})" << "step 2: a step is an object";
-    QTest::newRow("no action") << R"({"steps": [{"wait": 1}, {"press": "x"}]})" << "step 2: no action (one of \"command\"";
-    QTest::newRow("two actions") << R"({"steps": [{"click": "a", "dump": "a"}]})" << "step 1: two actions, \"click\" and \"dump\"";
-    QTest::newRow("stray member") << R"({"steps": [{"click": "a", "text": "b"}]})" << "step 1: unknown member \"text\" beside \"click\"";
-    QTest::newRow("type without text") << R"({"steps": [{"type": "a"}]})" << "step 1: \"type\" needs \"text\" (a string)";
-    QTest::newRow("checked as text") << R"({"steps": [{"check": "a", "checked": "yes"}]})" << "step 1: \"check\" needs \"checked\" (a boolean)";
-    QTest::newRow("empty object name") << R"({"steps": [{"click": ""}]})" << "step 1: \"click\" takes a non-empty string";
-    QTest::newRow("negative wait") << R"({"steps": [{"wait": -5}]})" << "step 1: \"wait\" takes a whole number of milliseconds";
-    QTest::newRow("fractional wait") << R"({"steps": [{"wait": 0.5}]})" << "step 1: \"wait\" takes a whole number";
-    QTest::newRow("unknown dialog button") << R"({"steps": [{"button": "Close"}]})" << "step 1: \"button\" takes one of \"Ok\", \"Cancel\", \"Apply\", \"Help\", not \"Close\"";
-    QTest::newRow("unknown box button") << R"({"steps": [{"answer": "Cancel"}]})" << "step 1: \"answer\" takes one of \"Ok\", \"Yes\", \"No\"";
-    QTest::newRow("unknown window") << R"({"steps": [{"close": "QDialog"}]})" << "step 1: \"close\" takes one of \"QelSimSetup\"";
-    QTest::newRow("unknown key") << R"({"steps": [{"key": "Escape, Escape"}]})" << "step 1: \"Escape, Escape\" is not a key";
-    QTest::newRow("param of no kind") << R"({"steps": [{"command": "c", "param": [1, true]}]})" << "step 1: param[1]: true has no value";
-    QTest::newRow("submit with a value") << R"({"steps": [{"submit": "now"}]})" << "step 1: \"submit\" takes true";
-    QTest::newRow("answers not an object") << R"({"answers": [], "steps": []})" << "\"answers\" must be an object";
-    QTest::newRow("unknown host function") << R"({"answers": {"startConsole": {"command": "c", "after": 0}}, "steps": []})" << "answer for \"startConsole\": no such host function";
-    QTest::newRow("answer without after") << R"({"answers": {"PvmBridge_haltCluster": {"command": "c"}}, "steps": []})" << "answer for \"PvmBridge_haltCluster\": \"after\" must be";
-    QTest::newRow("answer after later") << R"({"answers": {"PvmBridge_haltCluster": {"command": "c", "after": "later"}}, "steps": []})" << "answer for \"PvmBridge_haltCluster\": \"after\" must be";
-    QTest::newRow("answer without command") << R"({"answers": {"PvmBridge_haltCluster": [{"command": "c", "after": 0}, {"after": 0}]}, "steps": []})" << "answer for \"PvmBridge_haltCluster\"[1]: \"command\" must name a command";
-    QTest::newRow("empty answer list") << R"({"answers": {"PvmBridge_haltCluster": []}, "steps": []})" << "answer for \"PvmBridge_haltCluster\": an empty array";
-    QTest::newRow("answer param of no kind") << R"({"answers": {"PvmBridge_haltCluster": {"command": "c", "after": 0, "param": {}}}, "steps": []})" << "answer for \"PvmBridge_haltCluster\".param: an object has no value";
+    QTest::newRow("not an object") << "[]"
+                                   << "a scenario is an object";
+    QTest::newRow("no steps") << R"({"answers": {}})"
+                              << "\"steps\" must be an array";
+    QTest::newRow("unknown top member") << R"({"step": []})"
+                                        << "unknown member \"step\"";
+    QTest::newRow("syntax") << "{\"steps\": [\n{\"wait\": }]}"
+                            << "line 2, column 10: ";
+    QTest::newRow("step not an object") << R"({"steps": [{"wait": 1}, "click"]})"
+                                        << "step 2: a step is an object";
+    QTest::newRow("no action") << R"({"steps": [{"wait": 1}, {"press": "x"}]})"
+                               << "step 2: no action (one of \"command\"";
+    QTest::newRow("two actions") << R"({"steps": [{"click": "a", "dump": "a"}]})"
+                                 << "step 1: two actions, \"click\" and \"dump\"";
+    QTest::newRow("stray member") << R"({"steps": [{"click": "a", "text": "b"}]})"
+                                  << "step 1: unknown member \"text\" beside \"click\"";
+    QTest::newRow("type without text") << R"({"steps": [{"type": "a"}]})"
+                                       << "step 1: \"type\" needs \"text\" (a string)";
+    QTest::newRow("checked as text") << R"({"steps": [{"check": "a", "checked": "yes"}]})"
+                                     << "step 1: \"check\" needs \"checked\" (a boolean)";
+    QTest::newRow("empty object name") << R"({"steps": [{"click": ""}]})"
+                                       << "step 1: \"click\" takes a non-empty string";
+    QTest::newRow("negative wait") << R"({"steps": [{"wait": -5}]})"
+                                   << "step 1: \"wait\" takes a whole number of milliseconds";
+    QTest::newRow("fractional wait") << R"({"steps": [{"wait": 0.5}]})"
+                                     << "step 1: \"wait\" takes a whole number";
+    QTest::newRow("unknown dialog button") << R"({"steps": [{"button": "Close"}]})"
+                                           << "step 1: \"button\" takes one of \"Ok\", \"Cancel\", "
+                                              "\"Apply\", \"Help\", not \"Close\"";
+    QTest::newRow("unknown box button")
+            << R"({"steps": [{"answer": "Cancel"}]})"
+            << "step 1: \"answer\" takes one of \"Ok\", \"Yes\", \"No\"";
+    QTest::newRow("unknown window") << R"({"steps": [{"close": "QDialog"}]})"
+                                    << "step 1: \"close\" takes one of \"QelSimSetup\"";
+    QTest::newRow("unknown key") << R"({"steps": [{"key": "Escape, Escape"}]})"
+                                 << "step 1: \"Escape, Escape\" is not a key";
+    QTest::newRow("param of no kind") << R"({"steps": [{"command": "c", "param": [1, true]}]})"
+                                      << "step 1: param[1]: true has no value";
+    QTest::newRow("submit with a value") << R"({"steps": [{"submit": "now"}]})"
+                                         << "step 1: \"submit\" takes true";
+    QTest::newRow("answers not an object") << R"({"answers": [], "steps": []})"
+                                           << "\"answers\" must be an object";
+    QTest::newRow("unknown host function")
+            << R"({"answers": {"startConsole": {"command": "c", "after": 0}}, "steps": []})"
+            << "answer for \"startConsole\": no such host function";
+    QTest::newRow("answer without after")
+            << R"({"answers": {"PvmBridge_haltCluster": {"command": "c"}}, "steps": []})"
+            << "answer for \"PvmBridge_haltCluster\": \"after\" must be";
+    QTest::newRow("answer after later")
+            << R"({"answers": {"PvmBridge_haltCluster": {"command": "c", "after": "later"}}, "steps": []})"
+            << "answer for \"PvmBridge_haltCluster\": \"after\" must be";
+    QTest::newRow("answer without command")
+            << R"({"answers": {"PvmBridge_haltCluster": [{"command": "c", "after": 0}, {"after": 0}]}, "steps": []})"
+            << "answer for \"PvmBridge_haltCluster\"[1]: \"command\" must name a command";
+    QTest::newRow("empty answer list")
+            << R"({"answers": {"PvmBridge_haltCluster": []}, "steps": []})"
+            << "answer for \"PvmBridge_haltCluster\": an empty array";
+    QTest::newRow("answer param of no kind")
+            << R"({"answers": {"PvmBridge_haltCluster": {"command": "c", "after": 0, "param": {}}}, "steps": []})"
+            << "answer for \"PvmBridge_haltCluster\".param: an object has no value";
 }
 
 void tst_Host::shouldNameTheStepOfAMalformedScenario()
@@ -518,7 +594,8 @@ void tst_Host::shouldNameTheStepThatCallsAnUnknownCommand()
 {
     Scenario scenario;
     QString error;
-    const QByteArray text = R"({"answers": {"PvmBridge_haltCluster": [{"command": "known", "after": 0},
+    const QByteArray text =
+            R"({"answers": {"PvmBridge_haltCluster": [{"command": "known", "after": 0},
                                                                     {"command": "unknown", "after": 0}]},
                                 "steps": [{"command": "known"}, {"wait": 1}, {"command": "missing"}]})";
     QVERIFY(scenario.parse(text, &error));
@@ -528,8 +605,10 @@ void tst_Host::shouldNameTheStepThatCallsAnUnknownCommand()
     QCOMPARE(scenario.unknownCommand(knows({ QStringLiteral("known"), QStringLiteral("unknown") })),
              QStringLiteral("step 3: the plug-in has no command \"missing\""));
     QCOMPARE(scenario.unknownCommand(knows({ QStringLiteral("known"), QStringLiteral("missing") })),
-             QStringLiteral("answer for \"PvmBridge_haltCluster\"[1]: the plug-in has no command \"unknown\""));
-    QCOMPARE(scenario.unknownCommand(knows({ QStringLiteral("known"), QStringLiteral("missing"), QStringLiteral("unknown") })),
+             QStringLiteral("answer for \"PvmBridge_haltCluster\"[1]: the plug-in has no command "
+                            "\"unknown\""));
+    QCOMPARE(scenario.unknownCommand(knows({ QStringLiteral("known"), QStringLiteral("missing"),
+                                             QStringLiteral("unknown") })),
              QString());
 }
 
@@ -539,7 +618,8 @@ void tst_Host::shouldReadTheShippedExamplesAndDemo_data()
     QDir examples(QStringLiteral(QELSIM_SOURCE_DIR "/examples"));
     for (const QString &name : examples.entryList({ QStringLiteral("*.json") }, QDir::Files))
         QTest::newRow(qPrintable(name)) << examples.filePath(name);
-    QTest::newRow("built-in cluster") << QStringLiteral(QELSIM_SOURCE_DIR "/host/demo/cluster.json");
+    QTest::newRow("built-in cluster")
+            << QStringLiteral(QELSIM_SOURCE_DIR "/host/demo/cluster.json");
 }
 
 void tst_Host::shouldReadTheShippedExamplesAndDemo()
@@ -554,7 +634,8 @@ void tst_Host::shouldReadTheShippedExamplesAndDemo()
     if (value.isArray()) {
         // A setup parameter list: five elements, the last four lists.
         RYXValue list;
-        QVERIFY2(JsonValues::toRyx(value, QStringLiteral("list"), &list, &error), qPrintable(error));
+        QVERIFY2(JsonValues::toRyx(value, QStringLiteral("list"), &list, &error),
+                 qPrintable(error));
         const QCborArray array = value.toArray();
         QCOMPARE(array.size(), 5);
         QCOMPARE(array[1].toArray().size(), 1);
@@ -572,14 +653,22 @@ void tst_Host::shouldReadOnlyRegularFilesUpToTheLimit_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message"); // empty when the file is read
-    QTest::newRow("regular") << "regular" << "";
-    QTest::newRow("resource") << "resource" << "";
-    QTest::newRow("just within the limit") << "at limit" << "";
-    QTest::newRow("one byte beyond the limit") << "beyond limit" << "larger than 256 MiB, the most the host reads";
-    QTest::newRow("device") << "/dev/zero" << "not a regular file";
-    QTest::newRow("folder") << "folder" << "not a regular file";
-    QTest::newRow("pipe") << "pipe" << "not a regular file";
-    QTest::newRow("missing") << "missing" << "No such file or directory";
+    QTest::newRow("regular") << "regular"
+                             << "";
+    QTest::newRow("resource") << "resource"
+                              << "";
+    QTest::newRow("just within the limit") << "at limit"
+                                           << "";
+    QTest::newRow("one byte beyond the limit") << "beyond limit"
+                                               << "larger than 256 MiB, the most the host reads";
+    QTest::newRow("device") << "/dev/zero"
+                            << "not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "not a regular file";
+    QTest::newRow("pipe") << "pipe"
+                          << "not a regular file";
+    QTest::newRow("missing") << "missing"
+                             << "No such file or directory";
 }
 
 void tst_Host::shouldReadOnlyRegularFilesUpToTheLimit()
@@ -627,13 +716,17 @@ void tst_Host::shouldWriteEachEventOnItsOwnLine()
     list.add_value(ListRYXValue());
     transcript.loaded(100);
     transcript.registry(QStringLiteral("language"), "RYX");
-    transcript.call(QStringLiteral("ZedazoDeSetup_startConsole"), { ryxhost::makeString(""), ryxhost::makeString("") });
+    transcript.call(QStringLiteral("ZedazoDeSetup_startConsole"),
+                    { ryxhost::makeString(""), ryxhost::makeString("") });
     transcript.call(QStringLiteral("zedazoDeSetup_save_from_dialog_cb"), { list });
     transcript.returned(QStringLiteral("zedazo_deSetup_call_dialog"), RYXValue());
-    transcript.returned(QStringLiteral("zedazo_deAdvancedSetup_call_dialog"), ryxhost::makeInteger(1));
-    transcript.box(QStringLiteral("ZedAzo"), QStringLiteral("Pvm Execution.\nWait for setup of cluster timed out.\n"),
+    transcript.returned(QStringLiteral("zedazo_deAdvancedSetup_call_dialog"),
+                        ryxhost::makeInteger(1));
+    transcript.box(QStringLiteral("ZedAzo"),
+                   QStringLiteral("Pvm Execution.\nWait for setup of cluster timed out.\n"),
                    { QStringLiteral("OK") });
-    transcript.widget({ { QStringLiteral("name"), QStringLiteral("x") }, { QStringLiteral("visible"), true } });
+    transcript.widget({ { QStringLiteral("name"), QStringLiteral("x") },
+                        { QStringLiteral("visible"), true } });
     transcript.error(3, QStringLiteral("\"x\" is disabled"));
     transcript.close();
     transcript.loaded(100);
@@ -704,7 +797,8 @@ void tst_Host::shouldStopAnsweringWhenTheHostEnds()
     CapturedOutput output;
     Transcript transcript(output.file());
     HostBridge functions(transcript);
-    functions.setAnswers({ { QStringLiteral("PvmBridge_haltCluster"), { echoAnswer(7, false, 0) } } });
+    functions.setAnswers(
+            { { QStringLiteral("PvmBridge_haltCluster"), { echoAnswer(7, false, 0) } } });
     commandsCalled.clear();
     CallRYX("PvmBridge_haltCluster").execute();
     functions.stop();
@@ -725,7 +819,8 @@ void tst_Host::shouldRunStepsInsideAModalLoopAndEndAfterTheLast()
             QTimer::singleShot(0, modal, &QWidget::close);
         }
     });
-    const QByteArray scenario = R"({"answers": {"PvmBridge_haltCluster": {"command": "test_echo", "param": 5, "after": 50}},
+    const QByteArray scenario =
+            R"({"answers": {"PvmBridge_haltCluster": {"command": "test_echo", "param": 5, "after": 50}},
                                     "steps": [{"command": "test_modal"}, {"dump": "doneButton"},
                                               {"click": "doneButton"}, {"command": "test_echo", "param": 3},
                                               {"command": "test_modal"}, {"wait": 30}]})";
@@ -752,7 +847,8 @@ void tst_Host::shouldEndWithAnErrorEventWhenAStepCannotBeDone()
         if (QWidget *modal = QApplication::activeModalWidget())
             QTimer::singleShot(0, modal, &QWidget::close);
     });
-    QVERIFY(f.play(R"({"steps": [{"command": "test_modal"}, {"click": "nowhere"}, {"click": "doneButton"}]})"));
+    QVERIFY(f.play(
+            R"({"steps": [{"command": "test_modal"}, {"click": "nowhere"}, {"click": "doneButton"}]})"));
     QTRY_COMPARE(f.code, 1);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     const QStringList expected = {
@@ -781,7 +877,8 @@ void tst_Host::shouldWaitForAPersonUntilEveryWindowIsClosed()
     RunnerFixture f;
     QWidget window;
     window.show();
-    QVERIFY(f.play(R"({"steps": [{"dump": "nothing here"}]})", ScenarioRunner::End::WhenWindowsClosed));
+    QVERIFY(f.play(R"({"steps": [{"dump": "nothing here"}]})",
+                   ScenarioRunner::End::WhenWindowsClosed));
     QTRY_COMPARE(f.code, 1); // a failing step ends a demo too
     RunnerFixture g;
     QVERIFY(g.play(R"({"steps": []})", ScenarioRunner::End::WhenWindowsClosed));
@@ -836,8 +933,9 @@ void tst_Host::shouldDumpWhatAPersonSees()
     auto *combo = new QComboBox(&window);
     auto *stack = new QStackedWidget(&window);
     auto *hidden = new QPushButton(QStringLiteral("Check"), &window);
-    for (QWidget *w : { static_cast<QWidget *>(edit), static_cast<QWidget *>(box), static_cast<QWidget *>(combo),
-                        static_cast<QWidget *>(stack), static_cast<QWidget *>(hidden) })
+    for (QWidget *w :
+         { static_cast<QWidget *>(edit), static_cast<QWidget *>(box), static_cast<QWidget *>(combo),
+           static_cast<QWidget *>(stack), static_cast<QWidget *>(hidden) })
         layout->addWidget(w);
     box->setChecked(true);
     edit->setEnabled(false);
@@ -847,16 +945,39 @@ void tst_Host::shouldDumpWhatAPersonSees()
     stack->setCurrentIndex(1);
     hidden->hide();
 
-    auto line = [](const QWidget *w) { return QString::fromUtf8(JsonValues::write(WidgetDump::of(w, QStringLiteral("w")))); };
+    auto line = [](const QWidget *w) {
+        return QString::fromUtf8(JsonValues::write(WidgetDump::of(w, QStringLiteral("w"))));
+    };
     // Before the window is shown, "visible" says what shows once it is.
-    QCOMPARE(line(edit), QStringLiteral(R"({"name":"w","class":"QLineEdit","visible":true,"enabled":false,"text":"/scratch","toolTip":"where files go"})"));
-    QCOMPARE(line(box), QStringLiteral(R"({"name":"w","class":"QCheckBox","visible":true,"enabled":true,"text":"Notify","checked":true})"));
-    QCOMPARE(line(combo), QStringLiteral(R"({"name":"w","class":"QComboBox","visible":true,"enabled":true,"items":[],"current":null})"));
+    QCOMPARE(
+            line(edit),
+            QStringLiteral(
+                    R"({"name":"w","class":"QLineEdit","visible":true,"enabled":false,"text":"/scratch","toolTip":"where files go"})"));
+    QCOMPARE(
+            line(box),
+            QStringLiteral(
+                    R"({"name":"w","class":"QCheckBox","visible":true,"enabled":true,"text":"Notify","checked":true})"));
+    QCOMPARE(
+            line(combo),
+            QStringLiteral(
+                    R"({"name":"w","class":"QComboBox","visible":true,"enabled":true,"items":[],"current":null})"));
     combo->addItems({ QString(), QStringLiteral("long") });
-    QCOMPARE(line(combo), QStringLiteral(R"({"name":"w","class":"QComboBox","visible":true,"enabled":true,"items":["","long"],"current":""})"));
-    QCOMPARE(line(stack), QStringLiteral(R"({"name":"w","class":"QStackedWidget","visible":true,"enabled":true,"page":1})"));
-    QCOMPARE(line(hidden), QStringLiteral(R"({"name":"w","class":"QPushButton","visible":false,"enabled":true,"text":"Check"})"));
-    QCOMPARE(line(&window), QStringLiteral(R"({"name":"w","class":"QWidget","visible":false,"enabled":true,"title":"Setup","modal":false})"));
+    QCOMPARE(
+            line(combo),
+            QStringLiteral(
+                    R"({"name":"w","class":"QComboBox","visible":true,"enabled":true,"items":["","long"],"current":""})"));
+    QCOMPARE(
+            line(stack),
+            QStringLiteral(
+                    R"({"name":"w","class":"QStackedWidget","visible":true,"enabled":true,"page":1})"));
+    QCOMPARE(
+            line(hidden),
+            QStringLiteral(
+                    R"({"name":"w","class":"QPushButton","visible":false,"enabled":true,"text":"Check"})"));
+    QCOMPARE(
+            line(&window),
+            QStringLiteral(
+                    R"({"name":"w","class":"QWidget","visible":false,"enabled":true,"title":"Setup","modal":false})"));
 }
 
 void tst_Host::shouldClickTheIndicatorOfAStretchedCheckBox()
@@ -896,12 +1017,18 @@ void tst_Host::shouldSplitResourceStringsAsAShellReadsWords_data()
     QTest::addColumn<QStringList>("words");
     QTest::newRow("empty") << "" << QStringList();
     QTest::newRow("blanks only") << " \t\n " << QStringList();
-    QTest::newRow("options") << "--mem=4G  --time=10\t-N 2" << QStringList{ "--mem=4G", "--time=10", "-N", "2" };
-    QTest::newRow("single quotes keep everything") << R"(--comment='a "b" \ $(x) ;')" << QStringList{ R"(--comment=a "b" \ $(x) ;)" };
-    QTest::newRow("double quotes keep blanks") << R"(--comment="a  b")" << QStringList{ "--comment=a  b" };
-    QTest::newRow("double quote escapes") << R"("\$HOME \" \\ \x")" << QStringList{ R"($HOME " \ \x)" };
-    QTest::newRow("no expansion") << "$HOME $(id) `id` ~ *" << QStringList{ "$HOME", "$(id)", "`id`", "~", "*" };
-    QTest::newRow("operators are plain") << "a;b c|d e&&f >g" << QStringList{ "a;b", "c|d", "e&&f", ">g" };
+    QTest::newRow("options") << "--mem=4G  --time=10\t-N 2"
+                             << QStringList{ "--mem=4G", "--time=10", "-N", "2" };
+    QTest::newRow("single quotes keep everything")
+            << R"(--comment='a "b" \ $(x) ;')" << QStringList{ R"(--comment=a "b" \ $(x) ;)" };
+    QTest::newRow("double quotes keep blanks")
+            << R"(--comment="a  b")" << QStringList{ "--comment=a  b" };
+    QTest::newRow("double quote escapes")
+            << R"("\$HOME \" \\ \x")" << QStringList{ R"($HOME " \ \x)" };
+    QTest::newRow("no expansion") << "$HOME $(id) `id` ~ *"
+                                  << QStringList{ "$HOME", "$(id)", "`id`", "~", "*" };
+    QTest::newRow("operators are plain")
+            << "a;b c|d e&&f >g" << QStringList{ "a;b", "c|d", "e&&f", ">g" };
     QTest::newRow("backslash keeps a blank") << R"(a\ b)" << QStringList{ "a b" };
     QTest::newRow("backslash newline joins") << "--mem=4\\\nG" << QStringList{ "--mem=4G" };
     QTest::newRow("empty quotes make a word") << "'' \"\"" << QStringList{ "", "" };
@@ -923,9 +1050,12 @@ void tst_Host::shouldRefuseResourceStringsThatDoNotSplit_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("open single quote") << "--x='abc" << "the single quote at character 5 is not closed";
-    QTest::newRow("open double quote") << "a \"b\\\"" << "the double quote at character 3 is not closed";
-    QTest::newRow("backslash at the end") << "--x=a\\" << "the backslash at the end escapes nothing";
+    QTest::newRow("open single quote") << "--x='abc"
+                                       << "the single quote at character 5 is not closed";
+    QTest::newRow("open double quote") << "a \"b\\\""
+                                       << "the double quote at character 3 is not closed";
+    QTest::newRow("backslash at the end") << "--x=a\\"
+                                          << "the backslash at the end escapes nothing";
 }
 
 void tst_Host::shouldRefuseResourceStringsThatDoNotSplit()
@@ -944,14 +1074,17 @@ namespace {
 // fields as given.
 QJsonArray savedJob(const QJsonArray &distributed, const QJsonArray &job)
 {
-    return QJsonArray{ 3, QJsonArray{ 1 }, QJsonArray{ "", "", "", QJsonArray() }, distributed, job };
+    return QJsonArray{ 3, QJsonArray{ 1 }, QJsonArray{ "", "", "", QJsonArray() }, distributed,
+                       job };
 }
 
 QJsonArray distributedPart(int mail, const QString &address, const QString &queue, int resources,
                            const QString &resourceString)
 {
-    return QJsonArray{ 0, "/l", "/r", "anna", mail, address, 2, "", queue, QJsonArray{ queue }, resources,
-                       resourceString };
+    return QJsonArray{
+        0,         "/l",          "/r", "anna", mail, address, 2, "", queue, QJsonArray{ queue },
+        resources, resourceString
+    };
 }
 
 } // namespace
@@ -966,35 +1099,50 @@ void tst_Host::shouldMapTheSavedJobToSbatchArguments_data()
 
     const QStringList tail{ "--chdir=/j", "--output=/j/%j.out", "--wrap=run it" };
     QTest::newRow("now, never, nothing checked")
-        << savedJob(distributedPart(0, "a@b", "short", 0, "--mem=1G"), { "sim1", 1, "2027-01-01 10:00", "['x']", 1, "2027-01-02", 0, "echo" })
-        << QStringList() << QStringList()
-        << QStringList{ "--parsable", "--job-name=sim1", "--partition=short" } + tail << QStringList();
+            << savedJob(distributedPart(0, "a@b", "short", 0, "--mem=1G"),
+                        { "sim1", 1, "2027-01-01 10:00", "['x']", 1, "2027-01-02", 0, "echo" })
+            << QStringList() << QStringList()
+            << QStringList{ "--parsable", "--job-name=sim1", "--partition=short" } + tail
+            << QStringList();
     QTest::newRow("at a time typed with a blank, expiry, mail, resources")
-        << savedJob(distributedPart(2, "a@b", "long", 2, "--mem=1G --comment='x y'"),
-                    { "sim2", 2, " 2027-01-01 9:05 ", "", 2, "2027-01-02T10:00:30", 0, "" })
-        << QStringList() << QStringList()
-        << QStringList{ "--parsable", "--job-name=sim2", "--partition=long", "--begin=2027-01-01T09:05:00",
-                        "--deadline=2027-01-02T10:00:30", "--mail-user=a@b", "--mail-type=END,FAIL", "--mem=1G",
-                        "--comment=x y" } + tail
-        << QStringList();
+            << savedJob(distributedPart(2, "a@b", "long", 2, "--mem=1G --comment='x y'"),
+                        { "sim2", 2, " 2027-01-01 9:05 ", "", 2, "2027-01-02T10:00:30", 0, "" })
+            << QStringList() << QStringList()
+            << QStringList{ "--parsable",
+                            "--job-name=sim2",
+                            "--partition=long",
+                            "--begin=2027-01-01T09:05:00",
+                            "--deadline=2027-01-02T10:00:30",
+                            "--mail-user=a@b",
+                            "--mail-type=END,FAIL",
+                            "--mem=1G",
+                            "--comment=x y" }
+                    + tail
+            << QStringList();
     QTest::newRow("a begin sbatch reads itself goes on as typed")
-        << savedJob(distributedPart(0, "", "", 0, ""), { "", 2, "now+1hour", "", 1, "", 0, "" })
-        << QStringList() << QStringList()
-        << QStringList{ "--parsable", "--begin=now+1hour" } + tail << QStringList();
+            << savedJob(distributedPart(0, "", "", 0, ""), { "", 2, "now+1hour", "", 1, "", 0, "" })
+            << QStringList() << QStringList()
+            << QStringList{ "--parsable", "--begin=now+1hour" } + tail << QStringList();
     QTest::newRow("after jobs, ids given, shell command at finish")
-        << savedJob(distributedPart(2, "", "short", 0, ""), { "sim3", 3, "", " [ 'prep one' , 'mesh'] ", 1, "", 2, "touch done" })
-        << QStringList{ "12", "13", "14" } << QStringList{ "prep one", "mesh" }
-        << QStringList{ "--parsable", "--job-name=sim3", "--partition=short", "--dependency=afterany:12:13:14",
-                        "--mail-type=END,FAIL" } + tail
-        << QStringList{ "--parsable", "--job-name=sim3-finish", "--partition=short", "--dependency=afterany:77",
-                        "--chdir=/j", "--output=/j/%j.out", "--wrap=touch done" };
+            << savedJob(distributedPart(2, "", "short", 0, ""),
+                        { "sim3", 3, "", " [ 'prep one' , 'mesh'] ", 1, "", 2, "touch done" })
+            << QStringList{ "12", "13", "14" } << QStringList{ "prep one", "mesh" }
+            << QStringList{ "--parsable", "--job-name=sim3", "--partition=short",
+                            "--dependency=afterany:12:13:14", "--mail-type=END,FAIL" }
+                    + tail
+            << QStringList{ "--parsable",        "--job-name=sim3-finish",
+                            "--partition=short", "--dependency=afterany:77",
+                            "--chdir=/j",        "--output=/j/%j.out",
+                            "--wrap=touch done" };
     const QString hostile = QStringLiteral("a'b\"c;d $(touch /tmp/x) `id`\ne");
     QTest::newRow("hostile texts stay single values")
-        << savedJob(distributedPart(2, hostile, hostile, 0, ""), { hostile, 1, hostile, hostile, 1, hostile, 0, hostile })
-        << QStringList() << QStringList()
-        << QStringList{ "--parsable", "--job-name=" + hostile, "--partition=" + hostile, "--mail-user=" + hostile,
-                        "--mail-type=END,FAIL" } + tail
-        << QStringList();
+            << savedJob(distributedPart(2, hostile, hostile, 0, ""),
+                        { hostile, 1, hostile, hostile, 1, hostile, 0, hostile })
+            << QStringList() << QStringList()
+            << QStringList{ "--parsable", "--job-name=" + hostile, "--partition=" + hostile,
+                            "--mail-user=" + hostile, "--mail-type=END,FAIL" }
+                    + tail
+            << QStringList();
 }
 
 void tst_Host::shouldMapTheSavedJobToSbatchArguments()
@@ -1008,7 +1156,8 @@ void tst_Host::shouldMapTheSavedJobToSbatchArguments()
     QString error;
     QVERIFY2(job.read(record, &error), qPrintable(error));
     QCOMPARE(job.afterJobNames(), names);
-    QCOMPARE(job.arguments(dependencies, QStringLiteral("/j"), QStringLiteral("run it")), arguments);
+    QCOMPARE(job.arguments(dependencies, QStringLiteral("/j"), QStringLiteral("run it")),
+             arguments);
     QCOMPARE(job.finishArguments(QStringLiteral("77"), QStringLiteral("/j")), finish);
 }
 
@@ -1017,20 +1166,23 @@ void tst_Host::shouldRefuseASavedJobThatDoesNotParse_data()
     QTest::addColumn<QJsonArray>("record");
     QTest::addColumn<QString>("message");
     QTest::newRow("open quote in the resource string")
-        << savedJob(distributedPart(0, "", "", 2, "--comment='x"), { "j", 1, "", "", 1, "", 0, "" })
-        << "the resource string does not parse: the single quote at character 11 is not closed";
+            << savedJob(distributedPart(0, "", "", 2, "--comment='x"),
+                        { "j", 1, "", "", 1, "", 0, "" })
+            << "the resource string does not parse: the single quote at character 11 is not closed";
     QTest::newRow("an open quote unchecked is not used")
-        << savedJob(distributedPart(0, "", "", 0, "--comment='x"), { "j", 2, "", "", 1, "", 0, "" })
-        << "the job starts at a time, but its start time is empty";
+            << savedJob(distributedPart(0, "", "", 0, "--comment='x"),
+                        { "j", 2, "", "", 1, "", 0, "" })
+            << "the job starts at a time, but its start time is empty";
     QTest::newRow("jobs not a list")
-        << savedJob(distributedPart(0, "", "", 0, ""), { "j", 3, "", "prep", 1, "", 0, "" })
-        << "the jobs to wait for are not a list like ['j1','j2']: prep";
-    QTest::newRow("empty expiry")
-        << savedJob(distributedPart(0, "", "", 0, ""), { "j", 1, "", "", 2, " ", 0, "" })
-        << "the job expires at a time, but its expiry time is empty";
+            << savedJob(distributedPart(0, "", "", 0, ""), { "j", 3, "", "prep", 1, "", 0, "" })
+            << "the jobs to wait for are not a list like ['j1','j2']: prep";
+    QTest::newRow("empty expiry") << savedJob(distributedPart(0, "", "", 0, ""),
+                                              { "j", 1, "", "", 2, " ", 0, "" })
+                                  << "the job expires at a time, but its expiry time is empty";
     QTest::newRow("short job part")
-        << QJsonArray{ 3, QJsonArray{ 1 }, QJsonArray(), distributedPart(0, "", "", 0, ""), QJsonArray{ "j", 1 } }
-        << "the saved settings lack their list 4 of 8 elements";
+            << QJsonArray{ 3, QJsonArray{ 1 }, QJsonArray(), distributedPart(0, "", "", 0, ""),
+                           QJsonArray{ "j", 1 } }
+            << "the saved settings lack their list 4 of 8 elements";
 }
 
 void tst_Host::shouldRefuseASavedJobThatDoesNotParse()
@@ -1050,15 +1202,19 @@ void tst_Host::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
     {
         Transcript transcript(output.file());
         HostBridge functions(transcript);
-        auto cluster = std::make_unique<LocalCluster>(transcript, notSetUp.path(), QStringLiteral("true"));
+        auto cluster =
+                std::make_unique<LocalCluster>(transcript, notSetUp.path(), QStringLiteral("true"));
         ClusterDemo demo(functions, *cluster, transcript);
         functions.setCluster(std::move(cluster));
         const auto save = [](int mode) {
-            QJsonArray record = savedJob(distributedPart(0, "", "", 0, ""), { "j", 1, "", "", 1, "", 0, "" });
+            QJsonArray record =
+                    savedJob(distributedPart(0, "", "", 0, ""), { "j", 1, "", "", 1, "", 0, "" });
             record[0] = mode;
             RYXValue list;
             QString error;
-            QVERIFY(JsonValues::toRyx(read(QJsonDocument(record).toJson(QJsonDocument::Compact).constData()), QStringLiteral("list"), &list, &error));
+            QVERIFY(JsonValues::toRyx(
+                    read(QJsonDocument(record).toJson(QJsonDocument::Compact).constData()),
+                    QStringLiteral("list"), &list, &error));
             CallRYX call("zedazoDeSetup_save_from_dialog_cb");
             call.add_arg(list);
             call.execute();
@@ -1075,10 +1231,17 @@ void tst_Host::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
     }
     const QStringList lines = output.lines();
     QCOMPARE(lines.size(), 5); // two saves, the advanced dialog's save, its result, the submission
-    QVERIFY(lines.at(2).startsWith(R"({"event":"call","function":"zedazoDeSetup_save_from_dialog_cb","args":[[3,)"));
-    QCOMPARE(lines.at(3), QStringLiteral(R"({"event":"return","command":"zedazo_deAdvancedSetup_call_dialog","value":1})"));
-    QCOMPARE(lines.at(4), QStringLiteral(R"x({"event":"cluster","about":"submit","message":"no submission: no Slurm configuration %1/slurm/slurm.conf (scripts/cluster start sets it up)"})x")
-                              .arg(notSetUp.path()));
+    QVERIFY(lines.at(2).startsWith(
+            R"({"event":"call","function":"zedazoDeSetup_save_from_dialog_cb","args":[[3,)"));
+    QCOMPARE(
+            lines.at(3),
+            QStringLiteral(
+                    R"({"event":"return","command":"zedazo_deAdvancedSetup_call_dialog","value":1})"));
+    QCOMPARE(
+            lines.at(4),
+            QStringLiteral(
+                    R"x({"event":"cluster","about":"submit","message":"no submission: no Slurm configuration %1/slurm/slurm.conf (scripts/cluster start sets it up)"})x")
+                    .arg(notSetUp.path()));
 }
 
 void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop_data()
@@ -1093,14 +1256,18 @@ void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("exit code, output and errors")
-        << "sh" << QStringList{ "-c", "echo out; echo err >&2; exit 3" } << QByteArray() << 5000 << false << 3
-        << "out\n" << "err";
-    QTest::newRow("input") << "cat" << QStringList() << QByteArray("conf\nquit\n") << 5000 << true << 0
-                           << "conf\nquit\n" << "conf\nquit";
-    QTest::newRow("time limit") << "sh" << QStringList{ "-c", "echo partial; sleep 10" } << QByteArray() << 300 << false << -1
-                                << QString() << "sh gave no answer within 0.3 s";
-    QTest::newRow("cannot start") << "/nonexistent/engine" << QStringList() << QByteArray() << 5000 << false << -1
-                                  << QString() << "/nonexistent/engine cannot be started";
+            << "sh" << QStringList{ "-c", "echo out; echo err >&2; exit 3" } << QByteArray() << 5000
+            << false << 3 << "out\n"
+            << "err";
+    QTest::newRow("input") << "cat" << QStringList() << QByteArray("conf\nquit\n") << 5000 << true
+                           << 0 << "conf\nquit\n"
+                           << "conf\nquit";
+    QTest::newRow("time limit") << "sh" << QStringList{ "-c", "echo partial; sleep 10" }
+                                << QByteArray() << 300 << false << -1 << QString()
+                                << "sh gave no answer within 0.3 s";
+    QTest::newRow("cannot start") << "/nonexistent/engine" << QStringList() << QByteArray() << 5000
+                                  << false << -1 << QString()
+                                  << "/nonexistent/engine cannot be started";
 }
 
 void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop()
@@ -1115,8 +1282,8 @@ void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop()
     QFETCH(QString, message);
     QObject owner;
     std::optional<EngineResult> result;
-    EngineCommand::start(&owner, program, arguments, QProcessEnvironment::systemEnvironment(), input, limitMs,
-                         [&](const EngineResult &r) { result = r; });
+    EngineCommand::start(&owner, program, arguments, QProcessEnvironment::systemEnvironment(),
+                         input, limitMs, [&](const EngineResult &r) { result = r; });
     QVERIFY(!result); // never inside start(), a failure to start included
     QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 5000);
     QCOMPARE(result->ok, ok);
@@ -1134,13 +1301,16 @@ void tst_Host::shouldDropAnEngineCommandsResultWhenItsOwnerIsGone()
     bool called = false;
     {
         QObject owner;
-        EngineCommand::start(&owner, QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("sleep 0.1") },
-                             QProcessEnvironment::systemEnvironment(), {}, 5000, [&](const EngineResult &) { called = true; });
+        EngineCommand::start(&owner, QStringLiteral("sh"),
+                             { QStringLiteral("-c"), QStringLiteral("sleep 0.1") },
+                             QProcessEnvironment::systemEnvironment(), {}, 5000,
+                             [&](const EngineResult &) { called = true; });
     }
     QObject owner;
     QPointer<EngineCommand> abandoned = EngineCommand::start(
-        &owner, QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("sleep 0.1") },
-        QProcessEnvironment::systemEnvironment(), {}, 5000, [&](const EngineResult &) { called = true; });
+            &owner, QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("sleep 0.1") },
+            QProcessEnvironment::systemEnvironment(), {}, 5000,
+            [&](const EngineResult &) { called = true; });
     abandoned->abandon();
     QTest::qWait(400);
     QVERIFY(!called);
@@ -1167,7 +1337,8 @@ void tst_Host::shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns()
     {
         Transcript transcript(output.file());
         HostBridge functions(transcript);
-        functions.setCluster(std::make_unique<LocalCluster>(transcript, folder.path(), QStringLiteral("true")));
+        functions.setCluster(
+                std::make_unique<LocalCluster>(transcript, folder.path(), QStringLiteral("true")));
         CallRYX("ZedazoDeSetup_startConsole").add_arg("").add_arg("").execute();
         QVERIFY(functions.cluster().isBusy());
         functions.stop();
@@ -1175,7 +1346,10 @@ void tst_Host::shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns()
         QTest::qWait(600);
     }
     qputenv("PATH", path);
-    QCOMPARE(output.lines(), QStringList{ QStringLiteral(R"({"event":"call","function":"ZedazoDeSetup_startConsole","args":["",""]})") });
+    QCOMPARE(
+            output.lines(),
+            QStringList{ QStringLiteral(
+                    R"({"event":"call","function":"ZedazoDeSetup_startConsole","args":["",""]})") });
 }
 
 QTEST_MAIN(tst_Host)

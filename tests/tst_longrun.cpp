@@ -75,7 +75,7 @@ qint64 heapInUse()
 struct Growth
 {
     double resident; // bytes a cycle
-    double heap;     // bytes a cycle
+    double heap; // bytes a cycle
 };
 
 // The growth a cycle over `cycles` cycles of `cycle`, after a warm-up.
@@ -99,7 +99,8 @@ void report(const char *what, int cycles, Growth ours, Growth bare)
     if (!heapMeasured) {
         // Freed memory waits in AddressSanitizer's quarantine: the resident
         // size says nothing about growth here.
-        std::printf("longrun: %-36s %5d cycles: handles flat, LeakSanitizer checks the exit; memory growth is measured"
+        std::printf("longrun: %-36s %5d cycles: handles flat, LeakSanitizer checks the exit; "
+                    "memory growth is measured"
                     " in the build without AddressSanitizer\n",
                     what, cycles);
         std::fflush(stdout);
@@ -159,16 +160,23 @@ void tst_LongRun::initTestCase()
     // A trace line a step would only fill the log.
     // The offscreen platform's notes on size hints say nothing either.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type != QtDebugMsg && type != QtInfoMsg && !message.startsWith(QLatin1String("This plugin does not support")))
+        if (type != QtDebugMsg && type != QtInfoMsg
+            && !message.startsWith(QLatin1String("This plugin does not support")))
             std::fprintf(stderr, "%s\n", qPrintable(message));
     });
-    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb", [this](const std::vector<RYXValue> &) {
-        ++m_sent;
-        return RYXValue();
-    });
+    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb",
+                         [this](const std::vector<RYXValue> &) {
+                             ++m_sent;
+                             return RYXValue();
+                         });
     // The cluster answers during the call, or not at all (the watchdog's
     // time-out comes instead).
-    const struct { const char *function; const char *answer; bool list; } cluster[] = {
+    const struct
+    {
+        const char *function;
+        const char *answer;
+        bool list;
+    } cluster[] = {
         { "ZedazoDeSetup_startConsole", "zedazo_deSetup_notifyClusterStarted", false },
         { "ZedazoDeSetup_requestHostData", "zedazo_deSetup_provideClusterHostData", true },
         { "ZedazoDeSetup_requestQueueData", "zedazo_deSetup_provideSimClusterQueuesData", true },
@@ -198,7 +206,8 @@ void tst_LongRun::initTestCase()
         if (!box)
             return;
         ++m_boxes;
-        if (QAbstractButton *button = box->defaultButton() ? box->defaultButton() : box->escapeButton())
+        if (QAbstractButton *button =
+                    box->defaultButton() ? box->defaultButton() : box->escapeButton())
             button->click();
         else
             box->reject();
@@ -301,7 +310,8 @@ void tst_LongRun::clusterRequests()
     QelSimSetup *dialog = setupDialog();
     command("zedazo_deSetup_call_dialog", m_list);
     QVERIFY(dialog->isVisible());
-    const char *const buttons[] = { "startButtonPvm", "getHostListButtonPvm", "getQueueListButtonDistributed" };
+    const char *const buttons[] = { "startButtonPvm", "getHostListButtonPvm",
+                                    "getQueueListButtonDistributed" };
     QList<QPushButton *> requestButtons;
     for (const char *name : buttons) {
         auto *button = dialog->findChild<QPushButton *>(QLatin1String(name));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The plug-in library as a host sees it: loaded from its file, its three
 // exports, the registration of its commands, and commands that must do
 // nothing when their parameter is missing or of the wrong kind.
@@ -109,7 +110,8 @@ void TestPlugin::initTestCase()
     QVERIFY2(m_library.load(), qPrintable(m_library.errorString()));
     m_version = reinterpret_cast<VersionFunction>(m_library.resolve("GetLibraryVersion"));
     m_register = reinterpret_cast<RegisterFunction>(m_library.resolve("RegisterLibraryContents"));
-    m_registerRyx = reinterpret_cast<RegisterRyxFunction>(m_library.resolve("qelsimdlgs_register_ryx_function"));
+    m_registerRyx = reinterpret_cast<RegisterRyxFunction>(
+            m_library.resolve("qelsimdlgs_register_ryx_function"));
     QVERIFY(m_version);
     QVERIFY(m_register);
     QVERIFY(m_registerRyx);
@@ -137,14 +139,22 @@ void TestPlugin::shouldDoNothingBeforeThePluginObjectExists_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("integerZero");
 
-    QTest::newRow("call dialog") << "zedazo_deSetup_call_dialog" << "list" << false;
-    QTest::newRow("advanced dialog") << "zedazo_deAdvancedSetup_call_dialog" << "list" << true;
-    QTest::newRow("cluster started") << "zedazo_deSetup_notifyClusterStarted" << "integer" << false;
-    QTest::newRow("cluster stopped") << "zedazo_deSetup_notifyClusterStopped" << "integer" << false;
-    QTest::newRow("host data") << "zedazo_deSetup_provideClusterHostData" << "list" << false;
-    QTest::newRow("queue data") << "zedazo_deSetup_provideSimClusterQueuesData" << "list" << false;
-    QTest::newRow("check result") << "zedazo_deSetup_notifyDistributedCheckResult" << "string" << false;
-    QTest::newRow("warning") << "zedazo_deSetup_warningDialog" << "string" << false;
+    QTest::newRow("call dialog") << "zedazo_deSetup_call_dialog"
+                                 << "list" << false;
+    QTest::newRow("advanced dialog") << "zedazo_deAdvancedSetup_call_dialog"
+                                     << "list" << true;
+    QTest::newRow("cluster started") << "zedazo_deSetup_notifyClusterStarted"
+                                     << "integer" << false;
+    QTest::newRow("cluster stopped") << "zedazo_deSetup_notifyClusterStopped"
+                                     << "integer" << false;
+    QTest::newRow("host data") << "zedazo_deSetup_provideClusterHostData"
+                               << "list" << false;
+    QTest::newRow("queue data") << "zedazo_deSetup_provideSimClusterQueuesData"
+                                << "list" << false;
+    QTest::newRow("check result") << "zedazo_deSetup_notifyDistributedCheckResult"
+                                  << "string" << false;
+    QTest::newRow("warning") << "zedazo_deSetup_warningDialog"
+                             << "string" << false;
 }
 
 void TestPlugin::shouldDoNothingBeforeThePluginObjectExists()
@@ -186,13 +196,15 @@ void TestPlugin::shouldKeepOnePluginObjectAndItsDialogs()
 {
     m_register(&m_registry);
     // A reply before any dialog was opened creates the dialog, hidden.
-    QVERIFY(ryxhost::callCommand("zedazo_deSetup_provideClusterHostData", { parameterOfKind("list") }));
+    QVERIFY(ryxhost::callCommand("zedazo_deSetup_provideClusterHostData",
+                                 { parameterOfKind("list") }));
     const QList<QWidget *> first = dialogsOf("QelSimSetup");
     QCOMPARE(first.size(), 1);
     QVERIFY(!first.front()->isVisible());
 
     m_register(&m_registry);
-    QVERIFY(ryxhost::callCommand("zedazo_deSetup_provideSimClusterQueuesData", { parameterOfKind("list") }));
+    QVERIFY(ryxhost::callCommand("zedazo_deSetup_provideSimClusterQueuesData",
+                                 { parameterOfKind("list") }));
     QCOMPARE(dialogsOf("QelSimSetup"), first);
     QVERIFY(dialogsOf("QelAdvancedSimSetup").isEmpty());
 }

@@ -39,13 +39,15 @@ RYXValue hostList(const QString &variant)
     list.tempLocalDirDistributed = QString::fromUtf8("/home/jürgen/qel");
     list.resourceString = QString(5000, QLatin1Char('r'));
     if (variant == QLatin1String("undecodable bytes"))
-        return RawValues::withStrings(list.toRyx(), [](const QByteArray &b) { return b + "-caf\xe9"; });
+        return RawValues::withStrings(list.toRyx(),
+                                      [](const QByteArray &b) { return b + "-caf\xe9"; });
     if (variant == QLatin1String("texts over 32767 characters")) {
         // 20000 emoji: 40000 UTF-16 units, 80000 bytes, in every text; the
         // jobs list stays one the dialog accepts.
         const QByteArray emoji = QByteArray("\xf0\x9f\x98\x80").repeated(20000);
         list.startAfterJobs.clear();
-        return RawValues::withStrings(list.toRyx(), [&](const QByteArray &b) { return b.isEmpty() ? b : b + emoji; });
+        return RawValues::withStrings(
+                list.toRyx(), [&](const QByteArray &b) { return b.isEmpty() ? b : b + emoji; });
     }
     if (variant == QLatin1String("5000 jobs to wait for")) {
         QStringList jobs;
@@ -91,13 +93,15 @@ private:
 void TestRoundTrip::initTestCase()
 {
     QVERIFY2(m_library.load(), qPrintable(m_library.errorString()));
-    const auto registerContents = reinterpret_cast<RegisterFunction>(m_library.resolve("RegisterLibraryContents"));
+    const auto registerContents =
+            reinterpret_cast<RegisterFunction>(m_library.resolve("RegisterLibraryContents"));
     QVERIFY(registerContents);
     registerContents(&m_registry);
-    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb", [this](const std::vector<RYXValue> &args) {
-        m_saved = args;
-        return RYXValue();
-    });
+    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb",
+                         [this](const std::vector<RYXValue> &args) {
+                             m_saved = args;
+                             return RYXValue();
+                         });
 }
 
 void TestRoundTrip::shouldReadThroughAStatusReturningRuntime()
@@ -115,7 +119,8 @@ void TestRoundTrip::shouldSendBackAnUnchangedOkExactly_data()
     for (const char *variant : { "non-ascii and 5000 characters", "undecodable bytes",
                                  "texts over 32767 characters", "5000 jobs to wait for" }) {
         QTest::addRow("setup dialog, %s", variant) << "zedazo_deSetup_call_dialog" << variant;
-        QTest::addRow("advanced dialog, %s", variant) << "zedazo_deAdvancedSetup_call_dialog" << variant;
+        QTest::addRow("advanced dialog, %s", variant)
+                << "zedazo_deAdvancedSetup_call_dialog" << variant;
     }
 }
 
@@ -183,26 +188,30 @@ void TestRoundTrip::shouldSendBackAnUnchangedOkExactly()
         qsizetype at = 0;
         while (at < sent.size() && at < expected.size() && sent.at(at) == expected.at(at))
             ++at;
-        QFAIL(qPrintable(QStringLiteral("sent back differs from byte %1: %2 ... instead of %3 ...")
-                             .arg(at).arg(QString::fromLatin1(sent.mid(qMax<qsizetype>(0, at - 40), 120)),
-                                          QString::fromLatin1(expected.mid(qMax<qsizetype>(0, at - 40), 120)))));
+        QFAIL(qPrintable(
+                QStringLiteral("sent back differs from byte %1: %2 ... instead of %3 ...")
+                        .arg(at)
+                        .arg(QString::fromLatin1(sent.mid(qMax<qsizetype>(0, at - 40), 120)),
+                             QString::fromLatin1(expected.mid(qMax<qsizetype>(0, at - 40), 120)))));
     }
 }
 
 void TestRoundTrip::shouldAskForTheQueuesOfTheSubmitHostAsItCame()
 {
     std::vector<std::string> asked;
-    ryxhost::setFunction("ZedazoDeSetup_requestQueueData", [&asked](const std::vector<RYXValue> &args) {
-        std::string bytes;
-        if (args.size() == 1 && ryxhost::toBytes(args.front(), &bytes))
-            asked.push_back(bytes);
-        return RYXValue();
-    });
+    ryxhost::setFunction("ZedazoDeSetup_requestQueueData",
+                         [&asked](const std::vector<RYXValue> &args) {
+                             std::string bytes;
+                             if (args.size() == 1 && ryxhost::toBytes(args.front(), &bytes))
+                                 asked.push_back(bytes);
+                             return RYXValue();
+                         });
     const RYXValue host = hostList(QStringLiteral("undecodable bytes"));
     QVERIFY(ryxhost::callCommand("zedazo_deSetup_call_dialog", { host }));
     QDialog *dialog = topLevelDialog("QelSimSetup");
     QVERIFY(dialog);
-    auto *button = dialog->findChild<QPushButton *>(QStringLiteral("getQueueListButtonDistributed"));
+    auto *button =
+            dialog->findChild<QPushButton *>(QStringLiteral("getQueueListButtonDistributed"));
     QVERIFY(button);
     button->click();
     dialog->setEnabled(true);
@@ -215,9 +224,11 @@ void TestRoundTrip::shouldSendNothingAFailedReadLeftBehind_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("shape");
-    for (const char *shape : { "only the simulation mode", "elements of other kinds", "empty sub-lists" }) {
+    for (const char *shape :
+         { "only the simulation mode", "elements of other kinds", "empty sub-lists" }) {
         QTest::addRow("setup dialog, %s", shape) << "zedazo_deSetup_call_dialog" << shape;
-        QTest::addRow("advanced dialog, %s", shape) << "zedazo_deAdvancedSetup_call_dialog" << shape;
+        QTest::addRow("advanced dialog, %s", shape)
+                << "zedazo_deAdvancedSetup_call_dialog" << shape;
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The stand-in runtime's own contract: values and their references, call
 // frames, command tables, host functions, and reads that must fail safely.
 
@@ -227,7 +228,8 @@ void TestRyx::shouldWriteTextsIntoTheBufferTheyAreGiven_data()
     QTest::newRow("one too long") << QByteArray("abcd") << 4 << QByteArray("abc");
     QTest::newRow("only the terminator fits") << QByteArray("abc") << 1 << QByteArray("");
     QTest::newRow("empty") << QByteArray("") << 16 << QByteArray("");
-    QTest::newRow("longer than the usual buffer") << QByteArray(5000, 'x') << 2048 << QByteArray(2047, 'x');
+    QTest::newRow("longer than the usual buffer")
+            << QByteArray(5000, 'x') << 2048 << QByteArray(2047, 'x');
 }
 
 void TestRyx::shouldWriteTextsIntoTheBufferTheyAreGiven()
@@ -416,7 +418,8 @@ void TestRyx::shouldSayWhichCallItRefusesAndWhy()
         return RYXValue();
     });
     const QByteArray written = capturedStderr([] { CallRYX("deeper").execute(); });
-    const std::string message = "ryx: call of host function deeper refused: calls nest deeper than 200";
+    const std::string message =
+            "ryx: call of host function deeper refused: calls nest deeper than 200";
     QCOMPARE(calls, ryxhost::maxCallDepth);
     QCOMPARE(told, std::vector<std::string>{ message });
     QCOMPARE(written, QByteArray::fromStdString(message + "\n"));
@@ -432,7 +435,9 @@ void TestRyx::shouldSayWhichCallItRefusesAndWhy()
         return RYXValue();
     });
     capturedStderr([] { CallRYX("again").execute(); });
-    QCOMPARE(told, std::vector<std::string>{ "ryx: call of command recursive refused: calls nest deeper than 200" });
+    QCOMPARE(told,
+             std::vector<std::string>{
+                     "ryx: call of command recursive refused: calls nest deeper than 200" });
 }
 
 QTEST_APPLESS_MAIN(TestRyx)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The setup record: selections kept consistent with their lists, the host's
 // setup parameter list read and written, and the host and queue replies.
 
@@ -83,18 +84,29 @@ void TestSetupData::shouldReconcileSelectionWithItsList_data()
     QTest::addColumn<int>("index");
 
     const QStringList queues = { "short", "long", "gpu" };
-    QTest::newRow("listed stays") << false << queues << "long" << "long" << 1;
-    QTest::newRow("unlisted becomes the first") << false << queues << "huge" << "short" << 0;
-    QTest::newRow("other letter case is not listed") << false << queues << "LONG" << "short" << 0;
-    QTest::newRow("empty list empties the selection") << false << QStringList() << "long" << "" << -1;
-    QTest::newRow("empty selection is not listed") << false << queues << "" << "short" << 0;
-    QTest::newRow("empty selection with an empty entry") << false << QStringList{ "a", "" } << "" << "" << 1;
-    QTest::newRow("blanks count") << false << queues << " long" << "short" << 0;
-    QTest::newRow("duplicates: the first place") << false << QStringList{ "a", "b", "b" } << "b" << "b" << 1;
+    QTest::newRow("listed stays") << false << queues << "long"
+                                  << "long" << 1;
+    QTest::newRow("unlisted becomes the first") << false << queues << "huge"
+                                                << "short" << 0;
+    QTest::newRow("other letter case is not listed") << false << queues << "LONG"
+                                                     << "short" << 0;
+    QTest::newRow("empty list empties the selection") << false << QStringList() << "long"
+                                                      << "" << -1;
+    QTest::newRow("empty selection is not listed") << false << queues << ""
+                                                   << "short" << 0;
+    QTest::newRow("empty selection with an empty entry") << false << QStringList{ "a", "" } << ""
+                                                         << "" << 1;
+    QTest::newRow("blanks count") << false << queues << " long"
+                                  << "short" << 0;
+    QTest::newRow("duplicates: the first place") << false << QStringList{ "a", "b", "b" } << "b"
+                                                 << "b" << 1;
     const QStringList hosts = { "node01", "node02" };
-    QTest::newRow("hosts: listed stays") << true << hosts << "node02" << "node02" << 1;
-    QTest::newRow("hosts: other letter case is not listed") << true << hosts << "Node02" << "node01" << 0;
-    QTest::newRow("hosts: empty list empties the selection") << true << QStringList() << "node02" << "" << -1;
+    QTest::newRow("hosts: listed stays") << true << hosts << "node02"
+                                         << "node02" << 1;
+    QTest::newRow("hosts: other letter case is not listed") << true << hosts << "Node02"
+                                                            << "node01" << 0;
+    QTest::newRow("hosts: empty list empties the selection") << true << QStringList() << "node02"
+                                                             << "" << -1;
 }
 
 // A selection, its list and the rule that keeps them consistent.
@@ -117,11 +129,14 @@ void TestSetupData::shouldReconcileSelectionWithItsList()
     QFETCH(QString, expected);
     QFETCH(int, index);
 
-    const Selection remoteHost = { &SimSetupData::setRemoteHostList, &SimSetupData::setRemoteHost,
-                                   &SimSetupData::reconcileRemoteHost, &SimSetupData::remoteHost,
-                                   &SimSetupData::remoteHostList, &SimSetupData::remoteHostIndex };
-    const Selection queue = { &SimSetupData::setQueueList, &SimSetupData::setQueue, &SimSetupData::reconcileQueue,
-                              &SimSetupData::queue, &SimSetupData::queueList, &SimSetupData::queueIndex };
+    const Selection remoteHost = {
+        &SimSetupData::setRemoteHostList,   &SimSetupData::setRemoteHost,
+        &SimSetupData::reconcileRemoteHost, &SimSetupData::remoteHost,
+        &SimSetupData::remoteHostList,      &SimSetupData::remoteHostIndex
+    };
+    const Selection queue = { &SimSetupData::setQueueList,   &SimSetupData::setQueue,
+                              &SimSetupData::reconcileQueue, &SimSetupData::queue,
+                              &SimSetupData::queueList,      &SimSetupData::queueIndex };
     const Selection &tested = hosts ? remoteHost : queue;
     const Selection &other = hosts ? queue : remoteHost;
 
@@ -138,7 +153,8 @@ void TestSetupData::shouldReconcileSelectionWithItsList()
 
     // A change after the reconcile is not answered from what it found.
     (record.*tested.setList)(QStringList{ "other" } + list);
-    QCOMPARE((record.*tested.index)(), int((record.*tested.list)().indexOf((record.*tested.selected)())));
+    QCOMPARE((record.*tested.index)(),
+             int((record.*tested.list)().indexOf((record.*tested.selected)())));
     (record.*tested.select)(QStringLiteral("other"));
     QCOMPARE((record.*tested.index)(), 0);
 }
@@ -151,8 +167,7 @@ void TestSetupData::shouldKeepOneEntryPerElement()
     list.add_int(42);
     list.add_value(ListRYXValue());
     list.add_string("node01");
-    QCOMPARE(SimSetupData::toStringList(list),
-             QStringList({ "node01", "", "42", "", "node01" }));
+    QCOMPARE(SimSetupData::toStringList(list), QStringList({ "node01", "", "42", "", "node01" }));
     QCOMPARE(SimSetupData::toStringList(ListRYXValue()), QStringList());
 }
 
@@ -233,12 +248,12 @@ void TestSetupData::shouldSendBackWhatWasRead_data()
     QTest::newRow("empty entries stay in place") << emptyEntries << emptyEntries;
 
     SetupList empties;
-    for (QString *text : { &empties.tempLocalDir, &empties.tempRemoteDir, &empties.remoteHost,
-                           &empties.tempLocalDirDistributed, &empties.tempRemoteDirDistributed,
-                           &empties.submitUser, &empties.emailAddress, &empties.submitHostPort,
-                           &empties.queue, &empties.resourceString, &empties.jobName,
-                           &empties.startAtTime, &empties.startAfterJobs, &empties.expireAtTime,
-                           &empties.shellCmdAtFinish })
+    for (QString *text :
+         { &empties.tempLocalDir, &empties.tempRemoteDir, &empties.remoteHost,
+           &empties.tempLocalDirDistributed, &empties.tempRemoteDirDistributed, &empties.submitUser,
+           &empties.emailAddress, &empties.submitHostPort, &empties.queue, &empties.resourceString,
+           &empties.jobName, &empties.startAtTime, &empties.startAfterJobs, &empties.expireAtTime,
+           &empties.shellCmdAtFinish })
         text->clear();
     empties.remoteHostList.clear();
     empties.queueList.clear();
@@ -299,17 +314,17 @@ void TestSetupData::shouldStartNumbersAtZeroWhenElementsAreMissing()
     SetupList sent{ -1 };
     QVERIFY(SetupList::fromRyx(record.toRyxList(), &sent));
     SetupList expected;
-    for (int *number : { &expected.simulationMode, &expected.processMode,
-                         &expected.simulationTypeIndex, &expected.emailNotificationState,
-                         &expected.submitMode, &expected.resourceStringState, &expected.startMode,
-                         &expected.expireMode, &expected.shellCmdAtFinishState })
+    for (int *number :
+         { &expected.simulationMode, &expected.processMode, &expected.simulationTypeIndex,
+           &expected.emailNotificationState, &expected.submitMode, &expected.resourceStringState,
+           &expected.startMode, &expected.expireMode, &expected.shellCmdAtFinishState })
         *number = 0;
-    for (QString *text : { &expected.tempLocalDir, &expected.tempRemoteDir, &expected.remoteHost,
-                           &expected.tempRemoteDirDistributed, &expected.submitUser,
-                           &expected.emailAddress, &expected.submitHostPort, &expected.queue,
-                           &expected.resourceString, &expected.jobName, &expected.startAtTime,
-                           &expected.startAfterJobs, &expected.expireAtTime,
-                           &expected.shellCmdAtFinish })
+    for (QString *text :
+         { &expected.tempLocalDir, &expected.tempRemoteDir, &expected.remoteHost,
+           &expected.tempRemoteDirDistributed, &expected.submitUser, &expected.emailAddress,
+           &expected.submitHostPort, &expected.queue, &expected.resourceString, &expected.jobName,
+           &expected.startAtTime, &expected.startAfterJobs, &expected.expireAtTime,
+           &expected.shellCmdAtFinish })
         text->clear();
     expected.tempLocalDirDistributed = "x";
     expected.remoteHostList.clear();
@@ -334,7 +349,8 @@ void TestSetupData::shouldReportAWrongLengthOnce()
     QFETCH(QByteArray, message);
 
     SimSetupData record;
-    const QByteArray written = capturedStderr([&] { record.readFromRyxList(topListOfLength(length)); });
+    const QByteArray written =
+            capturedStderr([&] { record.readFromRyxList(topListOfLength(length)); });
     QCOMPARE(written, message);
     // The elements that are there are read all the same.
     if (length >= 4)
@@ -344,10 +360,11 @@ void TestSetupData::shouldReportAWrongLengthOnce()
 void TestSetupData::shouldCallTheSaveCallbackWithTheList()
 {
     std::vector<std::vector<RYXValue>> calls;
-    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb", [&calls](const std::vector<RYXValue> &args) {
-        calls.push_back(args);
-        return ryxhost::makeInteger(1);
-    });
+    ryxhost::setFunction("zedazoDeSetup_save_from_dialog_cb",
+                         [&calls](const std::vector<RYXValue> &args) {
+                             calls.push_back(args);
+                             return ryxhost::makeInteger(1);
+                         });
     SetupList host;
     host.simulationMode = 3;
     SimSetupData record;
@@ -382,7 +399,8 @@ void TestSetupData::shouldReplaceListsFromReplies_data()
     QTest::addColumn<QStringList>("reply");
     QTest::addColumn<QString>("selection");
 
-    QTest::newRow("selection still listed elsewhere") << QStringList{ "node03", "node02" } << "node02";
+    QTest::newRow("selection still listed elsewhere")
+            << QStringList{ "node03", "node02" } << "node02";
     QTest::newRow("selection gone") << QStringList{ "node07", "node08" } << "node07";
     QTest::newRow("empty reply") << QStringList() << "";
     QTest::newRow("duplicates stay") << QStringList{ "node02", "node02" } << "node02";
@@ -426,7 +444,8 @@ void TestSetupData::shouldSendBackTheBytesThatCame_data()
 void TestSetupData::shouldSendBackTheBytesThatCame()
 {
     QFETCH(QByteArray, suffix);
-    const RYXValue host = RawValues::withStrings(SetupList().toRyx(), [&](const QByteArray &b) { return b + suffix; });
+    const RYXValue host = RawValues::withStrings(SetupList().toRyx(),
+                                                 [&](const QByteArray &b) { return b + suffix; });
     ListRYXValue hostList;
     QVERIFY(ryxhost::toList(host, &hostList));
 
@@ -458,7 +477,8 @@ void TestSetupData::shouldSendBackTheBytesThatCame()
 void TestSetupData::shouldEncodeOnlyWhatChanged()
 {
     const QByteArray legacy("-caf\xe9");
-    const RYXValue host = RawValues::withStrings(SetupList().toRyx(), [&](const QByteArray &b) { return b + legacy; });
+    const RYXValue host = RawValues::withStrings(SetupList().toRyx(),
+                                                 [&](const QByteArray &b) { return b + legacy; });
     ListRYXValue hostList;
     QVERIFY(ryxhost::toList(host, &hostList));
     SimSetupData record;
@@ -479,8 +499,9 @@ void TestSetupData::shouldEncodeOnlyWhatChanged()
     const QByteArray sent = RawValues::dump(record.toRyxList());
     const QByteArray typedUser = "\"bj\\xc3\\xb6rk\",";
     const QByteArray movedHost = "remote-caf\\xe9\",\"node03-caf\\xe9\",[\"node01-caf\\xe9\"";
-    const QByteArray reordered = "\"short-caf\\xe9\",[\"gpu-caf\\xe9\",\"short-caf\\xe9\",\"long-caf\\xe9\","
-                              "\"bj\\xc3\\xb6rk\"]";
+    const QByteArray reordered =
+            "\"short-caf\\xe9\",[\"gpu-caf\\xe9\",\"short-caf\\xe9\",\"long-caf\\xe9\","
+            "\"bj\\xc3\\xb6rk\"]";
     for (const QByteArray &part : { typedUser, movedHost, reordered })
         QVERIFY2(sent.contains(part), (part + " not in " + sent).constData());
 }
@@ -489,15 +510,19 @@ void TestSetupData::shouldRefuseATextTooLongToHold()
 {
     // The longest text the runtime can report a length for, and one just over
     // what a setting holds: refused with a message, read as empty.
-    for (const std::size_t length : { std::size_t(INT32_MAX), std::size_t(SimSetupData::maxTextBytes) + 1 }) {
+    for (const std::size_t length :
+         { std::size_t(INT32_MAX), std::size_t(SimSetupData::maxTextBytes) + 1 }) {
         const RYXValue huge = ryxhost::makeString(std::string(length, 'a'));
         QString text = QStringLiteral("unread");
         const QByteArray message = capturedStderr([&] { text = SimSetupData::textOf(huge); });
         QCOMPARE(text, QString());
-        QCOMPARE(message, QByteArray("Qelion Sim Setup: a text of ") + QByteArray::number(qulonglong(length))
-                     + " bytes is longer than the 536870912 bytes a setting holds; it is read as empty.\n");
+        QCOMPARE(message,
+                 QByteArray("Qelion Sim Setup: a text of ") + QByteArray::number(qulonglong(length))
+                         + " bytes is longer than the 536870912 bytes a setting holds; it is read "
+                           "as empty.\n");
     }
-    const RYXValue longest = ryxhost::makeString(std::string(std::size_t(SimSetupData::maxTextBytes), 'b'));
+    const RYXValue longest =
+            ryxhost::makeString(std::string(std::size_t(SimSetupData::maxTextBytes), 'b'));
     QCOMPARE(qsizetype(SimSetupData::bytesOf(longest).size()), SimSetupData::maxTextBytes);
 }
 
@@ -508,18 +533,22 @@ void TestSetupData::shouldCompareTextsByTheirBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("typed"); // a text the user types
-    QTest::addColumn<bool>("same");     // whether the typed text is the same entry
-    QTest::addColumn<bool>("utf8");     // whether the row needs UTF-8 as the local encoding
+    QTest::addColumn<bool>("same"); // whether the typed text is the same entry
+    QTest::addColumn<bool>("utf8"); // whether the row needs UTF-8 as the local encoding
 
-    QTest::newRow("ASCII, typed alike") << QByteArray("node01") << QStringLiteral("node01") << true << false;
-    QTest::newRow("ASCII, other case") << QByteArray("node01") << QStringLiteral("Node01") << false << false;
+    QTest::newRow("ASCII, typed alike")
+            << QByteArray("node01") << QStringLiteral("node01") << true << false;
+    QTest::newRow("ASCII, other case")
+            << QByteArray("node01") << QStringLiteral("Node01") << false << false;
     QTest::newRow("empty") << QByteArray() << QString() << true << false;
-    QTest::newRow("long ASCII") << QByteArray(3000, 'a') << QString(3000, QLatin1Char('a')) << true << false;
-    QTest::newRow("UTF-8, typed alike") << QByteArray("caf\xc3\xa9") << QString::fromUtf8("caf\xc3\xa9") << true << true;
+    QTest::newRow("long ASCII") << QByteArray(3000, 'a') << QString(3000, QLatin1Char('a')) << true
+                                << false;
+    QTest::newRow("UTF-8, typed alike")
+            << QByteArray("caf\xc3\xa9") << QString::fromUtf8("caf\xc3\xa9") << true << true;
     QTest::newRow("8-bit byte, typed as what it shows")
-        << QByteArray("caf\xe9") << QString::fromUtf8("caf\xef\xbf\xbd") << false << true;
+            << QByteArray("caf\xe9") << QString::fromUtf8("caf\xef\xbf\xbd") << false << true;
     QTest::newRow("ASCII, typed with a non-ASCII letter")
-        << QByteArray("cafe") << QString::fromUtf8("caf\xc3\xa9") << false << true;
+            << QByteArray("cafe") << QString::fromUtf8("caf\xc3\xa9") << false << true;
 }
 
 void TestSetupData::shouldCompareTextsByTheirBytes()

@@ -41,8 +41,8 @@ QelSimSetup *dialog()
     return qelSimDlgsPlugin->simSetupDialog();
 }
 
-using DialogTesting::pressInNextBox;
 using DialogTesting::onNextBox;
+using DialogTesting::pressInNextBox;
 
 template<typename T = QWidget>
 T *widget(QWidget *parent, const char *name)
@@ -221,8 +221,9 @@ void TestSimSetup::formShouldMatchItsDump()
     // Regenerate the dump, when the form was changed on purpose, by copying
     // the one the test wrote over the committed one.
     const QelSimSetup dlg;
-    const QString report = FormDump::compare(&dlg, QStringLiteral(QELSIM_FORMS_DIR "/qelsimsetup.txt"),
-                                             QStringLiteral(QELSIM_FORMS_OUT "/qelsimsetup.txt"));
+    const QString report =
+            FormDump::compare(&dlg, QStringLiteral(QELSIM_FORMS_DIR "/qelsimsetup.txt"),
+                              QStringLiteral(QELSIM_FORMS_OUT "/qelsimsetup.txt"));
     QVERIFY2(report.isEmpty(), qPrintable(report));
 }
 
@@ -261,7 +262,8 @@ void TestSimSetup::formTextsShouldBeTranslatedInTheirContexts()
     // At construction the class's own context serves only the placeholder
     // of the remote directories.
     DialogTesting::checkTranslationContexts<QelSimSetup>(
-            { QStringLiteral("QelSimSetup"), QStringLiteral(" Check setup"), QStringLiteral("Default process mode") },
+            { QStringLiteral("QelSimSetup"), QStringLiteral(" Check setup"),
+              QStringLiteral("Default process mode") },
             { QStringLiteral("<use setting of local directory>") });
 }
 
@@ -274,7 +276,8 @@ void TestSimSetup::processModeButtonsShouldNotBeCutOff()
     QCOMPARE(box->pos(), QPoint(12, 46));
     QVERIFY(box->width() >= 82);
     QVERIFY(box->height() >= 68);
-    for (const char *name : { "foregroundRadioButton", "backgroundRadioButton", "queuedRadioButton" })
+    for (const char *name :
+         { "foregroundRadioButton", "backgroundRadioButton", "queuedRadioButton" })
         QVERIFY2(box->width() >= widget(&dlg, name)->sizeHint().width(), name);
 }
 
@@ -312,7 +315,9 @@ void TestSimSetup::metaObjectShouldListSixteenSlotsInOrder()
         QCOMPARE(method.methodType(), QMetaMethod::Slot);
         QCOMPARE(method.access(), i <= 6 ? QMetaMethod::Public : QMetaMethod::Private);
     }
-    auto parameterNames = [&](int i) { return meta.method(meta.methodOffset() + i).parameterNames(); };
+    auto parameterNames = [&](int i) {
+        return meta.method(meta.methodOffset() + i).parameterNames();
+    };
     QCOMPARE(parameterNames(7), QList<QByteArray>{ "button" });
     QCOMPARE(parameterNames(8), QList<QByteArray>{ "enabled" });
     QCOMPARE(parameterNames(9), QList<QByteArray>{ "enabled" });
@@ -368,7 +373,8 @@ void TestSimSetup::loadShouldSetPageAndLayoutOfTheMode_data()
     QTest::newRow("4 remote on the daemon host") << 3 << 4 << "remoteRadioButton" << 1 << true << 4;
     QTest::newRow("0 out of range") << 3 << 0 << "distributedRadioButton" << 2 << false << 3;
     QTest::newRow("5 out of range") << 3 << 5 << "distributedRadioButton" << 2 << false << 3;
-    QTest::newRow("2 after 4 restores the full layout") << 4 << 2 << "remoteRadioButton" << 1 << false << 2;
+    QTest::newRow("2 after 4 restores the full layout")
+            << 4 << 2 << "remoteRadioButton" << 1 << false << 2;
 }
 
 void TestSimSetup::loadShouldSetPageAndLayoutOfTheMode()
@@ -469,8 +475,9 @@ void TestSimSetup::loadShouldTraceItsSteps()
 {
     TraceLines trace;
     load(SetupList());
-    QCOMPARE(trace.lines, (QStringList{ "loadFromRyxInvokeArgs\n", "qelsimsetup loaddialog\n",
-                                        "loadDialog_remoteHostList\n", "loadDialog_queueList\n" }));
+    QCOMPARE(trace.lines,
+             (QStringList{ "loadFromRyxInvokeArgs\n", "qelsimsetup loaddialog\n",
+                           "loadDialog_remoteHostList\n", "loadDialog_queueList\n" }));
 }
 
 void TestSimSetup::editModeShouldFollowTheCheckBoxes()
@@ -556,7 +563,8 @@ void TestSimSetup::buttonsShouldActByTheirRole_data()
                             "qelsimsetup savedialog\n" };
     QTest::newRow("cancel hides without sending")
             << QDialogButtonBox::Cancel << 0 << false
-            << QStringList{ "qelsimsetup controlButtonPressed 1\n", "qelsimsetup dialog rejected\n" };
+            << QStringList{ "qelsimsetup controlButtonPressed 1\n",
+                            "qelsimsetup dialog rejected\n" };
     QTest::newRow("help changes nothing")
             << QDialogButtonBox::Help << 0 << true
             << QStringList{ "qelsimsetup controlButtonPressed 4\n", "Help not implemented" };
@@ -607,7 +615,8 @@ void TestSimSetup::escapeAndCloseShouldRejectWithoutSending()
     QVERIFY(host->calls.isEmpty());
     QCOMPARE(trace.lines, QStringList{ "qelsimsetup dialog rejected\n" });
     // What the user typed stays until the next load.
-    QCOMPARE(widget<QLineEdit>("defaultSubmitUserFieldDistributed")->text(), QStringLiteral("typed"));
+    QCOMPARE(widget<QLineEdit>("defaultSubmitUserFieldDistributed")->text(),
+             QStringLiteral("typed"));
 }
 
 void TestSimSetup::okShouldSendTheListBackAsLoaded()
@@ -642,13 +651,15 @@ void TestSimSetup::okShouldSendTheEditedSettings()
     widget<QComboBox>("defaultRemoteHostCombo")->setCurrentIndex(2);
     widget<QComboBox>("defaultQueueComboDistributed")->setCurrentIndex(2);
     widget<QLineEdit>("tempRemoteDirField")->setText(QStringLiteral("/scratch/anna/other"));
-    widget<QLineEdit>("tempRemoteDirFieldDistributed")->setText(QStringLiteral("/cluster/anna/other"));
+    widget<QLineEdit>("tempRemoteDirFieldDistributed")
+            ->setText(QStringLiteral("/cluster/anna/other"));
     widget<QLineEdit>("defaultSubmitUserFieldDistributed")->setText(QStringLiteral("bert"));
     widget<QCheckBox>("defaultEmailCheckBoxDistributed")->setChecked(false);
     widget<QLineEdit>("defaultEmailFieldDistributed")->setText(QStringLiteral("bert@example.org"));
     widget<QLineEdit>("submitHostPortFieldDistributed")->setText(QStringLiteral("submit07:8080"));
     widget<QCheckBox>("defaultResourceStringCheckBoxDistributed")->setChecked(true);
-    widget<QLineEdit>("defaultResourceStringFieldDistributed")->setText(QStringLiteral("mem=16G ✓"));
+    widget<QLineEdit>("defaultResourceStringFieldDistributed")
+            ->setText(QStringLiteral("mem=16G ✓"));
     // Neither the shown local directories nor the daemon host go back.
     widget<QLineEdit>("zellRemoteHost")->setText(QStringLiteral("ignored"));
     widget<QLineEdit>("tempLocalDirFieldDistributed")->setText(QStringLiteral("ignored"));
@@ -690,12 +701,12 @@ void TestSimSetup::remoteDirectoryConvention_data()
     QTest::newRow("placeholder typed in is sent empty")
             << dir << useLocalDir << QDialogButtonBox::Apply << QString() << useLocalDir;
     QTest::newRow("placeholder with blanks is sent as typed")
-            << dir << QStringLiteral(" <use setting of local directory> ") << QDialogButtonBox::Apply
-            << QStringLiteral(" <use setting of local directory> ")
+            << dir << QStringLiteral(" <use setting of local directory> ")
+            << QDialogButtonBox::Apply << QStringLiteral(" <use setting of local directory> ")
             << QStringLiteral(" <use setting of local directory> ");
     QTest::newRow("a directory is sent as typed")
-            << QString() << QStringLiteral("/tmp/d") << QDialogButtonBox::Ok << QStringLiteral("/tmp/d")
-            << QStringLiteral("/tmp/d");
+            << QString() << QStringLiteral("/tmp/d") << QDialogButtonBox::Ok
+            << QStringLiteral("/tmp/d") << QStringLiteral("/tmp/d");
 }
 
 void TestSimSetup::remoteDirectoryConvention()
@@ -798,7 +809,8 @@ void TestSimSetup::reloadFromTheSaveCallbackDuringOkShouldNotCrash()
     QCOMPARE(host->saved().constFirst(), first);
     // Ok hides the dialog after the callback; it holds the reloaded record.
     QVERIFY(!dialog()->isVisible());
-    QCOMPARE(widget<QLineEdit>("defaultSubmitUserFieldDistributed")->text(), QStringLiteral("second"));
+    QCOMPARE(widget<QLineEdit>("defaultSubmitUserFieldDistributed")->text(),
+             QStringLiteral("second"));
 
     dialog()->show();
     boxButton(QDialogButtonBox::Apply)->click();
@@ -831,21 +843,26 @@ void TestSimSetup::requestShouldEndByAnswerOrTimeOut_data()
     };
     for (const auto &[when, timing] : timings) {
         QTest::addRow("start, %s", when)
-                << timing << 2 << "startButtonPvm" << "" << "ZedazoDeSetup_startConsole"
-                << QStringList{ "", "" } << "zedazo_deSetup_notifyClusterStarted" << QStringList()
+                << timing << 2 << "startButtonPvm"
+                << ""
+                << "ZedazoDeSetup_startConsole" << QStringList{ "", "" }
+                << "zedazo_deSetup_notifyClusterStarted" << QStringList()
                 << "Pvm Execution.\nWait for start of Cluster timed out.\n"
                 << QStringList{ "qelsimsetup startPvmClusterAction\n",
                                 "qelsimsetup startPvmClusterAction succeeded\n",
                                 "qelsimsetup startPvmClusterAction failed\n" };
         QTest::addRow("host list, %s", when)
-                << timing << 2 << "getHostListButtonPvm" << "" << "ZedazoDeSetup_requestHostData"
-                << QStringList() << "zedazo_deSetup_provideClusterHostData" << hostReply
+                << timing << 2 << "getHostListButtonPvm"
+                << ""
+                << "ZedazoDeSetup_requestHostData" << QStringList()
+                << "zedazo_deSetup_provideClusterHostData" << hostReply
                 << "Pvm Execution.\nWait for setup of cluster timed out.\n"
                 << QStringList{ "in qelsimsetup getPvmClusterSetupAction\n",
                                 "in qelsimsetup getPvmClusterSetupAction succeeded\n",
                                 "in qelsimsetup getPvmClusterSetupAction failed\n" };
         QTest::addRow("queue list of a submit host, %s", when)
-                << timing << 3 << "getQueueListButtonDistributed" << "submit02"
+                << timing << 3 << "getQueueListButtonDistributed"
+                << "submit02"
                 << "ZedazoDeSetup_requestQueueData" << QStringList{ "submit02" }
                 << "zedazo_deSetup_provideSimClusterQueuesData" << queueReply
                 << "Pvm Execution.\nWait for get queues request timed out.\n"
@@ -854,7 +871,8 @@ void TestSimSetup::requestShouldEndByAnswerOrTimeOut_data()
                                 "in qelsimsetup getSimClusterQueuesAction Failed\n" };
     }
     QTest::newRow("queue list without a submit host, answered during the call")
-            << AnswerDuringCall << 3 << "getQueueListButtonDistributed" << ""
+            << AnswerDuringCall << 3 << "getQueueListButtonDistributed"
+            << ""
             << "ZedazoDeSetup_requestQueueData" << QStringList()
             << "zedazo_deSetup_provideSimClusterQueuesData" << queueReply
             << "Pvm Execution.\nWait for get queues request timed out.\n"
@@ -894,8 +912,8 @@ void TestSimSetup::requestShouldEndByAnswerOrTimeOut()
     host->answerDuring(function, [&](const auto &) {
         disabledDuringCall = !dlg->isEnabled();
         const QTimer *timer = dlg->watchdog();
-        watchdogArmedDuringCall = timer && timer->isActive() && timer->isSingleShot()
-                && timer->interval() == 45000;
+        watchdogArmedDuringCall =
+                timer && timer->isActive() && timer->isSingleShot() && timer->interval() == 45000;
         if (timing == AnswerDuringCall)
             giveAnswer();
     });
@@ -1003,7 +1021,8 @@ void TestSimSetup::replyShouldReplaceListAndKeepSelectionConsistent()
     FakeHost::command(hosts ? "zedazo_deSetup_provideClusterHostData"
                             : "zedazo_deSetup_provideSimClusterQueuesData",
                       { textList(reply) });
-    auto *combo = widget<QComboBox>(hosts ? "defaultRemoteHostCombo" : "defaultQueueComboDistributed");
+    auto *combo =
+            widget<QComboBox>(hosts ? "defaultRemoteHostCombo" : "defaultQueueComboDistributed");
     QCOMPARE(comboItems(combo), reply);
     QCOMPARE(combo->currentText(), selection);
     QVERIFY(dialog()->isEnabled());
@@ -1033,15 +1052,17 @@ void TestSimSetup::comboRefillShouldEmitTheSameSignals_data()
     // the list again with `entries` as its host list and `selection` as its
     // host, and watches the host combo; "hosts" and "queues" are replies.
     QTest::newRow("host reply keeping the selection at a new place")
-            << "hosts" << QStringList{ "node09", "node02" } << ""
-            << QStringList{ "index -1", "text ", "index 0", "text node09", "index 1", "text node02" };
+            << "hosts" << QStringList{ "node09", "node02" }
+            << "" << QStringList{ "index -1",    "text ",   "index 0",
+                                  "text node09", "index 1", "text node02" };
     QTest::newRow("host reply with the selection first")
             << "hosts" << QStringList{ "node02", "node05" } << ""
             << QStringList{ "index -1", "text ", "index 0", "text node02" };
     QTest::newRow("host reply without the selection")
             << "hosts" << QStringList{ "node07", "node08" } << ""
             << QStringList{ "index -1", "text ", "index 0", "text node07" };
-    QTest::newRow("empty host reply") << "hosts" << QStringList() << "" << QStringList{ "index -1", "text " };
+    QTest::newRow("empty host reply")
+            << "hosts" << QStringList() << "" << QStringList{ "index -1", "text " };
     QTest::newRow("host reply selecting an empty entry")
             << "hosts" << QStringList{ "node02", "" } << ""
             << QStringList{ "index -1", "text ", "index 0", "text node02" };
@@ -1049,10 +1070,11 @@ void TestSimSetup::comboRefillShouldEmitTheSameSignals_data()
             << "queues" << QStringList{ "gpu", "long" } << ""
             << QStringList{ "index -1", "text ", "index 0", "text gpu", "index 1", "text long" };
     QTest::newRow("reload of the same list")
-            << "load" << QStringList{ "node01", "node02", "node03" } << "node02"
-            << QStringList{ "index -1", "text ", "index 0", "text node01", "index 1", "text node02" };
-    QTest::newRow("reload with an empty host list") << "load" << QStringList() << "node02"
-                                                    << QStringList{ "index -1", "text " };
+            << "load" << QStringList{ "node01", "node02", "node03" }
+            << "node02" << QStringList{ "index -1",    "text ",   "index 0",
+                                        "text node01", "index 1", "text node02" };
+    QTest::newRow("reload with an empty host list")
+            << "load" << QStringList() << "node02" << QStringList{ "index -1", "text " };
     QTest::newRow("reload selecting an empty entry")
             << "load" << QStringList{ "node04", "" } << ""
             << QStringList{ "index -1", "text ", "index 0", "text node04", "index 1", "text " };
@@ -1070,13 +1092,15 @@ void TestSimSetup::comboRefillShouldEmitTheSameSignals_data()
     QTest::newRow("long queue reply without the selection")
             << "queues" << many << "" << QStringList{ "index -1", "text ", "index 0", "text n0" };
     QTest::newRow("host reply after a long one")
-            << "hosts" << QStringList{ "node09", "node02" } << ""
-            << QStringList{ "index -1", "text ", "index 0", "text node09", "index 1", "text node02" };
-    QTest::newRow("empty host reply after a long one") << "hosts" << QStringList() << ""
-                                                       << QStringList{ "index -1", "text " };
+            << "hosts" << QStringList{ "node09", "node02" }
+            << "" << QStringList{ "index -1",    "text ",   "index 0",
+                                  "text node09", "index 1", "text node02" };
+    QTest::newRow("empty host reply after a long one")
+            << "hosts" << QStringList() << "" << QStringList{ "index -1", "text " };
     QTest::newRow("reload after a long one")
-            << "load" << QStringList{ "node01", "node02", "node03" } << "node02"
-            << QStringList{ "index -1", "text ", "index 0", "text node01", "index 1", "text node02" };
+            << "load" << QStringList{ "node01", "node02", "node03" }
+            << "node02" << QStringList{ "index -1",    "text ",   "index 0",
+                                        "text node01", "index 1", "text node02" };
 }
 
 void TestSimSetup::comboRefillShouldEmitTheSameSignals()
@@ -1098,7 +1122,8 @@ void TestSimSetup::comboRefillShouldEmitTheSameSignals()
     }
     load(SetupList());
     const bool queues = action == QLatin1String("queues");
-    auto *combo = widget<QComboBox>(queues ? "defaultQueueComboDistributed" : "defaultRemoteHostCombo");
+    auto *combo =
+            widget<QComboBox>(queues ? "defaultQueueComboDistributed" : "defaultRemoteHostCombo");
     QVERIFY(combo);
     ComboSignals emitted(combo);
     if (action == QLatin1String("load")) {
@@ -1156,7 +1181,8 @@ void TestSimSetup::onlyTheNewestTimeOutShouldSpeak()
         QVERIFY(box->ran());
     }
     QCOMPARE(host->boxes.size(), 1);
-    QCOMPARE(host->boxes[0].text, QStringLiteral("Pvm Execution.\nWait for get queues request timed out.\n"));
+    QCOMPARE(host->boxes[0].text,
+             QStringLiteral("Pvm Execution.\nWait for get queues request timed out.\n"));
     widget<QPushButton>("startButtonPvm")->click();
     {
         const auto box = pressInNextBox(QMessageBox::Ok);
@@ -1164,7 +1190,8 @@ void TestSimSetup::onlyTheNewestTimeOutShouldSpeak()
         QVERIFY(box->ran());
     }
     QCOMPARE(host->boxes.size(), 2);
-    QCOMPARE(host->boxes[1].text, QStringLiteral("Pvm Execution.\nWait for start of Cluster timed out.\n"));
+    QCOMPARE(host->boxes[1].text,
+             QStringLiteral("Pvm Execution.\nWait for start of Cluster timed out.\n"));
     QVERIFY(dlg->isEnabled());
 }
 
@@ -1176,13 +1203,15 @@ void TestSimSetup::answerWhileTimeOutBoxIsOpenShouldStillApply()
 
     // The host answers while the time-out box runs its event loop.
     const auto box = onNextBox([](QMessageBox *box) {
-        FakeHost::command("zedazo_deSetup_provideClusterHostData", { textList({ "late01", "late02" }) });
+        FakeHost::command("zedazo_deSetup_provideClusterHostData",
+                          { textList({ "late01", "late02" }) });
         box->button(QMessageBox::Ok)->click();
     });
     fireWatchdog(dlg);
     QVERIFY(box->ran());
     QVERIFY(dlg->isEnabled());
-    QCOMPARE(comboItems(widget<QComboBox>("defaultRemoteHostCombo")), (QStringList{ "late01", "late02" }));
+    QCOMPARE(comboItems(widget<QComboBox>("defaultRemoteHostCombo")),
+             (QStringList{ "late01", "late02" }));
     QCOMPARE(widget<QComboBox>("defaultRemoteHostCombo")->currentText(), QStringLiteral("late01"));
 }
 
@@ -1205,9 +1234,10 @@ void TestSimSetup::everyTimeOutSlotShouldWarnAndEnable_data()
     QTest::newRow("queue list") << QByteArray("getSimClusterQueuesActionFailed")
                                 << "in qelsimsetup getSimClusterQueuesAction Failed\n"
                                 << "Pvm Execution.\nWait for get queues request timed out.\n";
-    QTest::newRow("distributed check") << QByteArray("checkDistributedSetupActionFailed")
-                                       << "in qelsimsetup checkDistributedSetupAction Failed\n"
-                                       << "Pvm Execution.\nWait for distributed setup check timed out.\n";
+    QTest::newRow("distributed check")
+            << QByteArray("checkDistributedSetupActionFailed")
+            << "in qelsimsetup checkDistributedSetupAction Failed\n"
+            << "Pvm Execution.\nWait for distributed setup check timed out.\n";
 }
 
 void TestSimSetup::everyTimeOutSlotShouldWarnAndEnable()
@@ -1292,9 +1322,10 @@ void TestSimSetup::submitHostCheck_data()
     QTest::addColumn<QString>("warning");
 
     const QString provide = QStringLiteral("Provide a host name\n");
-    const QString useQueues = QStringLiteral("Use the get queue list button to obtain the available queues\n");
-    const QString invalid = QStringLiteral(
-            "Invalid host.\nChoose localhost or a host from the remote host list\n");
+    const QString useQueues =
+            QStringLiteral("Use the get queue list button to obtain the available queues\n");
+    const QString invalid =
+            QStringLiteral("Invalid host.\nChoose localhost or a host from the remote host list\n");
     const QStringList nodes = { "node01", "node02" };
     QTest::newRow("empty field") << true << nodes << "" << provide;
     QTest::newRow("empty field, no hosts") << true << QStringList() << "" << provide;
@@ -1342,8 +1373,9 @@ void TestSimSetup::submitHostCheck()
     QCOMPARE(host->boxes[0].buttons, QStringList{ "OK" });
     QVERIFY(host->calls.isEmpty());
     QVERIFY(dlg->isEnabled());
-    QCOMPARE(trace.lines, (QStringList{ "in qelsimsetup checkDistributedSetupAction\n",
-                                        "QelSimSetup::displayWarning\n" }));
+    QCOMPARE(trace.lines,
+             (QStringList{ "in qelsimsetup checkDistributedSetupAction\n",
+                           "QelSimSetup::displayWarning\n" }));
 }
 
 void TestSimSetup::submitHostCheckShouldUseTheHostsOfTheLastAnswer()
@@ -1367,8 +1399,10 @@ void TestSimSetup::warningCommand_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("shown");
 
-    QTest::newRow("a text is shown") << 0 << QStringLiteral("Simulator licence expires\nin 3 days") << true;
-    QTest::newRow("a non-ASCII text is shown as sent") << 0 << QStringLiteral("Größe überschritten") << true;
+    QTest::newRow("a text is shown")
+            << 0 << QStringLiteral("Simulator licence expires\nin 3 days") << true;
+    QTest::newRow("a non-ASCII text is shown as sent")
+            << 0 << QStringLiteral("Größe überschritten") << true;
     QTest::newRow("an empty text shows nothing") << 0 << QString() << false;
     QTest::newRow("an integer shows nothing") << 1 << QString() << false;
     QTest::newRow("no parameter shows nothing") << 2 << QString() << false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // A host that unloads the plug-in after it registered its commands: the
 // library stays mapped, so the runtime's next command does not jump into
 // memory that is gone.
@@ -56,11 +57,13 @@ void TestUnload::shouldAnswerCommandsAfterTheHostUnloadedIt()
     QVERIFY2(library.load(), qPrintable(library.errorString()));
     SilentRegistry registry;
     if (registration == QLatin1String("RegisterLibraryContents")) {
-        const auto registerContents = reinterpret_cast<RegisterFunction>(library.resolve("RegisterLibraryContents"));
+        const auto registerContents =
+                reinterpret_cast<RegisterFunction>(library.resolve("RegisterLibraryContents"));
         QVERIFY(registerContents);
         registerContents(&registry);
     } else {
-        const auto registerRyx = reinterpret_cast<RegisterRyxFunction>(library.resolve("qelsimdlgs_register_ryx_function"));
+        const auto registerRyx = reinterpret_cast<RegisterRyxFunction>(
+                library.resolve("qelsimdlgs_register_ryx_function"));
         QVERIFY(registerRyx);
         QCOMPARE(registerRyx(), 1);
     }
@@ -69,9 +72,11 @@ void TestUnload::shouldAnswerCommandsAfterTheHostUnloadedIt()
     library.unload();
     QVERIFY(stillMapped());
     RYXValue result = ryxhost::makeInteger(-1);
-    QVERIFY(ryxhost::callCommand("zedazo_deSetup_notifyClusterStopped", { ryxhost::makeInteger(0) }, &result));
+    QVERIFY(ryxhost::callCommand("zedazo_deSetup_notifyClusterStopped", { ryxhost::makeInteger(0) },
+                                 &result));
     QVERIFY(ryxhost::isNull(result));
-    QVERIFY(ryxhost::callCommand("zedazo_deAdvancedSetup_call_dialog", { ryxhost::makeInteger(0) }, &result));
+    QVERIFY(ryxhost::callCommand("zedazo_deAdvancedSetup_call_dialog", { ryxhost::makeInteger(0) },
+                                 &result));
     QVERIFY(ryxhost::isNull(result));
 }
 

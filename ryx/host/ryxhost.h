@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef RYXHOST_H
 #define RYXHOST_H
 
@@ -62,7 +63,10 @@ RYX_EXPORT void addBytes(ListRYXValue &list, const std::string &bytes);
 RYX_EXPORT RYXValue adopt(RyxRawValue raw);
 
 RYX_EXPORT Kind kindOf(const RYXValue &value);
-inline bool isNull(const RYXValue &value) { return kindOf(value) == Kind::Null; }
+inline bool isNull(const RYXValue &value)
+{
+    return kindOf(value) == Kind::Null;
+}
 RYX_EXPORT bool toInteger(const RYXValue &value, int *out);
 RYX_EXPORT bool toBytes(const RYXValue &value, std::string *out);
 RYX_EXPORT bool toList(const RYXValue &value, ListRYXValue *out);

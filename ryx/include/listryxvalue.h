@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LISTRYXVALUE_H
 #define LISTRYXVALUE_H
 
@@ -24,7 +25,7 @@ public:
 
 private:
     friend class RyxRuntime;
-    explicit ListRYXValue(RyxRawValue adopted) : RYXValue(adopted) {}
+    explicit ListRYXValue(RyxRawValue adopted) : RYXValue(adopted) { }
 };
 
 #endif // LISTRYXVALUE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef RYX_H
 #define RYX_H
 
@@ -36,7 +37,7 @@ struct RyxCommandEntry
 
 struct RyxCommandTable
 {
-    const char *kind;     // "CmdOp"
+    const char *kind; // "CmdOp"
     const char *language; // "RYX"
     const RyxCommandEntry *entries;
     std::intptr_t count;

@@ -1,15 +1,16 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef RYX_GLOBAL_H
 #define RYX_GLOBAL_H
 
 // Symbol visibility of the ryx_qt433 runtime library.
 #if defined(_WIN32)
-#  if defined(RYX_BUILDING_LIBRARY)
-#    define RYX_EXPORT __declspec(dllexport)
-#  else
-#    define RYX_EXPORT __declspec(dllimport)
-#  endif
+#if defined(RYX_BUILDING_LIBRARY)
+#define RYX_EXPORT __declspec(dllexport)
 #else
-#  define RYX_EXPORT __attribute__((visibility("default")))
+#define RYX_EXPORT __declspec(dllimport)
+#endif
+#else
+#define RYX_EXPORT __attribute__((visibility("default")))
 #endif
 
 #include <cstdint>

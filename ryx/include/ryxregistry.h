@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef RYXREGISTRY_H
 #define RYXREGISTRY_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef RYXVALUE_H
 #define RYXVALUE_H
 
@@ -17,7 +18,7 @@ public:
     RyxRawValue raw() const { return m_raw; }
 
 protected:
-    explicit RYXValue(RyxRawValue adopted) : m_raw(adopted) {}
+    explicit RYXValue(RyxRawValue adopted) : m_raw(adopted) { }
     RyxRawValue m_raw;
 
 private:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Fails when the built plug-in imports from the script runtime anything that
 # is not in the committed list of the runtime's interface, naming each.
 #   cmake -DNM=nm -DPLUGIN=lib.so -DRUNTIME=libryx_qt433.so -DALLOWED=list.txt -P checkimports.cmake
