@@ -2,6 +2,7 @@
 #include "clusterdemo.h"
 
 #include "hostbridge.h"
+#include "hostfunctionnames.h"
 #include "jsonvalues.h"
 #include "localcluster.h"
 #include "ryxhost.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString advancedCommand = QStringLiteral("zedazo_deAdvancedSetup_call_dialog");
 constexpr int distributedMode = 3;
 
 } // namespace
@@ -41,7 +41,8 @@ void ClusterDemo::runSimulation()
         return;
     m_inAdvanced = true;
     RYXValue result;
-    const bool called = m_bridge.callCommand(advancedCommand, *settings, &result);
+    const bool called =
+            m_bridge.callCommand(PluginCommandNames::advancedDialog, *settings, &result);
     m_inAdvanced = false;
     int accepted = 0;
     if (!called || !ryxhost::toInteger(result, &accepted) || accepted != 1)

@@ -3,6 +3,7 @@
 
 #include "clusterdemo.h"
 #include "hostbridge.h"
+#include "hostfunctionnames.h"
 #include "hostregistry.h"
 #include "inputfile.h"
 #include "jsonreader.h"
@@ -27,9 +28,6 @@
 #include <new>
 
 namespace {
-
-const char *const setupCommand = "zedazo_deSetup_call_dialog";
-const char *const advancedCommand = "zedazo_deAdvancedSetup_call_dialog";
 
 const char *const tourResource = ":/demo/tour.json";
 const char *const clusterResource = ":/demo/cluster.json";
@@ -171,14 +169,14 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
     const struct
     {
         const QCommandLineOption &option;
-        const char *command;
+        QLatin1String command;
     } openers[] = {
-        { setup, setupCommand },
-        { advanced, advancedCommand },
+        { setup, PluginCommandNames::setupDialog },
+        { advanced, PluginCommandNames::advancedDialog },
     };
     for (const auto &opener : openers) {
         if (parser.isSet(opener.option))
-            options.openers.append({ QLatin1String(opener.command), parser.value(opener.option) });
+            options.openers.append({ opener.command, parser.value(opener.option) });
     }
     if (!parser.positionalArguments().isEmpty())
         options.scenarioFile = parser.positionalArguments().constFirst();
@@ -237,7 +235,7 @@ bool HostApplication::choosePlay(const Options &options)
         RYXValue list;
         if (!readList(QLatin1String(setupResource), &list))
             return false;
-        m_prelude.append(ScenarioStep::command(QLatin1String(setupCommand), list));
+        m_prelude.append(ScenarioStep::command(PluginCommandNames::setupDialog, list));
     }
     m_waitForPerson = !isHeadless();
     return true;

@@ -2,6 +2,7 @@
 #include "localcluster.h"
 
 #include "enginecommand.h"
+#include "hostfunctionnames.h"
 #include "jsonvalues.h"
 #include "ryxhost.h"
 #include "slurmjob.h"
@@ -20,17 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString saveCallback = QStringLiteral("zedazoDeSetup_save_from_dialog_cb");
-const QString startConsoleFunction = QStringLiteral("ZedazoDeSetup_startConsole");
-const QString hostDataFunction = QStringLiteral("ZedazoDeSetup_requestHostData");
-const QString queueDataFunction = QStringLiteral("ZedazoDeSetup_requestQueueData");
-const QString haltFunction = QStringLiteral("PvmBridge_haltCluster");
-
-const QString startedCommand = QStringLiteral("zedazo_deSetup_notifyClusterStarted");
-const QString hostDataCommand = QStringLiteral("zedazo_deSetup_provideClusterHostData");
-const QString queueDataCommand = QStringLiteral("zedazo_deSetup_provideSimClusterQueuesData");
-const QString stoppedCommand = QStringLiteral("zedazo_deSetup_notifyClusterStopped");
 
 const QString submitAbout = QStringLiteral("submit");
 
@@ -142,18 +132,18 @@ void LocalCluster::called(const QString &function, const std::vector<RYXValue> &
 {
     if (isStopped())
         return;
-    if (function == saveCallback) {
+    if (function == HostFunctionNames::saveCallback) {
         if (!args.empty()) {
             m_record = args.front();
             emit settingsSaved();
         }
-    } else if (function == startConsoleFunction) {
+    } else if (function == HostFunctionNames::startConsole) {
         startConsole(function);
-    } else if (function == hostDataFunction) {
+    } else if (function == HostFunctionNames::requestHostData) {
         requestHostData(function);
-    } else if (function == haltFunction) {
+    } else if (function == HostFunctionNames::haltCluster) {
         haltCluster(function);
-    } else if (function == queueDataFunction) {
+    } else if (function == HostFunctionNames::requestQueueData) {
         requestQueueData(function, args);
     }
 }
@@ -165,11 +155,11 @@ void LocalCluster::startConsole(const QString &function)
         note(function,
              QStringLiteral("no PVM host file %1: set the cluster up with scripts/cluster start")
                      .arg(hostFile));
-        answerLater(function, withInteger(startedCommand, 0));
+        answerLater(function, withInteger(PluginCommandNames::clusterStarted, 0));
         return;
     }
     if (pvmRunning()) {
-        answerLater(function, withInteger(startedCommand, 1));
+        answerLater(function, withInteger(PluginCommandNames::clusterStarted, 1));
         return;
     }
     // A socket file left by a daemon that is gone makes the console wait.
@@ -180,7 +170,7 @@ void LocalCluster::startConsole(const QString &function)
             if (!running)
                 note(function,
                      QStringLiteral("the PVM daemon did not start: %1").arg(result.message()));
-            answer(function, withInteger(startedCommand, running ? 1 : 0));
+            answer(function, withInteger(PluginCommandNames::clusterStarted, running ? 1 : 0));
         });
 }
 
@@ -199,7 +189,7 @@ void LocalCluster::requestHostData(const QString &function)
                              .arg(result.message()));
                 return;
             }
-            answer(function, withTexts(hostDataCommand, hosts));
+            answer(function, withTexts(PluginCommandNames::clusterHostData, hosts));
         });
 }
 
@@ -208,7 +198,7 @@ void LocalCluster::haltCluster(const QString &function)
     if (!pvmRunning()) {
         note(function,
              QStringLiteral("no PVM daemon runs in %1: nothing to halt").arg(pvmFolder()));
-        answerLater(function, withInteger(stoppedCommand, 1));
+        answerLater(function, withInteger(PluginCommandNames::clusterStopped, 1));
         return;
     }
     // The daemon ends the console with itself, so the console's own exit
@@ -220,7 +210,7 @@ void LocalCluster::haltCluster(const QString &function)
                 note(function,
                      QStringLiteral("the PVM daemon still runs after halt: %1")
                              .arg(result.message()));
-            answer(function, withInteger(stoppedCommand, halted ? 1 : 0));
+            answer(function, withInteger(PluginCommandNames::clusterStopped, halted ? 1 : 0));
         });
 }
 
@@ -265,7 +255,8 @@ void LocalCluster::requestQueueData(const QString &function, const std::vector<R
                                      .arg(controller, sinfo.message()));
                         return;
                     }
-                    answer(function, withTexts(queueDataCommand, lines(sinfo.output)));
+                    answer(function,
+                           withTexts(PluginCommandNames::clusterQueuesData, lines(sinfo.output)));
                 });
         });
 }
