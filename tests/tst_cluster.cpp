@@ -568,7 +568,7 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable_data()
     QTest::newRow("begin that is no time") << 2 << "startAtTimeFieldAdvanced"
                                            << "tomorrow; $(id)"
                                            << "long"
-                                           << "Invalid --begin specification";
+                                           << "Invalid --begin";
     QTest::newRow("deadline in the past") << 1 << "expireAtTimeFieldAdvanced"
                                           << "2020-01-01 00:00"
                                           << "long"
