@@ -10,6 +10,10 @@
 #include <QLibraryInfo>
 #include <QtGlobal>
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#include <QTextCodec>
+#endif
+
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 
 #include <QKeyCombination>
@@ -72,6 +76,23 @@ inline QString qtTranslationsPath()
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 #else
     return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+}
+
+// Whether the local 8-bit encoding is UTF-8, so that QString::fromUtf8 and
+// toUtf8 give what fromLocal8Bit and toLocal8Bit give. Qt 6 takes UTF-8 as the
+// local encoding everywhere but on Windows, where it is the ANSI code page;
+// Qt 5 takes the locale's codec, which the host may also set (its MIB enum
+// for UTF-8 is 106).
+inline bool localEightBitIsUtf8()
+{
+#if defined(Q_OS_WIN)
+    return false;
+#elif QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return true;
+#else
+    const QTextCodec *codec = QTextCodec::codecForLocale();
+    return codec && codec->mibEnum() == 106;
 #endif
 }
 

@@ -189,7 +189,8 @@ QByteArray SimSetupData::bytesOf(const RYXValue &value)
 
 QString SimSetupData::textOf(const RYXValue &value)
 {
-    return QString::fromLocal8Bit(bytesOf(value));
+    const QByteArray bytes = bytesOf(value);
+    return HostText::decode(bytes.constData(), bytes.size());
 }
 
 QStringList SimSetupData::toStringList(const ListRYXValue &list)
