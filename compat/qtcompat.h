@@ -8,6 +8,7 @@
 
 #include <QKeySequence>
 #include <QLibraryInfo>
+#include <QList>
 #include <QtGlobal>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
@@ -77,6 +78,26 @@ inline QString qtTranslationsPath()
 #else
     return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
 #endif
+}
+
+// A list of `count` elements, element i being make(i). Qt 6 sizes the list
+// once and fills it in place; appending one by one cost about a third of what
+// decoding a short name does. Qt 5's list only appends.
+template<typename T, typename Make>
+QList<T> listOf(qsizetype count, Make &&make)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QList<T> list(count);
+    T *element = list.data();
+    for (qsizetype i = 0; i < count; ++i)
+        element[i] = make(i);
+#else
+    QList<T> list;
+    list.reserve(int(count));
+    for (qsizetype i = 0; i < count; ++i)
+        list.append(make(i));
+#endif
+    return list;
 }
 
 // Whether the local 8-bit encoding is UTF-8, so that QString::fromUtf8 and
