@@ -15,10 +15,12 @@
 // --as sets it): QELSIM_BENCH_MEMORY_CAP in MiB, 4096 unless set. A reader
 // that would need more fails to allocate, ends with its "not enough memory"
 // message, and its row says so (-1) instead of the machine's memory being
-// taken. A size whose run went over the cap is not run again.
+// taken; a program ended by another signal gives -2. A shape whose run went
+// over the cap or crashed is not run at larger sizes.
 // Rows: "reader <ours|floor> <shape> <MiB>" (wall time, ms) and
 // "reader memory <ours|floor> <shape> <MiB>" (peak resident set, bytes; -1
-// when over the cap), and "reader memory <ours|floor> baseline". With
+// when over the cap, -2 when it crashed), and "reader memory <ours|floor>
+// baseline". With
 // QELSIM_BENCH_SHORT set only the 1 MiB files are read.
 
 #include "benchrun.h"
@@ -28,6 +30,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <vector>
 
@@ -45,10 +48,11 @@ bool writeList(const QString &fileName, qint64 size, bool numbers)
         return false;
     const QByteArray head = "[2, [1], [\"/home/anna/qel_tmp/local\", \"/scratch/anna/remote\", "
                             "\"node0000001\", [";
-    const QByteArray tail = "0]], [0, \"/home/anna/netlists\", \"/cluster/anna/sim\", "
-                            "\"anna\", 2, \"anna@example.org\", 1, \"submit01\", \"queue1\", "
-                            "[\"queue0\", \"queue1\", \"queue2\"], 0, \"mem=4G\"], [\"tran_sweep\", "
-                            "1, \"12:00\", \"['j1']\", 1, \"2h\", 0, \"\"]]\n";
+    const QByteArray tail =
+            "0]], [0, \"/home/anna/netlists\", \"/cluster/anna/sim\", "
+            "\"anna\", 2, \"anna@example.org\", 1, \"submit01\", \"queue1\", "
+            "[\"queue0\", \"queue1\", \"queue2\"], 0, \"mem=4G\"], [\"tran_sweep\", "
+            "1, \"12:00\", \"['j1']\", 1, \"2h\", 0, \"\"]]\n";
     qint64 written = file.write(head);
     QByteArray chunk;
     int name = 1;
@@ -87,7 +91,7 @@ private:
     struct Figures
     {
         double milliseconds = 0;
-        double peakBytes = 0; // -1: over the cap
+        double peakBytes = 0; // -1: over the cap, -2: crashed
     };
     static QList<int> sizes();
     static const char *const shapes[2];
@@ -117,13 +121,21 @@ BenchReader::Figures BenchReader::measure(const std::vector<const char *> &argv,
     std::vector<double> wall, peak;
     for (int i = 0; i < runs; ++i) {
         const BenchRun::Sample sample = BenchRun::run(argv, cap);
-        if (sample.errors.contains("not enough memory"))
+        // Where an allocation fails inside Qt where it cannot throw, Qt ends
+        // the program (SIGABRT): under the cap, that is running out too.
+        if (sample.errors.contains("not enough memory") || sample.signal == SIGABRT)
             return { sample.milliseconds, -1 };
+        // Any other signal: it could not read the file at all (QJsonDocument
+        // crashes on a list of 128 million numbers, under the cap).
+        if (sample.signal != 0)
+            return { sample.milliseconds, -2 };
         if (sample.exitCode != exitCode || !sample.errors.contains(message)) {
-            *failure = QStringLiteral("%1 ended with %2: %3")
-                               .arg(QString::fromLocal8Bit(argv[0]))
-                               .arg(sample.exitCode)
-                               .arg(QString::fromLocal8Bit(sample.errors));
+            *failure =
+                    QStringLiteral("%1 %2 ended with %3 (signal %4): %5")
+                            .arg(QString::fromLocal8Bit(argv[0]), QString::fromLocal8Bit(argv[1]))
+                            .arg(sample.exitCode)
+                            .arg(sample.signal)
+                            .arg(QString::fromLocal8Bit(sample.errors));
             return {};
         }
         wall.push_back(sample.milliseconds);
@@ -146,12 +158,11 @@ void BenchReader::initTestCase()
         for (int size : sizes())
             files.append({ shape, size });
     }
-    std::map<QByteArray, bool> over[2];
+    // What the first run over the cap or crashed gave, for the larger sizes.
+    std::map<QByteArray, double> over[2];
     for (const auto &[shape, size] : files) {
-        const QByteArray list = QFile::encodeName(
-                m_folder.filePath(QStringLiteral("list-%1-%2.json")
-                                          .arg(QString::fromLatin1(shape))
-                                          .arg(size)));
+        const QByteArray list = QFile::encodeName(m_folder.filePath(
+                QStringLiteral("list-%1-%2.json").arg(QString::fromLatin1(shape)).arg(size)));
         QVERIFY2(writeList(QFile::decodeName(list), size * mebibyte, shape == "numbers"),
                  "cannot write a list file");
         // Large files take seconds a run: fewer runs of them.
@@ -163,7 +174,7 @@ void BenchReader::initTestCase()
         };
         for (int side = 0; side < 2; ++side) {
             if (over[side][shape]) {
-                m_figures[side][{ shape, size }] = { 0, -1 };
+                m_figures[side][{ shape, size }] = { 0, over[side][shape] };
                 continue;
             }
             QString failure;
@@ -174,7 +185,7 @@ void BenchReader::initTestCase()
                     : measure(argv[side], 0, QByteArray(), runs, cap, &failure);
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
             m_figures[side][{ shape, size }] = figures;
-            over[side][shape] = figures.peakBytes < 0;
+            over[side][shape] = figures.peakBytes < 0 ? figures.peakBytes : 0;
         }
         QFile::remove(QFile::decodeName(list));
     }
@@ -212,7 +223,7 @@ void BenchReader::reader()
     if (memory)
         QTest::setBenchmarkResult(figures.peakBytes, QTest::BytesAllocated);
     else
-        QTest::setBenchmarkResult(figures.peakBytes < 0 ? -1 : figures.milliseconds,
+        QTest::setBenchmarkResult(figures.peakBytes < 0 ? figures.peakBytes : figures.milliseconds,
                                   QTest::WalltimeMilliseconds);
 }
 

@@ -58,6 +58,8 @@ Sample run(const std::vector<const char *> &argv, long long addressSpaceLimit)
     sample.peakBytes = double(usage.ru_maxrss) * 1024.0;
     if (reaped == child && WIFEXITED(status))
         sample.exitCode = WEXITSTATUS(status);
+    if (reaped == child && WIFSIGNALED(status))
+        sample.signal = WTERMSIG(status);
     if (errors) {
         std::rewind(errors);
         char buffer[4096];

@@ -15,7 +15,8 @@ struct Sample
 {
     double milliseconds = 0;
     double peakBytes = 0;
-    int exitCode = -1; // -1 when it did not end by itself (a signal)
+    int exitCode = -1; // -1 when it did not end by itself
+    int signal = 0; // the signal that ended it
     QByteArray errors; // what it wrote to standard error
     bool ok() const { return exitCode == 0; }
 };

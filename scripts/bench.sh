@@ -133,6 +133,8 @@ awk -F'\t' '
         while (length(s) > 3) { out = "," substr(s, length(s) - 2) out; s = substr(s, 1, length(s) - 3) }
         return sign s out
     }
+    # A reader figure: -1 when the run went over the cap, -2 when it crashed.
+    function readerfig(x, text) { return x == -1 ? "over the cap" : x == -2 ? "crashed" : text }
     function row(figure, ours, floor, tours, tfloor, goal,    ratio, tratio, met) {
         ratio = floor > 0 ? ours / floor : 0
         tratio = tfloor > 0 ? sprintf("%.2f", tours / tfloor) : "-"
@@ -232,10 +234,10 @@ awk -F'\t' '
                     row(figure ": wall time (ms, median)", to, tf, to, tf, "")
                 else
                     printf "| %s: wall time (ms, median) | %s | %s | - | - | - | - |\n", figure,
-                           to < 0 ? "over the cap" : fmt(to), tf < 0 ? "over the cap" : fmt(tf)
+                           readerfig(to, fmt(to)), readerfig(tf, fmt(tf))
                 printf "| %s: peak memory beyond the baseline, times the file size | %s | %s | %s | - | <= 10 (ours) | %s |\n", figure,
-                       mo < 0 ? "over the cap" : sprintf("%.1f", (mo - bo) / bytes),
-                       mf < 0 ? "over the cap" : sprintf("%.1f", (mf - bf) / bytes),
+                       readerfig(mo, sprintf("%.1f", (mo - bo) / bytes)),
+                       readerfig(mf, sprintf("%.1f", (mf - bf) / bytes)),
                        (mo > 0 && mf > 0) ? sprintf("%.2f", (mo - bo) / (mf - bf)) : "-",
                        (mo > 0 && mo - bo <= 10 * bytes) ? "yes" : "NO"
                 if (to >= 0) ok[++measured] = mib
