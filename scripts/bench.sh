@@ -18,8 +18,10 @@
 # The wall-time runs go one after another; the callgrind runs, whose counts
 # do not depend on the machine's load, run side by side (QELSIM_JOBS of them,
 # all cores unless set). The reader runs under a cap of its address space,
-# QELSIM_BENCH_MEMORY_CAP MiB (4096 unless set). A benchmark that fails (a
-# QVERIFY in it) fails this script.
+# QELSIM_BENCH_MEMORY_CAP MiB (4096 unless set). With a local cluster
+# running in $QELSIM_CLUSTER_DIR (scripts/cluster start, as root), the engine
+# paths are measured too; without one their rows are left out, and the run
+# says so. A benchmark that fails (a QVERIFY in it) fails this script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -253,3 +255,111 @@ awk -F'\t' '
         }
     }
 ' "$results"
+
+# The engine paths, when the local cluster runs: a request through the
+# dialog and qelsimhost --cluster local, from the host function's call to the
+# answer's command, against the same engine commands run one after another
+# through QProcess from an event loop (bench_command: for the queue list
+# scontrol ping, then sinfo -h -o %R; for the host list the pvm console's
+# conf), and beside the engine's own command alone. The fixed cost the goal
+# allows beyond 1.1x the commands is measured too: the same request answered
+# by the canned cluster 1 ms after the call (qelsimhost --cluster none), less
+# that 1 ms: what the dialog and the host do around any answer (the dialog
+# disabled and repainted during the request, enabled and refilled after).
+# engine_ms BACKEND LIST SCENARIO CALL RETURN: the milliseconds from the
+# host's call event of CALL to the return event of RETURN, in a run of
+# qelsimhost --cluster BACKEND; the host is ended once the answer has come.
+engine_ms() {
+    local backend=$1 list=$2 scenario=$3 call=$4 answer=$5 line start="" ms=""
+    coproc HOST { QELSIM_CLUSTER_DIR="$cluster" exec "$bin/qelsimhost" --plugin "$bin/libqelsimdlgs33.so" \
+        --cluster "$backend" --setup "$list" "$scenario" 2>/dev/null; }
+    while IFS= read -r -t 30 line <&"${HOST[0]}"; do
+        case $line in
+        *'"event":"call","function":"'"$call"'"'*) start=$EPOCHREALTIME ;;
+        *'"event":"return","command":"'"$answer"'"'*)
+            [ -n "$start" ] && ms=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", (b - a) * 1000 }')
+            break ;;
+        esac
+    done
+    kill "$HOST_PID" 2>/dev/null || true
+    wait "$HOST_PID" 2>/dev/null || true
+    echo "${ms:--1}"
+}
+# command_ms INPUT COMMAND...: the milliseconds COMMAND takes, INPUT on its
+# standard input.
+command_ms() {
+    local input=$1 start
+    shift
+    start=$EPOCHREALTIME
+    printf '%b' "$input" | "$@" >/dev/null 2>&1 || { echo -1; return; }
+    awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", (b - a) * 1000 }'
+}
+
+cluster=${QELSIM_CLUSTER_DIR:-}
+if [ -z "$cluster" ] || ! QELSIM_CLUSTER_DIR="$cluster" bash scripts/cluster status >/dev/null 2>&1; then
+    echo
+    echo "Engine paths: left out, no local cluster runs in \$QELSIM_CLUSTER_DIR (${cluster:-not set});"
+    echo "as root: QELSIM_CLUSTER_DIR=FOLDER bash scripts/cluster start, then stop."
+    exit 0
+fi
+cmake --build "$build" -j"$jobs" --target bench_command >/dev/null
+python3 - "$work/distributed.json" <<'PY'
+import json, sys
+setup = json.load(open("bench/setup-list.json"))
+setup[0] = 3  # the distributed page, where the queue list is fetched
+json.dump(setup, open(sys.argv[1], "w"))
+PY
+printf '%s\n' '{"steps": [{"type": "submitHostPortFieldDistributed", "text": ""},' \
+    '{"click": "getQueueListButtonDistributed"}, {"wait": 30000}]}' >"$work/queues.json"
+printf '%s\n' '{"steps": [{"click": "getHostListButtonPvm"}, {"wait": 30000}]}' >"$work/hosts.json"
+printf '%s\n' '{"answers": {"ZedazoDeSetup_requestQueueData": {"command": "zedazo_deSetup_provideSimClusterQueuesData",' \
+    '"param": ["short", "long", "night"], "after": 1}},' \
+    '"steps": [{"type": "submitHostPortFieldDistributed", "text": ""},' \
+    '{"click": "getQueueListButtonDistributed"}, {"wait": 30000}]}' >"$work/queues-canned.json"
+printf '%s\n' '{"answers": {"ZedazoDeSetup_requestHostData": {"command": "zedazo_deSetup_provideClusterHostData",' \
+    '"param": ["vm"], "after": 1}}, "steps": [{"click": "getHostListButtonPvm"}, {"wait": 30000}]}' \
+    >"$work/hosts-canned.json"
+export SLURM_CONF=$cluster/slurm/slurm.conf
+pvm_env=(env PVM_ROOT=/usr/lib/pvm3 "PVM_TMP=$cluster/pvm" PVM_ALLOW_ROOT=1)
+engine=$work/engine
+: >"$engine"
+for i in 1 2 3 4 5; do
+    {
+        echo "queues $(engine_ms local "$work/distributed.json" "$work/queues.json" ZedazoDeSetup_requestQueueData zedazo_deSetup_provideSimClusterQueuesData)"
+        echo "queues-fixed $(engine_ms none "$work/distributed.json" "$work/queues-canned.json" ZedazoDeSetup_requestQueueData zedazo_deSetup_provideSimClusterQueuesData)"
+        echo "queues-floor $("$bin/bench_command" scontrol ping -- sinfo -h -o %R 2>/dev/null || echo -1)"
+        echo "sinfo $(command_ms '' sinfo -h -o %R)"
+        echo "hosts $(engine_ms local "$PWD/bench/setup-list.json" "$work/hosts.json" ZedazoDeSetup_requestHostData zedazo_deSetup_provideClusterHostData)"
+        echo "hosts-fixed $(engine_ms none "$PWD/bench/setup-list.json" "$work/hosts-canned.json" ZedazoDeSetup_requestHostData zedazo_deSetup_provideClusterHostData)"
+        echo "hosts-floor $("${pvm_env[@]}" "$bin/bench_command" --input 'conf\nquit\n' pvm 2>/dev/null || echo -1)"
+        echo "conf $(command_ms 'conf\nquit\n' "${pvm_env[@]}" pvm)"
+    } >>"$engine"
+done
+echo
+echo "Engine paths (wall time in ms, median of 5 runs; a submission through the dialog is not measured yet):"
+echo "| figure | ours | the commands through QProcess | the command alone | fixed cost (measured) | ratio to the commands + fixed | goal | met |"
+echo "|---|---|---|---|---|---|---|---|"
+awk '
+    { v[$1, ++n[$1]] = $2 }
+    function median(k,    i, j, t, a, c) {
+        c = n[k]; for (i = 1; i <= c; ++i) a[i] = v[k, i]
+        for (i = 1; i <= c; ++i) for (j = i + 1; j <= c; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+        return a[int((c + 1) / 2)]
+    }
+    function row(figure, ours, floor, alone, fixed) {
+        if (ours < 0 || floor < 0 || fixed < 0) {
+            printf "| %s | %s | %s | %s | %s | - | <= 1.1 x commands + fixed | NO |\n", figure,
+                   ours < 0 ? "no answer" : ours, floor < 0 ? "failed" : floor, alone, fixed < 0 ? "no answer" : fixed
+            return
+        }
+        fixed -= 1
+        printf "| %s | %.1f | %.1f | %.1f | %.1f | %.2f | <= 1.1 x commands + fixed | %s |\n", figure, ours, floor,
+               alone, fixed, ours / (floor + fixed), ours <= 1.1 * floor + fixed ? "yes" : "NO"
+    }
+    END {
+        row("queue list through the dialog (scontrol ping, sinfo -h -o %R)", median("queues"), median("queues-floor"),
+            median("sinfo"), median("queues-fixed"))
+        row("host list through the dialog (pvm: conf)", median("hosts"), median("hosts-floor"), median("conf"),
+            median("hosts-fixed"))
+    }
+' "$engine"
