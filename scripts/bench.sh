@@ -303,12 +303,9 @@ if [ -z "$cluster" ] || ! QELSIM_CLUSTER_DIR="$cluster" bash scripts/cluster sta
     exit 0
 fi
 cmake --build "$build" -j"$jobs" --target bench_command >/dev/null
-python3 - "$work/distributed.json" <<'PY'
-import json, sys
-setup = json.load(open("bench/setup-list.json"))
-setup[0] = 3  # the distributed page, where the queue list is fetched
-json.dump(setup, open(sys.argv[1], "w"))
-PY
+# The setup list on the distributed page (mode 3), where the queue list is fetched.
+sed '2s/^  2,$/  3,/' bench/setup-list.json >"$work/distributed.json"
+grep -q '^  3,$' "$work/distributed.json" || { echo "bench: bench/setup-list.json no longer starts with its mode line" >&2; exit 1; }
 printf '%s\n' '{"steps": [{"type": "submitHostPortFieldDistributed", "text": ""},' \
     '{"click": "getQueueListButtonDistributed"}, {"wait": 30000}]}' >"$work/queues.json"
 printf '%s\n' '{"steps": [{"click": "getHostListButtonPvm"}, {"wait": 30000}]}' >"$work/hosts.json"
