@@ -337,6 +337,12 @@ private:
             if (unit < 0)
                 return fail(QStringLiteral("\\u takes four hex digits"), error, escape);
             flush();
+            // The script language's texts end at their first NUL byte: one
+            // inside a string would cut it short without a word.
+            if (unit == 0)
+                return fail(QStringLiteral("a NUL character \\u0000: a text of the script "
+                                           "language ends at its first NUL, so it cannot hold one"),
+                            error, escape);
             if (unit < 0xd800 || unit > 0xdfff) {
                 text->append(QChar(char16_t(unit)));
                 continue;

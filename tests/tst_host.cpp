@@ -376,6 +376,13 @@ void tst_Host::shouldGiveLineAndColumnOfASyntaxError_data()
     QTest::newRow("high surrogate at the end")
             << QByteArray("[\"\\ud83d\"]")
             << QStringLiteral("line 1, column 3: a lone surrogate \\ud83d") + lone;
+    QTest::newRow("NUL escape") << QByteArray("[\"ok\",\n \"a\\u0000b\"]")
+                                << "line 2, column 4: a NUL character \\u0000: a text of the "
+                                   "script language ends at its first NUL, so it cannot hold one";
+    QTest::newRow("NUL escape in a member name")
+            << QByteArray("{\"\\u0000\": 1}")
+            << "line 1, column 3: a NUL character \\u0000: a text of the script language ends "
+               "at its first NUL, so it cannot hold one";
     QTest::newRow("not UTF-8") << QByteArray("[\"caf\xe9\"]")
                                << "line 1, column 6: a string that is not UTF-8";
     QTest::newRow("surrogate in UTF-8")
