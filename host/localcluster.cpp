@@ -295,32 +295,26 @@ QString LocalCluster::submit()
     }
     // sbatch waits for job ids; the dialog names jobs: those of the user who
     // submits, never another user's of the same name.
-    runAccounted(
-            QStringLiteral("squeue"), SlurmJob::queueArguments(), slurmLimitMs,
-            [this, job, names](const EngineResult &result) {
-                QList<QueuedJob> jobs;
-                QString error = result.message();
-                if (!result.ok
-                    || !SlurmJob::readQueue(result.output.toUtf8(), ::getuid(), &jobs, &error)) {
-                    note(submitAbout,
-                         QStringLiteral("squeue failed, no submission: %1").arg(error));
-                    return;
-                }
-                QStringList unknown;
-                const QStringList ids = SlurmJob::idsNamed(jobs, names, &unknown);
-                if (!unknown.isEmpty()) {
-                    QStringList quoted;
-                    for (const QString &name : unknown)
-                        quoted << JsonValues::quoted(name);
-                    note(submitAbout,
-                         QStringLiteral("no submission: the job is to start after %1, but "
-                                        "you have no job of that name (a job waits only for "
-                                        "jobs of the user who submits it)")
-                                 .arg(quoted.join(QLatin1String(", "))));
-                    return;
-                }
-                submitJob(job, ids);
-            });
+    ownJobs([this, job, names](const QList<QueuedJob> *jobs, const QString &error) {
+        if (!jobs) {
+            note(submitAbout, QStringLiteral("squeue failed, no submission: %1").arg(error));
+            return;
+        }
+        QStringList unknown;
+        const QStringList ids = SlurmJob::idsNamed(*jobs, names, &unknown);
+        if (!unknown.isEmpty()) {
+            QStringList quoted;
+            for (const QString &name : unknown)
+                quoted << JsonValues::quoted(name);
+            note(submitAbout,
+                 QStringLiteral("no submission: the job is to start after %1, but you have no "
+                                "job of that name (a job waits only for jobs of the user who "
+                                "submits it)")
+                         .arg(quoted.join(QLatin1String(", "))));
+            return;
+        }
+        submitJob(job, ids);
+    });
     return QString();
 }
 
@@ -372,45 +366,52 @@ QString LocalCluster::unknownOutcome(const QString &failure)
 
 void LocalCluster::findSubmitted(const Submission &submission, int attempt)
 {
-    runAccounted(
-            QStringLiteral("squeue"), SlurmJob::queueArguments(), slurmLimitMs,
-            [this, submission, attempt](const EngineResult &result) {
-                QList<QueuedJob> jobs;
-                QString error = result.message();
-                if (!result.ok
-                    || !SlurmJob::readQueue(result.output.toUtf8(), ::getuid(), &jobs, &error)) {
-                    Submission next = submission;
-                    if (!next.saidUnknown) {
-                        note(submitAbout, unknownOutcome(submission.failure));
-                        next.saidUnknown = true;
-                    }
-                    if (attempt < lookupAttempts) {
-                        findSubmitted(next, attempt + 1);
-                        return;
-                    }
-                    m_transcript.submitFailed(
-                            submission.args,
-                            QStringLiteral("the outcome of the submission stays unknown: the "
-                                           "controller did not answer %1 times (%2); no job "
-                                           "after it was submitted")
-                                    .arg(lookupAttempts)
-                                    .arg(error));
-                    std::fprintf(stderr, "qelsimhost: sbatch: %s\n",
-                                 qPrintable(submission.failure));
-                    return;
-                }
-                const QString id = SlurmJob::submittedSince(jobs, SlurmJob::nameOf(submission.args),
-                                                            submission.since, m_reported);
-                if (id.isEmpty()) {
-                    refuse(submission.args, submission.failure);
-                    return;
-                }
-                note(submitAbout,
-                     QStringLiteral("the outcome is known: the controller holds the job, %1, "
-                                    "although sbatch said %2")
-                             .arg(id, JsonValues::quoted(submission.failure)));
-                accept(id, submission.args, submission.then);
-            });
+    ownJobs([this, submission, attempt](const QList<QueuedJob> *jobs, const QString &error) {
+        if (!jobs) {
+            Submission next = submission;
+            if (!next.saidUnknown) {
+                note(submitAbout, unknownOutcome(submission.failure));
+                next.saidUnknown = true;
+            }
+            if (attempt < lookupAttempts) {
+                findSubmitted(next, attempt + 1);
+                return;
+            }
+            m_transcript.submitFailed(
+                    submission.args,
+                    QStringLiteral("the outcome of the submission stays unknown: the controller "
+                                   "did not answer %1 times (%2); no job after it was submitted")
+                            .arg(lookupAttempts)
+                            .arg(error));
+            std::fprintf(stderr, "qelsimhost: sbatch: %s\n", qPrintable(submission.failure));
+            return;
+        }
+        const QString id = SlurmJob::submittedSince(*jobs, SlurmJob::nameOf(submission.args),
+                                                    submission.since, m_reported);
+        if (id.isEmpty()) {
+            refuse(submission.args, submission.failure);
+            return;
+        }
+        note(submitAbout,
+             QStringLiteral("the outcome is known: the controller holds the job, %1, although "
+                            "sbatch said %2")
+                     .arg(id, JsonValues::quoted(submission.failure)));
+        accept(id, submission.args, submission.then);
+    });
+}
+
+void LocalCluster::ownJobs(
+        std::function<void(const QList<QueuedJob> *jobs, const QString &error)> done)
+{
+    runAccounted(QStringLiteral("squeue"), SlurmJob::queueArguments(), slurmLimitMs,
+                 [done = std::move(done)](const EngineResult &result) {
+                     QList<QueuedJob> jobs;
+                     QString error = result.message();
+                     const bool read = result.ok
+                             && SlurmJob::readQueue(result.output.toUtf8(), ::getuid(), &jobs,
+                                                    &error);
+                     done(read ? &jobs : nullptr, error);
+                 });
 }
 
 void LocalCluster::accept(const QString &id, const QStringList &args,

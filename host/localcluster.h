@@ -17,6 +17,7 @@
 
 class EngineCommand;
 class SlurmJob;
+struct QueuedJob;
 class Transcript;
 struct EngineResult;
 
@@ -74,6 +75,9 @@ private:
     // Submits with `args`; `then` runs with the job's id once it is known.
     void sbatch(const QStringList &args, std::function<void(const QString &id)> then);
     void findSubmitted(const Submission &submission, int attempt);
+    // Asks the controller for this user's jobs: `done` gets them, or null
+    // and why not.
+    void ownJobs(std::function<void(const QList<QueuedJob> *jobs, const QString &error)> done);
     static QString unknownOutcome(const QString &failure);
     void accept(const QString &id, const QStringList &args,
                 const std::function<void(const QString &id)> &then);
