@@ -388,6 +388,14 @@ void LocalCluster::findSubmitted(const Submission &submission, int attempt)
         }
         const QString id = SlurmJob::submittedSince(*jobs, SlurmJob::nameOf(submission.args),
                                                     submission.since, m_reported);
+        if (id.isEmpty() && submission.saidUnknown && !submission.askedAgain) {
+            // A controller that has just come back may answer this question
+            // before it has taken the job it was sent while it stalled.
+            Submission next = submission;
+            next.askedAgain = true;
+            findSubmitted(next, attempt);
+            return;
+        }
         if (id.isEmpty()) {
             refuse(submission.args, submission.failure);
             return;

@@ -69,6 +69,7 @@ private:
         QString failure; // what sbatch said
         std::function<void(const QString &id)> then;
         bool saidUnknown = false;
+        bool askedAgain = false; // once the controller answered without it
     };
 
     void submitJob(const std::shared_ptr<SlurmJob> &job, const QStringList &dependencyIds);
