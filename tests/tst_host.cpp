@@ -424,6 +424,15 @@ void tst_Host::shouldGiveLineAndColumnOfASyntaxError_data()
     QTest::newRow("misspelt literal") << QByteArray("[tru]") << "line 1, column 2: unexpected 't'";
     QTest::newRow("NUL byte") << QByteArray("[1,\0]", 5)
                               << "line 1, column 4: unexpected byte 0x00";
+    // Numbers take far more memory than their text: past the allowance of a
+    // small document the reader stops before it holds them.
+    QByteArray zeros = "[0";
+    for (int i = 0; i < 200000; ++i)
+        zeros += ",0";
+    QTest::newRow("values that need more memory than the budget")
+            << zeros + ']'
+            << "line 1, column 349526: the values up to here need more than the 64 MiB the host "
+               "gives a file of this size (10 times its size, at least 64 MiB)";
     QTest::newRow("too deep") << QByteArray(JsonReader::maxDepth + 1, '[')
                               << QStringLiteral("line 1, column %1: nested deeper than 1024 levels")
                                          .arg(JsonReader::maxDepth + 1);
