@@ -49,7 +49,8 @@ QPointer<EngineCommand> EngineCommand::start(QObject *owner, const QString &prog
             [command](int exitCode, QProcess::ExitStatus status) {
                 EngineResult result;
                 result.exitCode = exitCode;
-                result.output = QString::fromLocal8Bit(command->m_process.readAllStandardOutput());
+                result.outputBytes = command->m_process.readAllStandardOutput();
+                result.output = QString::fromLocal8Bit(result.outputBytes);
                 result.errors = QString::fromLocal8Bit(command->m_process.readAllStandardError());
                 if (command->m_timedOut) {
                     result.timedOut = true;

@@ -20,6 +20,7 @@ struct EngineResult
     bool timedOut = false; // it started and was ended at its time limit
     int exitCode = -1;
     QString output; // standard output
+    QByteArray outputBytes; // standard output as the engine wrote it
     QString errors; // standard error
     QString failure; // why it did not run or did not end, when it did not
 

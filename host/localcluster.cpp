@@ -416,8 +416,7 @@ void LocalCluster::ownJobs(
                      QList<QueuedJob> jobs;
                      QString error = result.message();
                      const bool read = result.ok
-                             && SlurmJob::readQueue(result.output.toUtf8(), ::getuid(), &jobs,
-                                                    &error);
+                             && SlurmJob::readQueue(result.outputBytes, ::getuid(), &jobs, &error);
                      done(read ? &jobs : nullptr, error);
                  });
 }

@@ -52,7 +52,7 @@ echo "host names: $size_kib KiB read at a peak of $peak_kib KiB, $base_kib KiB w
 [ $((peak_kib - base_kib)) -le $((10 * size_kib)) ] || fail "host names: more than ten times the file's size:"
 
 # The same list under a limit of the address space too small for it.
-run 700000 "$names"
+run 400000 "$names"
 code=$?
 [ "$code" -eq 2 ] || fail "host names, little memory: exit code $code, expected 2"
 grep -q "host-names.json: not enough memory to read it" "$errors" || fail "host names, little memory: no message:"
