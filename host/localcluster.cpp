@@ -377,13 +377,11 @@ void LocalCluster::findSubmitted(const Submission &submission, int attempt)
                 findSubmitted(next, attempt + 1);
                 return;
             }
-            m_transcript.submitFailed(
-                    submission.args,
-                    QStringLiteral("the outcome of the submission stays unknown: the controller "
-                                   "did not answer %1 times (%2); no job after it was submitted")
-                            .arg(lookupAttempts)
-                            .arg(error));
-            std::fprintf(stderr, "qelsimhost: sbatch: %s\n", qPrintable(submission.failure));
+            refuse(submission.args,
+                   QStringLiteral("the outcome of the submission stays unknown: the controller "
+                                  "did not answer %1 times (%2); no job after it was submitted")
+                           .arg(lookupAttempts)
+                           .arg(error));
             return;
         }
         const QString id = SlurmJob::submittedSince(*jobs, SlurmJob::nameOf(submission.args),
