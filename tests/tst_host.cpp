@@ -1627,10 +1627,18 @@ void tst_Host::shouldSeeEverySubmissionThroughBeforeTheHostEnds()
         CallRYX call("zedazoDeSetup_save_from_dialog_cb");
         call.add_arg(list);
         call.execute();
-        QCOMPARE(functions.cluster().submit(), QString());
-        // The host ends at once, as after a scenario's last step.
-        functions.stop();
-        QVERIFY(!functions.cluster().isBusy());
+        // The scenario ends with its submission: the host ends at once.
+        WindowWatcher watcher;
+        ScenarioRunner runner(functions, transcript, watcher);
+        int code = -1;
+        runner.setEnding([&](int c) {
+            code = c;
+            QVERIFY(!functions.cluster().isBusy());
+        });
+        Scenario scenario;
+        QVERIFY2(scenario.parse(R"({"steps": [{"submit": true}]})", &error), qPrintable(error));
+        runner.start(scenario.steps, ScenarioRunner::End::AfterLastStep);
+        QTRY_COMPARE(code, 0);
     }
     qputenv("PATH", path);
     QStringList seen;
