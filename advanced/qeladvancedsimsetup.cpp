@@ -3,11 +3,11 @@
 #include "ui_qeladvancedsimsetup.h"
 
 #include "dialogcommon.h"
+#include "joblist.h"
 #include "simsetupdata.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
-#include <QRegularExpression>
 #include <QtDebug>
 
 using namespace DialogCommon;
@@ -17,19 +17,6 @@ namespace {
 const char startAfterJobsFormatMessage[] = QT_TRANSLATE_NOOP(
         "QelAdvancedSimSetup",
         "The start after jobs field does not\nhave the correct ['j1','j2'] format\n");
-
-// A bracketed, comma-separated list of one or more job names in single
-// quotes, white space allowed around every bracket, name and comma. It must
-// match the whole text. Unicode white space (no-break space and the like)
-// counts as white space, as it always has for this field.
-const QRegularExpression &jobListPattern()
-{
-    static const QRegularExpression pattern(
-            QRegularExpression::anchoredPattern(
-                    QStringLiteral(R"re(^\s*\[(\s*'[^',]+'\s*,)*\s*'[^',]+'\s*\]\s*$)re")),
-            QRegularExpression::UseUnicodePropertiesOption);
-    return pattern;
-}
 
 } // namespace
 
@@ -164,8 +151,7 @@ QString QelAdvancedSimSetup::validateStartAfterJobs() const
 {
     QString message;
     const QString jobs = ui->startAfterJobsFieldAdvanced->text();
-    if (ui->startAfterJobsRadioAdvanced->isChecked() && !jobs.isEmpty()
-        && !jobListPattern().match(jobs).hasMatch())
+    if (ui->startAfterJobsRadioAdvanced->isChecked() && !jobs.isEmpty() && !JobList::isList(jobs))
         message.append(tr(startAfterJobsFormatMessage));
     return message;
 }

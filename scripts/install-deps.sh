@@ -17,6 +17,10 @@ packages=(
   pvm pvm-dev slurm-wlm slurm-client munge
 )
 
+# Test profile: tests/outofmemory.sh measures the host's peak resident size
+# with /usr/bin/time.
+packages+=(time)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

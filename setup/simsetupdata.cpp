@@ -32,7 +32,7 @@ int modeOrOne(int value)
 // The bytes of a value's text: *bytes points into `buffer` (textBufferSize
 // bytes) or into the value, which must outlive their use. Returns their
 // length, or -1 when the text is longer than a setting holds.
-qsizetype bytesIn(const RYXValue &value, char *buffer, const char **bytes)
+qsizetype bytesIn(RyxRawValue value, char *buffer, const char **bytes)
 {
     // The runtime promises only to write the text, NUL-terminated, into the
     // buffer; what the call returns means nothing here. A text that fills the
@@ -41,13 +41,13 @@ qsizetype bytesIn(const RYXValue &value, char *buffer, const char **bytes)
     // Either way a text ends at its first NUL byte, which no text can carry
     // across this interface.
     buffer[0] = '\0';
-    ryxval_string_value(value.raw(), textBufferSize, buffer);
+    ryxval_string_value(value, textBufferSize, buffer);
     buffer[textBufferSize - 1] = '\0';
     const std::size_t inBuffer = std::strlen(buffer);
     *bytes = buffer;
     std::size_t length = inBuffer;
     if (inBuffer == std::size_t(textBufferSize - 1)) {
-        const char *whole = ryxval_value_data(value.raw());
+        const char *whole = ryxval_value_data(value);
         if (whole && std::strncmp(whole, buffer, inBuffer) == 0) {
             *bytes = whole;
             length = inBuffer + std::strlen(whole + inBuffer);
@@ -69,7 +69,7 @@ HostText elementText(const ListRYXValue &list, int i)
     const RYXValue element = list.get_nth(i);
     char buffer[textBufferSize];
     const char *bytes = nullptr;
-    const qsizetype length = bytesIn(element, buffer, &bytes);
+    const qsizetype length = bytesIn(element.raw(), buffer, &bytes);
     return length < 0 ? HostText() : HostText::fromBytes(bytes, length);
 }
 
@@ -181,6 +181,11 @@ SimSetupData::SimSetupData() = default;
 
 QByteArray SimSetupData::bytesOf(const RYXValue &value)
 {
+    return bytesOf(value.raw());
+}
+
+QByteArray SimSetupData::bytesOf(RyxRawValue value)
+{
     char buffer[textBufferSize];
     const char *bytes = nullptr;
     const qsizetype length = bytesIn(value, buffer, &bytes);
@@ -188,6 +193,11 @@ QByteArray SimSetupData::bytesOf(const RYXValue &value)
 }
 
 QString SimSetupData::textOf(const RYXValue &value)
+{
+    return textOf(value.raw());
+}
+
+QString SimSetupData::textOf(RyxRawValue value)
 {
     return QString::fromLocal8Bit(bytesOf(value));
 }
