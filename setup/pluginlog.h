@@ -20,10 +20,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcQelSimDlgsHost)
 // turn those lines into their trace, and Qt's message pattern prints no
 // category name before them, so a host sees the same bytes as ever. The
 // category only decides whether the line is written at all.
-#define QEL_TRACE(...)                                                                             \
-    do {                                                                                           \
-        if (lcQelSimDlgsTrace().isDebugEnabled())                                                  \
-            qDebug(__VA_ARGS__);                                                                   \
+#define QEL_TRACE(...)                            \
+    do {                                          \
+        if (lcQelSimDlgsTrace().isDebugEnabled()) \
+            qDebug(__VA_ARGS__);                  \
     } while (false)
 
 #endif // PLUGINLOG_H
