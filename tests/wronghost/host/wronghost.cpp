@@ -49,7 +49,8 @@ int main(int argc, char **argv)
     using Register = void (*)(RyxRegistry *);
     using RegisterCommands = int (*)();
     const auto version = reinterpret_cast<Version>(dlsym(library, "GetLibraryVersion"));
-    const auto registerContents = reinterpret_cast<Register>(dlsym(library, "RegisterLibraryContents"));
+    const auto registerContents =
+            reinterpret_cast<Register>(dlsym(library, "RegisterLibraryContents"));
     const auto registerCommands =
             reinterpret_cast<RegisterCommands>(dlsym(library, "qelsimdlgs_register_ryx_function"));
     if (!version || !registerContents || !registerCommands)
@@ -64,7 +65,7 @@ int main(int argc, char **argv)
         QTimer::singleShot(0, app.get(), &QCoreApplication::quit);
         app->exec();
     }
-    std::printf("version=%d announced=%d registered=%d running\n", libraryVersion, registry.announced,
-                registered != 0);
+    std::printf("version=%d announced=%d registered=%d running\n", libraryVersion,
+                registry.announced, registered != 0);
     return 0;
 }
