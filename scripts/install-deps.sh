@@ -45,9 +45,11 @@ profile_test=(
     clang libclang-rt-14-dev
     help2man
 )
+# With run: the Build-Depends of debian/control, which dpkg-buildpackage checks.
 # shellcheck disable=SC2034
 profile_package=(
     debhelper dpkg-dev fakeroot help2man lintian
+    qtbase5-dev
     xvfb xauth
     debootstrap
 )
