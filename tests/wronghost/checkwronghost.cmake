@@ -6,7 +6,7 @@
 # line on standard error, gets no announcement, and registering the commands
 # alone fails too; the host on the right Qt with a QApplication is served.
 #   cmake -DPLUGIN=file -DQT_MAJOR=6 -DRYX_LIBRARY=file -DRYX_INCLUDE_DIR=dir
-#         -DSOURCE=dir -DWORK=dir -DGENERATOR=Ninja -P checkwronghost.cmake
+#         -DSOURCE=dir -DWORK=dir -DGENERATOR=Ninja [-DHOST_FLAGS=flags] -P checkwronghost.cmake
 cmake_minimum_required(VERSION 3.19)
 if(QT_MAJOR EQUAL 6)
     set(other 5)
@@ -27,6 +27,7 @@ foreach(major ${QT_MAJOR} ${other})
     file(REMOVE_RECURSE ${build})
     execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/host -B ${build} -G ${GENERATOR}
             -DHOST_QT_MAJOR=${major} -DRYX_LIBRARY=${RYX_LIBRARY} -DRYX_INCLUDE_DIR=${RYX_INCLUDE_DIR}
+            "-DHOST_FLAGS=${HOST_FLAGS}"
         RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code EQUAL 0 AND major EQUAL other)
         set(skipped "Qt ${major} for building a host is not installed")
