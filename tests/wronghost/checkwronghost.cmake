@@ -22,6 +22,14 @@ set(runtime ${WORK}/runtime)
 file(MAKE_DIRECTORY ${runtime})
 file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
+# Instrumented, the small hosts do not look for leaks: Qt 5's offscreen
+# platform leaves its screen behind at exit, and the plug-in's own leaks are
+# the long runs' business.
+set(sanitizer_env "")
+if(HOST_FLAGS)
+    set(sanitizer_env "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1")
+endif()
+
 foreach(major ${QT_MAJOR} ${other})
     set(build ${WORK}/qt${major})
     file(REMOVE_RECURSE ${build})
@@ -42,7 +50,7 @@ foreach(major ${QT_MAJOR} ${other})
     endif()
 
     foreach(mode none core gui widgets)
-        execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${runtime} ${build}/wronghost ${mode} ${PLUGIN}
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${runtime} ${sanitizer_env} ${build}/wronghost ${mode} ${PLUGIN}
             RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
         set(case "Qt ${major} host, ${mode}")
         if(major EQUAL QT_MAJOR AND mode STREQUAL "widgets")
