@@ -9,11 +9,16 @@
 # the first leg and check for leaks in the second; last, the fuzz targets are
 # built with clang and each runs for 20 s.
 # QELSIM_JOBS sets the parallel jobs of builds and tests (default: every core).
-# It installs the packages of the run, test and cluster profiles of
-# scripts/install-deps.sh (the cluster's services installed, not started).
+# It installs the packages of the run and test profiles of
+# scripts/install-deps.sh, and as root those of the cluster profile, whose
+# tests need root (the engines' services installed, not started).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh run test cluster
+if [ "$(id -u)" -eq 0 ]; then
+    bash scripts/install-deps.sh run test cluster
+else
+    bash scripts/install-deps.sh run test
+fi
 
 jobs=${QELSIM_JOBS:-$(nproc)}
 failed=()
