@@ -4,6 +4,7 @@
 # not root. Packages already present are left alone; nothing is started.
 #
 #   scripts/install-deps.sh PROFILE...      for instance: install-deps.sh run test
+#   scripts/install-deps.sh                 every profile
 #
 #   run      building the plug-in and the stand-in host, and running it (Qt 6)
 #   test     what scripts/test.sh adds: Qt 5.15, Xvfb, clang-format-14,
@@ -21,10 +22,9 @@
 set -euo pipefail
 
 usage() {
-    sed -n '6,14s/^# \{0,1\}//p' "$0" >&2
+    sed -n '6,15s/^# \{0,1\}//p' "$0" >&2
     exit 2
 }
-[ $# -gt 0 ] || usage
 
 # One block per profile. A new package goes into the block of the profile
 # whose command needs it. (The blocks are read through their names below,
@@ -60,8 +60,10 @@ profile_cluster=(
 # The services that packages of these profiles enable when Debian installs them.
 services=(munge slurmctld slurmd)
 
+profiles=("$@")
+[ $# -gt 0 ] || profiles=(run test package cluster)
 packages=()
-for profile in "$@"; do
+for profile in "${profiles[@]}"; do
     case "$profile" in
     run | test | package | cluster) ;;
     *) echo "install-deps: no profile '$profile'" >&2; usage ;;
