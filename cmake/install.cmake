@@ -22,12 +22,12 @@
 # QELSIM_DEFAULT_FLAVOUR says otherwise) also installs qelsimdlgs33.pc.
 set(QELSIM_FLAVOUR qt${QT_VERSION_MAJOR})
 if(QT_VERSION_MAJOR EQUAL 6)
-    set(default_flavour ON)
+    set(qelsim_default_flavour ON)
 else()
-    set(default_flavour OFF)
+    set(qelsim_default_flavour OFF)
 endif()
 option(QELSIM_DEFAULT_FLAVOUR "Install the names without the Qt major: bin/qelsimhost and qelsimdlgs33.pc"
-    ${default_flavour})
+    ${qelsim_default_flavour})
 if(QELSIM_DEFAULT_FLAVOUR)
     set(QELSIM_HOST_NAME qelsimhost)
 else()

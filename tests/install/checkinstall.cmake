@@ -104,17 +104,24 @@ function(check_pkgconfig dir name major plugindir)
         endif()
     endforeach()
 endfunction()
-function(check_find_package dir major plugindir host translationsdir)
-    set(work ${WORK}/consumer-${major})
+# check_find_package(DIR MAJOR PLUGINDIR HOST TRANSLATIONSDIR HOW): the flavour
+# for Qt MAJOR, asked for (HOW "asked") or found through the Qt the
+# consumer found first (HOW "found").
+function(check_find_package dir major plugindir host translationsdir how)
+    set(work ${WORK}/consumer-${major}-${how})
     file(REMOVE_RECURSE ${work})
-    run(${CMAKE_COMMAND} -S ${SOURCE}/tests/install/consumer -B ${work} -DCMAKE_PREFIX_PATH=${dir}
-        -Dqelsimdlgs33_QT_MAJOR=${major})
+    if(how STREQUAL "asked")
+        set(choice -Dqelsimdlgs33_QT_MAJOR=${major})
+    else()
+        set(choice -DCONSUMER_QT=${major})
+    endif()
+    run(${CMAKE_COMMAND} -S ${SOURCE}/tests/install/consumer -B ${work} -DCMAKE_PREFIX_PATH=${dir} ${choice})
     foreach(line "QELSIM_PLUGIN=${dir}/${plugindir}/${PLUGIN}" "QELSIM_PLUGIN_DIR=${dir}/${plugindir}"
                  "QELSIM_HOST=${dir}/${BINDIR}/${host}" "QELSIM_PLUGIN_TYPE=MODULE_LIBRARY"
                  "QELSIM_TRANSLATIONS_DIR=${dir}/${translationsdir}" "QELSIM_QT_MAJOR=${major}")
         string(FIND "${out}" "${line}\n" at)
         if(at EQUAL -1)
-            fail("find_package for Qt ${major} does not give ${line}:\n${out}")
+            fail("find_package for Qt ${major} (${how}) does not give ${line}:\n${out}")
             set(failures "${failures}" PARENT_SCOPE)
         endif()
     endforeach()
@@ -124,7 +131,7 @@ if(HOST STREQUAL "qelsimhost")
     # The default flavour also answers to the plain name.
     check_pkgconfig(${prefix} qelsimdlgs33 ${QT_MAJOR} ${PLUGINDIR})
 endif()
-check_find_package(${prefix} ${QT_MAJOR} ${PLUGINDIR} ${HOST} ${TRANSLATIONSDIR})
+check_find_package(${prefix} ${QT_MAJOR} ${PLUGINDIR} ${HOST} ${TRANSLATIONSDIR} asked)
 
 # Side by side with the other Qt's build: no file of one is a file of the
 # other, and under one prefix each host, pkg-config file and find_package
@@ -161,8 +168,10 @@ if(OTHER_BUILD)
     check_host(${prefix} ${other_host})
     check_pkgconfig(${prefix} qelsimdlgs33-qt${QT_MAJOR} ${QT_MAJOR} ${PLUGINDIR})
     check_pkgconfig(${prefix} qelsimdlgs33-qt${other_major} ${other_major} ${other_plugindir})
-    check_find_package(${prefix} ${QT_MAJOR} ${PLUGINDIR} ${HOST} ${TRANSLATIONSDIR})
-    check_find_package(${prefix} ${other_major} ${other_plugindir} ${other_host} ${other_translationsdir})
+    foreach(how asked found)
+        check_find_package(${prefix} ${QT_MAJOR} ${PLUGINDIR} ${HOST} ${TRANSLATIONSDIR} ${how})
+        check_find_package(${prefix} ${other_major} ${other_plugindir} ${other_host} ${other_translationsdir} ${how})
+    endforeach()
     message(STATUS "side by side: Qt ${QT_MAJOR} in ${PLUGINDIR}, Qt ${other_major} in ${other_plugindir}")
 endif()
 
