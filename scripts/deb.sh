@@ -28,6 +28,6 @@ git ls-files -z | xargs -0 cp --parents -t "$work/qelsimdlgs33"
 [ "$work" = "$out" ] || chown -R nobody: "$work"
 (cd "$work/qelsimdlgs33" && "${as_builder[@]}" env HOME="$work" \
     DEB_BUILD_OPTIONS="parallel=${DEB_JOBS:-6}" dpkg-buildpackage -us -uc -b)
+"${as_builder[@]}" lintian --pedantic --fail-on error,warning "$work"/qelsimdlgs33_*.changes
 [ "$work" = "$out" ] || cp "$work"/*.deb "$work"/*.changes "$work"/*.buildinfo "$out"/
-lintian --pedantic --fail-on error,warning "$out"/qelsimdlgs33_*.changes
 ls -1 "$out"/*.deb
