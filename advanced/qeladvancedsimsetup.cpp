@@ -4,11 +4,11 @@
 
 #include "dialogcommon.h"
 #include "joblist.h"
+#include "pluginlog.h"
 #include "simsetupdata.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
-#include <QtDebug>
 
 using namespace DialogCommon;
 
@@ -23,7 +23,7 @@ const char startAfterJobsFormatMessage[] = QT_TRANSLATE_NOOP(
 QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), ui(std::make_unique<Ui::QelAdvancedSimSetupClass>())
 {
-    qDebug("qeladvancedsimsetup dialog create\n");
+    QEL_TRACE("qeladvancedsimsetup dialog create\n");
     ui->setupUi(this);
 
     connect(ui->eMailNotificationCheckBoxAdvanced, &QCheckBox::toggled, this,
@@ -44,7 +44,7 @@ QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
 
 QelAdvancedSimSetup::~QelAdvancedSimSetup()
 {
-    qDebug("qeladvancedsimsetup dialog delete\n");
+    QEL_TRACE("qeladvancedsimsetup dialog delete\n");
     setupData.reset();
 }
 
@@ -66,7 +66,7 @@ QList<QAbstractButton *> QelAdvancedSimSetup::expireModeButtons() const
 
 void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
 {
-    qDebug("qeladvancedsimsetup loaddialog\n");
+    QEL_TRACE("qeladvancedsimsetup loaddialog\n");
     if (!record)
         return;
 
@@ -122,7 +122,7 @@ void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
 
 SimSetupData *QelAdvancedSimSetup::saveDialog(SimSetupData *record)
 {
-    qDebug("qeladvancedsimsetup savedialog\n");
+    QEL_TRACE("qeladvancedsimsetup savedialog\n");
     record = recordToFill(setupData, record);
 
     record->setJobName(ui->jobNameFieldAdvanced->text());
@@ -158,27 +158,27 @@ QString QelAdvancedSimSetup::validateStartAfterJobs() const
 
 void QelAdvancedSimSetup::displayWarning(const QString &text)
 {
-    qDebug("QelAdvancedSimSetup::displayWarning\n");
+    QEL_TRACE("QelAdvancedSimSetup::displayWarning\n");
     showWarning(this, text);
 }
 
 void QelAdvancedSimSetup::accept()
 {
-    qDebug("qeladvancedsimsetup dialog accepted\n");
+    QEL_TRACE("qeladvancedsimsetup dialog accepted\n");
     saveDialog(setupData.get());
     DialogCommon::sendToHost(setupData);
 }
 
 void QelAdvancedSimSetup::reject()
 {
-    qDebug("qeladvancedsimsetup dialog rejected\n");
+    QEL_TRACE("qeladvancedsimsetup dialog rejected\n");
     done(Rejected);
 }
 
 void QelAdvancedSimSetup::ui_controlButtonPressed(QAbstractButton *button)
 {
     const QDialogButtonBox::ButtonRole role = ui->buttonBox->buttonRole(button);
-    qDebug("qeladvancedsimsetup controlButtonPressed %d\n", int(role));
+    QEL_TRACE("qeladvancedsimsetup controlButtonPressed %d\n", int(role));
     switch (role) {
     case QDialogButtonBox::AcceptRole: {
         const QString message = validateStartAfterJobs();
@@ -194,7 +194,7 @@ void QelAdvancedSimSetup::ui_controlButtonPressed(QAbstractButton *button)
         reject();
         break;
     case QDialogButtonBox::HelpRole:
-        qDebug("Help not implemented");
+        QEL_TRACE("Help not implemented");
         break;
     default:
         break;

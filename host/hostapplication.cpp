@@ -123,7 +123,7 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
     const QCommandLineOption cluster(
             QStringLiteral("cluster"),
             QStringLiteral("Who answers the cluster functions: \"local\", the PVM and Slurm of "
-                           "scripts/cluster "
+                           "the source tree's scripts/cluster "
                            "(folder $QELSIM_CLUSTER_DIR, else /tmp/qelsim-cluster), or \"none\", "
                            "the scenario's "
                            "answers. The demo takes local when that cluster is set up, else none."),

@@ -24,7 +24,7 @@ if [ "${1:-}" = "--short" ]; then
 fi
 build=${1:-build-release}
 
-command -v valgrind >/dev/null || { echo "bench: valgrind is needed (scripts/install-deps.sh installs it)" >&2; exit 1; }
+command -v valgrind >/dev/null || { echo "bench: valgrind is needed (scripts/install-deps.sh test installs it)" >&2; exit 1; }
 if [ "$short" -eq 0 ] || [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "simsetupdata.h"
 
+#include "pluginlog.h"
 #include "ryx.h"
 
 #include <QByteArray>
@@ -54,9 +55,13 @@ qsizetype bytesIn(RyxRawValue value, char *buffer, const char **bytes)
         }
     }
     if (length > std::size_t(SimSetupData::maxTextBytes)) {
-        std::fprintf(stderr, textTooLongMessage, length,
-                     static_cast<long long>(SimSetupData::maxTextBytes));
-        std::fflush(stderr);
+        // Straight to standard error, as ever, unless the host turned the
+        // category off.
+        if (lcQelSimDlgsList().isWarningEnabled()) {
+            std::fprintf(stderr, textTooLongMessage, length,
+                         static_cast<long long>(SimSetupData::maxTextBytes));
+            std::fflush(stderr);
+        }
         return -1;
     }
     return qsizetype(length);
@@ -287,7 +292,7 @@ int SimSetupData::queueIndex() const
 
 int SimSetupData::readFromRyxList(const ListRYXValue &list)
 {
-    if (list.get_length() != topListLength) {
+    if (list.get_length() != topListLength && lcQelSimDlgsList().isWarningEnabled()) {
         std::fputs(wrongLengthMessage, stderr);
         std::fflush(stderr);
     }

@@ -7,6 +7,7 @@
 #include "ui_qelsimsetup.h"
 
 #include "dialogcommon.h"
+#include "pluginlog.h"
 #include "ryx.h"
 #include "simsetupdata.h"
 
@@ -14,7 +15,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
-#include <QtDebug>
 
 #include <initializer_list>
 
@@ -91,14 +91,14 @@ void QelSimSetup::answerArrived()
 
 void QelSimSetup::startPvmClusterAction()
 {
-    qDebug("qelsimsetup startPvmClusterAction\n");
+    QEL_TRACE("qelsimsetup startPvmClusterAction\n");
     awaitAnswer(&QelSimSetup::startPvmClusterActionFailed);
     callHost(startConsoleFunction, { "", "" });
 }
 
 void QelSimSetup::stopPvmClusterAction()
 {
-    qDebug("in qelsimsetup stopPvmClusterAction\n");
+    QEL_TRACE("in qelsimsetup stopPvmClusterAction\n");
     const int answer =
             QMessageBox::warning(this, DialogCommon::warningTitle(this), tr(stopQuestionText),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -108,14 +108,14 @@ void QelSimSetup::stopPvmClusterAction()
 
 void QelSimSetup::getPvmClusterSetupAction()
 {
-    qDebug("in qelsimsetup getPvmClusterSetupAction\n");
+    QEL_TRACE("in qelsimsetup getPvmClusterSetupAction\n");
     awaitAnswer(&QelSimSetup::getPvmClusterSetupActionFailed);
     callHost(requestHostDataFunction);
 }
 
 void QelSimSetup::getSimClusterQueuesAction()
 {
-    qDebug("in qelsimsetup getSimClusterQueuesAction\n");
+    QEL_TRACE("in qelsimsetup getSimClusterQueuesAction\n");
     awaitAnswer(&QelSimSetup::getSimClusterQueuesActionFailed);
     // The host asks the queues of the given submit host, or of its own
     // default one when none is given.
@@ -132,7 +132,7 @@ void QelSimSetup::getSimClusterQueuesAction()
 
 void QelSimSetup::checkDistributedSetupAction()
 {
-    qDebug("in qelsimsetup checkDistributedSetupAction\n");
+    QEL_TRACE("in qelsimsetup checkDistributedSetupAction\n");
     const QString host = ui->submitHostPortFieldDistributed->text();
     // A dialog that was never loaded knows no hosts.
     const QStringList hosts = setupData ? setupData->remoteHostList() : QStringList();
@@ -146,13 +146,13 @@ void QelSimSetup::checkDistributedSetupAction()
 
 void QelSimSetup::startPvmClusterActionSucceeded(int)
 {
-    qDebug("qelsimsetup startPvmClusterAction succeeded\n");
+    QEL_TRACE("qelsimsetup startPvmClusterAction succeeded\n");
     answerArrived();
 }
 
 void QelSimSetup::getPvmClusterSetupActionSucceeded(const ListRYXValue &list)
 {
-    qDebug("in qelsimsetup getPvmClusterSetupAction succeeded\n");
+    QEL_TRACE("in qelsimsetup getPvmClusterSetupAction succeeded\n");
     answerArrived();
     if (const std::shared_ptr<SimSetupData> record = setupData) {
         record->setRemoteHostListFromRyx(list);
@@ -163,7 +163,7 @@ void QelSimSetup::getPvmClusterSetupActionSucceeded(const ListRYXValue &list)
 
 void QelSimSetup::getSimClusterQueuesActionSucceeded(const ListRYXValue &list)
 {
-    qDebug("in qelsimsetup getSimClusterQueuesAction Succeeded\n");
+    QEL_TRACE("in qelsimsetup getSimClusterQueuesAction Succeeded\n");
     answerArrived();
     if (const std::shared_ptr<SimSetupData> record = setupData) {
         record->setQueueListFromRyx(list);
@@ -184,36 +184,36 @@ void QelSimSetup::reportTimeOut(const char *text)
 
 void QelSimSetup::startPvmClusterActionFailed()
 {
-    qDebug("qelsimsetup startPvmClusterAction failed\n");
+    QEL_TRACE("qelsimsetup startPvmClusterAction failed\n");
     reportTimeOut(startTimedOutText);
 }
 
 void QelSimSetup::stopPvmClusterActionFailed()
 {
-    qDebug("in qelsimsetup stopPvmClusterAction failed\n");
+    QEL_TRACE("in qelsimsetup stopPvmClusterAction failed\n");
     reportTimeOut(stopTimedOutText);
 }
 
 void QelSimSetup::getPvmClusterSetupActionFailed()
 {
-    qDebug("in qelsimsetup getPvmClusterSetupAction failed\n");
+    QEL_TRACE("in qelsimsetup getPvmClusterSetupAction failed\n");
     reportTimeOut(hostDataTimedOutText);
 }
 
 void QelSimSetup::getSimClusterQueuesActionFailed()
 {
-    qDebug("in qelsimsetup getSimClusterQueuesAction Failed\n");
+    QEL_TRACE("in qelsimsetup getSimClusterQueuesAction Failed\n");
     reportTimeOut(queueDataTimedOutText);
 }
 
 void QelSimSetup::checkDistributedSetupActionFailed()
 {
-    qDebug("in qelsimsetup checkDistributedSetupAction Failed\n");
+    QEL_TRACE("in qelsimsetup checkDistributedSetupAction Failed\n");
     reportTimeOut(checkTimedOutText);
 }
 
 void QelSimSetup::displayWarning(const QString &text)
 {
-    qDebug("QelSimSetup::displayWarning\n");
+    QEL_TRACE("QelSimSetup::displayWarning\n");
     DialogCommon::showWarning(this, text);
 }
