@@ -10,14 +10,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QMultiHash>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -87,7 +93,65 @@ QStringList lines(const QString &output)
 QString LocalCluster::defaultFolder()
 {
     const QString folder = qEnvironmentVariable("QELSIM_CLUSTER_DIR");
-    return folder.isEmpty() ? QStringLiteral("/tmp/qelsim-cluster") : folder;
+    return folder.isEmpty() ? QStringLiteral("/run/qelsim-cluster") : folder;
+}
+
+QString LocalCluster::folderRefusal(const QString &folder)
+{
+    // The same rules as scripts/cluster's: the parent resolved, every folder
+    // above it root's or ours and changeable by nobody else (unless sticky),
+    // the folder itself ours, a real folder, closed to others, with the
+    // marker that the script wrote into it.
+    const QFileInfo given(folder);
+    const QString parent = QFileInfo(given.absolutePath()).canonicalFilePath();
+    if (parent.isEmpty())
+        return QString();
+    const QString path = QDir(parent).filePath(given.fileName());
+    const auto refused = [&path](const QString &why) {
+        return QStringLiteral("refusing the cluster folder %1: %2; nothing of it was used. "
+                              "scripts/cluster start (as root) makes a folder of its own; "
+                              "choose another one with QELSIM_CLUSTER_DIR")
+                .arg(path, why);
+    };
+    struct stat status;
+    QString above = QStringLiteral("/");
+    QStringList parts = parent.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    parts << QString();
+    for (const QString &part : std::as_const(parts)) {
+        if (::lstat(QFile::encodeName(above).constData(), &status) != 0)
+            return refused(QStringLiteral("cannot read its parent %1").arg(above));
+        if (status.st_uid != 0 && status.st_uid != ::geteuid())
+            return refused(QStringLiteral("its parent %1 belongs to another user, who could "
+                                          "replace it")
+                                   .arg(above));
+        if ((status.st_mode & (S_IWGRP | S_IWOTH)) && !(status.st_mode & S_ISVTX))
+            return refused(QStringLiteral("its parent %1 can be written by others, who could "
+                                          "replace it")
+                                   .arg(above));
+        above = QDir(above).filePath(part);
+    }
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT ? QString() : refused(QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISLNK(status.st_mode))
+        return refused(QStringLiteral("it is a symbolic link"));
+    if (!S_ISDIR(status.st_mode))
+        return refused(QStringLiteral("it is not a folder"));
+    if (status.st_uid != ::geteuid())
+        return refused(QStringLiteral("it belongs to another user (uid %1)").arg(status.st_uid));
+    if (status.st_mode & (S_IWGRP | S_IRWXO))
+        return refused(QStringLiteral("others can reach or write it"));
+    const struct group *munge = ::getgrnam("munge");
+    if ((status.st_mode & S_IRWXG) && status.st_gid != 0
+        && (!munge || status.st_gid != munge->gr_gid))
+        return refused(QStringLiteral("its group (gid %1) can reach it").arg(status.st_gid));
+    const QString markerPath = QDir(path).filePath(QStringLiteral(".qelsim-cluster"));
+    QFile marker(markerPath);
+    if (::lstat(QFile::encodeName(markerPath).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || status.st_uid != ::geteuid() || !marker.open(QIODevice::ReadOnly)
+        || marker.read(4096).trimmed() != "qelsim-cluster " + QFile::encodeName(path))
+        return refused(QStringLiteral("it carries no marker of scripts/cluster, which did not "
+                                      "make it"));
+    return QString();
 }
 
 QString LocalCluster::placeholderJobCommand()
@@ -137,6 +201,10 @@ void LocalCluster::called(const QString &function, const std::vector<RYXValue> &
             m_record = args.front();
             emit settingsSaved();
         }
+    } else if (const QString refusal = folderRefusal(m_folder); !refusal.isEmpty()) {
+        note(function, refusal);
+        if (function == HostFunctionNames::startConsole)
+            answerLater(function, withInteger(PluginCommandNames::clusterStarted, 0));
     } else if (function == HostFunctionNames::startConsole) {
         startConsole(function);
     } else if (function == HostFunctionNames::requestHostData) {
@@ -271,6 +339,8 @@ QString LocalCluster::submit()
     QString error;
     if (!job->read(JsonValues::toJson(*m_record).toArray(), &error))
         return QStringLiteral("no submission: %1").arg(error);
+    if (const QString refusal = folderRefusal(m_folder); !refusal.isEmpty())
+        return QStringLiteral("no submission: %1").arg(refusal);
     if (!QFile::exists(slurmConf()))
         return QStringLiteral("no submission: no Slurm configuration %1 (scripts/cluster start "
                               "sets it up)")
@@ -409,6 +479,8 @@ QProcessEnvironment LocalCluster::slurmEnvironment(const QString &conf) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("SLURM_CONF"), conf);
+    // sbatch hands this on to the job: its output is its owner's alone.
+    environment.insert(QStringLiteral("SLURM_UMASK"), QStringLiteral("0077"));
     return environment;
 }
 
