@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -683,6 +684,8 @@ void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake_data()
                                << "it carries no marker of scripts/cluster";
     QTest::newRow("marker of another folder") << "marker of another folder"
                                               << "it carries no marker of scripts/cluster";
+    QTest::newRow("another user's") << "another user's"
+                                    << "it belongs to another user";
     QTest::newRow("open to others") << "open to others"
                                     << "others can reach or write it";
     QTest::newRow("symbolic link to the cluster's folder") << "symbolic link"
@@ -716,6 +719,12 @@ void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake()
         marker.close();
         if (kind == QLatin1String("no marker"))
             QVERIFY(marker.remove());
+        const struct passwd *nobody = ::getpwnam("nobody");
+        if (kind == QLatin1String("another user's"))
+            QVERIFY(nobody
+                    && ::chown(QFile::encodeName(folder).constData(), nobody->pw_uid,
+                               nobody->pw_gid)
+                            == 0);
         QVERIFY(QFile::setPermissions(folder,
                                       kind == QLatin1String("open to others") ? QFile::ReadOwner
                                                       | QFile::WriteOwner | QFile::ExeOwner
