@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -1198,12 +1199,12 @@ void tst_Host::shouldRefuseASavedJobThatDoesNotParse()
 void tst_Host::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
 {
     CapturedOutput output;
-    QTemporaryDir notSetUp;
+    QTemporaryDir base;
+    const QString notSetUp = base.filePath(QStringLiteral("cluster"));
     {
         Transcript transcript(output.file());
         HostBridge functions(transcript);
-        auto cluster =
-                std::make_unique<LocalCluster>(transcript, notSetUp.path(), QStringLiteral("true"));
+        auto cluster = std::make_unique<LocalCluster>(transcript, notSetUp, QStringLiteral("true"));
         ClusterDemo demo(functions, *cluster, transcript);
         functions.setCluster(std::move(cluster));
         const auto save = [](int mode) {
@@ -1241,7 +1242,7 @@ void tst_Host::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
             lines.at(4),
             QStringLiteral(
                     R"x({"event":"cluster","about":"submit","message":"no submission: no Slurm configuration %1/slurm/slurm.conf (scripts/cluster start sets it up)"})x")
-                    .arg(notSetUp.path()));
+                    .arg(notSetUp));
 }
 
 void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop_data()
@@ -1319,8 +1320,14 @@ void tst_Host::shouldDropAnEngineCommandsResultWhenItsOwnerIsGone()
 
 void tst_Host::shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns()
 {
-    // A PVM console that takes its time, in a cluster folder of its own.
+    // A PVM console that takes its time, in a cluster folder of its own,
+    // marked as scripts/cluster marks the folders it makes.
     QTemporaryDir folder;
+    QFile marker(folder.filePath(QStringLiteral(".qelsim-cluster")));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.write("qelsim-cluster "
+                 + QFile::encodeName(QFileInfo(folder.path()).canonicalFilePath()));
+    marker.close();
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("pvm"))));
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
     QFile hosts(folder.filePath(QStringLiteral("pvm/hosts")));
