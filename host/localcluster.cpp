@@ -88,6 +88,20 @@ QStringList lines(const QString &output)
     return result;
 }
 
+QString absolutePath(const QString &folder)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+}
+
+// `folder` by its own path: absolute, with the symbolic links on the way to
+// it resolved as far as they exist.
+QString ownPath(const QString &folder)
+{
+    const QFileInfo given(absolutePath(folder));
+    const QString parent = QFileInfo(given.path()).canonicalFilePath();
+    return parent.isEmpty() ? given.filePath() : QDir(parent).filePath(given.fileName());
+}
+
 } // namespace
 
 QString LocalCluster::defaultFolder()
@@ -102,17 +116,21 @@ QString LocalCluster::folderRefusal(const QString &folder)
     // above it root's or ours and changeable by nobody else (unless sticky),
     // the folder itself ours, a real folder, closed to others, with the
     // marker that the script wrote into it.
-    const QFileInfo given(folder);
-    const QString parent = QFileInfo(given.absolutePath()).canonicalFilePath();
-    if (parent.isEmpty())
+    const QString path = ownPath(folder);
+    const QString parent = QFileInfo(path).path();
+    if (!QFileInfo::exists(parent))
         return QString();
-    const QString path = QDir(parent).filePath(given.fileName());
     const auto refused = [&path](const QString &why) {
         return QStringLiteral("refusing the cluster folder %1: %2; nothing of it was used. "
                               "scripts/cluster start (as root) makes a folder of its own; "
                               "choose another one with QELSIM_CLUSTER_DIR")
                 .arg(path, why);
     };
+    // What is checked must be what is used: a symbolic link on the way
+    // could lead elsewhere once the check is done.
+    if (path != absolutePath(folder))
+        return refused(QStringLiteral("the way to it leads through a symbolic link; name it by "
+                                      "its own path"));
     struct stat status;
     QString above = QStringLiteral("/");
     QStringList parts = parent.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -163,7 +181,11 @@ QString LocalCluster::placeholderJobCommand()
 
 LocalCluster::LocalCluster(Transcript &transcript, const QString &folder, const QString &jobCommand,
                            QObject *parent)
-    : ClusterBackEnd(parent), m_transcript(transcript), m_folder(folder), m_jobCommand(jobCommand)
+    : ClusterBackEnd(parent),
+      m_transcript(transcript),
+      // The folder as scripts/cluster names it in the engines' configuration.
+      m_folder(ownPath(folder)),
+      m_jobCommand(jobCommand)
 {
 }
 
