@@ -7,6 +7,10 @@
 #     cluster, a folder under a parent of another user's, a symbolic link
 #     planted where the folder goes, a marked folder open to others: start,
 #     stop and status refuse each, end no process and change nothing;
+#   - a cluster of its own beside the fixture's is made as promised (modes,
+#     owners, marker), and its stop, with a daemon already gone and its pid
+#     files removed, succeeds, ends every daemon of its own and none of the
+#     fixture's;
 #   - the running cluster's daemons listen on loopback addresses only.
 #
 #   tests/clusterfolder.sh SOURCE_DIR
@@ -19,10 +23,12 @@ cluster="$1/scripts/cluster"
 failures=0
 sleeper=""
 work=""
+own="/run/qelsim-clusterfolder-$$"
 
 cleanup() {
     [ -n "$sleeper" ] && kill "$sleeper" 2> /dev/null
     [ -n "$work" ] && rm -rf --one-file-system -- "$work"
+    [ -d "$own" ] && QELSIM_CLUSTER_DIR=$own timeout 120 bash "$cluster" stop > /dev/null
 }
 trap cleanup EXIT
 
@@ -114,10 +120,58 @@ mkdir -m 0755 "$marked"
 echo "qelsim-cluster $marked" > "$marked/.qelsim-cluster"
 expect_refusal stop "$marked" "others can reach or write it (mode 755)"
 
-# The fixture's daemons: every process whose command line names its folder
-# (munged, slurmctld, slurmd, pvmd) listens on loopback addresses only, and
-# the two Slurm daemons do listen.
-mapfile -t pids < <(grep -lsF -- "$QELSIM_CLUSTER_DIR/" /proc/[0-9]*/cmdline | cut -d/ -f3)
+# The engines' daemons whose command line or environment names the folder
+# $1 (grep itself, which names it too, is none of them).
+daemons_of() {
+    local pid
+    for pid in $(grep -lsF -- "$1/" /proc/[0-9]*/cmdline /proc/[0-9]*/environ | cut -d/ -f3 | sort -u); do
+        case "$(cat "/proc/$pid/comm" 2> /dev/null)" in
+        munged | slurmctld | slurmd | pvmd) echo "$pid" ;;
+        esac
+    done
+}
+
+# The fixture's daemons (munged, slurmctld, slurmd, pvmd).
+mapfile -t pids < <(daemons_of "$QELSIM_CLUSTER_DIR")
+
+# A cluster of this test's own, beside the fixture's.
+if output=$(QELSIM_CLUSTER_DIR=$own timeout 120 bash "$cluster" start 2>&1); then
+    [ "$(stat -c '%U:%G %a' "$own")" = "root:munge 710" ] ||
+        fail "$own is $(stat -c '%U:%G %a' "$own"), not root:munge 710"
+    [ "$(stat -c '%U %a' "$own/munge")" = "munge 700" ] ||
+        fail "$own/munge is $(stat -c '%U %a' "$own/munge"), not munge 700"
+    for part in slurm pvm jobs; do
+        [ "$(stat -c '%U %a' "$own/$part")" = "root 700" ] ||
+            fail "$own/$part is $(stat -c '%U %a' "$own/$part"), not root 700"
+    done
+    [ "$(cat "$own/.qelsim-cluster")" = "qelsim-cluster $own" ] || fail "$own carries no marker"
+    mapfile -t mine < <(daemons_of "$own")
+    # The controller gone before stop, and every pid file with it.
+    kill "$(cat "$own/slurm/slurmctld.pid")"
+    for _ in $(seq 100); do
+        [ -e "$own/slurm/slurmctld.pid" ] || break
+        sleep 0.1
+    done
+    rm -f "$own/slurm/slurmctld.pid" "$own/slurm/slurmd.pid" "$own/munge/munged.pid"
+    output=$(QELSIM_CLUSTER_DIR=$own timeout 120 bash "$cluster" stop 2>&1) ||
+        fail "stop of a cluster whose controller is gone failed: $output"
+    [ ! -e "$own" ] || fail "stop left $own"
+    for pid in "${mine[@]}"; do
+        grep -qs '^[0-9]* (.*) Z' "/proc/$pid/stat" || [ ! -e "/proc/$pid" ] ||
+            fail "stop left $(cat "/proc/$pid/comm") ($pid) of $own running"
+    done
+    [ "${#mine[@]}" -ge 4 ] || fail "fewer than 4 daemons of $own ran: ${mine[*]}"
+else
+    fail "start in $own failed: $output"
+fi
+for pid in "${pids[@]}"; do
+    kill -0 "$pid" 2> /dev/null || fail "the fixture's daemon $pid was ended"
+done
+SLURM_CONF="$QELSIM_CLUSTER_DIR/slurm/slurm.conf" timeout 20 scontrol ping | grep -q " is UP" ||
+    fail "the fixture's controller does not answer"
+
+# The fixture's daemons listen on loopback addresses only, and the two
+# Slurm daemons do listen.
 [ "${#pids[@]}" -ge 4 ] || fail "fewer than 4 daemons of $QELSIM_CLUSTER_DIR run: ${pids[*]}"
 sockets=$(ss -H -ltunp)
 listening=""
