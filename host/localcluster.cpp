@@ -23,6 +23,7 @@
 #include <utility>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,8 +155,12 @@ QString LocalCluster::folderRefusal(const QString &folder)
         return refused(QStringLiteral("it is a symbolic link"));
     if (!S_ISDIR(status.st_mode))
         return refused(QStringLiteral("it is not a folder"));
-    if (status.st_uid != ::geteuid())
-        return refused(QStringLiteral("it belongs to another user (uid %1)").arg(status.st_uid));
+    if (status.st_uid != ::geteuid()) {
+        const struct passwd *owner = ::getpwuid(status.st_uid);
+        return refused(QStringLiteral("it belongs to another user, %1")
+                               .arg(owner ? QString::fromLocal8Bit(owner->pw_name)
+                                          : QString::number(status.st_uid)));
+    }
     if (status.st_mode & (S_IWGRP | S_IRWXO))
         return refused(QStringLiteral("others can reach or write it"));
     const struct group *munge = ::getgrnam("munge");
