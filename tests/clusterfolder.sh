@@ -7,6 +7,8 @@
 #     cluster, a folder under a parent of another user's, a symbolic link
 #     planted where the folder goes, a marked folder open to others: start,
 #     stop and status refuse each, end no process and change nothing;
+#   - start while another user recreates the folder and plants symbolic
+#     links in it over and over: root follows none of them;
 #   - a cluster of its own beside the fixture's is made as promised (modes,
 #     owners, marker), and its stop, with a daemon already gone and its pid
 #     files removed, succeeds, ends every daemon of its own and none of the
@@ -22,11 +24,14 @@ set -uo pipefail
 cluster="$1/scripts/cluster"
 failures=0
 sleeper=""
+racer=""
 work=""
 own="/run/qelsim-clusterfolder-$$"
 
 cleanup() {
     [ -n "$sleeper" ] && kill "$sleeper" 2> /dev/null
+    [ -n "$racer" ] && kill "$racer" 2> /dev/null
+    [ -d "$work/open/race" ] && QELSIM_CLUSTER_DIR=$work/open/race timeout 120 bash "$cluster" stop > /dev/null 2>&1
     [ -n "$work" ] && rm -rf --one-file-system -- "$work"
     [ -d "$own" ] && QELSIM_CLUSTER_DIR=$own timeout 120 bash "$cluster" stop > /dev/null
 }
@@ -113,6 +118,36 @@ runuser -u nobody -- ln -s "$work/rootonly" "$work/open/link"
 for action in start stop; do
     expect_refusal "$action" "$work/open/link" "it is a symbolic link" "$work/rootonly"
 done
+
+# A race: while start runs, nobody makes the folder, plants symbolic links
+# where the script makes its parts (to root's folder and file) and removes
+# it again, over and over, the folder there about half of the time. Either
+# nobody's folder is there first and start refuses it, or start's is, and
+# nobody can change anything in it.
+race="$work/open/race"
+before=$(listing "$work/rootonly")
+runuser -u nobody -- timeout 60 bash -c 'while :; do
+    mkdir "$1" 2> /dev/null
+    ln -s "$2" "$1/munge" 2> /dev/null
+    ln -s "$2/file" "$1/.qelsim-cluster" 2> /dev/null
+    ln -s "$2/file" "$1/pvm" 2> /dev/null
+    sleep 0.02
+    rm -rf "$1" 2> /dev/null
+    sleep 0.02
+done' _ "$race" "$work/rootonly" &
+racer=$!
+for _ in 1 2 3 4 5; do
+    if QELSIM_CLUSTER_DIR=$race timeout 120 bash "$cluster" start > /dev/null 2>&1; then
+        [ "$(stat -c %U "$race")" = root ] || fail "start went on in a folder of $(stat -c %U "$race")"
+        QELSIM_CLUSTER_DIR=$race timeout 120 bash "$cluster" stop > /dev/null 2>&1 ||
+            fail "stop of the cluster that won the race failed"
+    fi
+done
+kill "$racer" 2> /dev/null
+wait "$racer" 2> /dev/null
+racer=""
+[ "$before" = "$(listing "$work/rootonly")" ] || fail "the race changed root's folder:
+$(diff <(echo "$before") <(listing "$work/rootonly"))"
 
 # A folder with the marker that others can reach.
 marked="$work/marked"
