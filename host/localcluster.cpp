@@ -149,8 +149,11 @@ QString LocalCluster::folderRefusal(const QString &folder)
                                    .arg(above));
         above = QDir(above).filePath(part);
     }
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return errno == ENOENT ? QString() : refused(QString::fromLocal8Bit(std::strerror(errno)));
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &status) != 0) {
+        const int error = errno;
+        return error == ENOENT ? QString() : refused(QString::fromLocal8Bit(std::strerror(error)));
+    }
     if (S_ISLNK(status.st_mode))
         return refused(QStringLiteral("it is a symbolic link"));
     if (!S_ISDIR(status.st_mode))
