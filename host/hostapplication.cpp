@@ -124,7 +124,7 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
             QStringLiteral("cluster"),
             QStringLiteral("Who answers the cluster functions: \"local\", the PVM and Slurm of "
                            "the source tree's scripts/cluster "
-                           "(folder $QELSIM_CLUSTER_DIR, else /tmp/qelsim-cluster), or \"none\", "
+                           "(folder $QELSIM_CLUSTER_DIR, else /run/qelsim-cluster), or \"none\", "
                            "the scenario's "
                            "answers. The demo takes local when that cluster is set up, else none."),
             QStringLiteral("local|none"));

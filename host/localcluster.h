@@ -33,8 +33,14 @@ class LocalCluster : public ClusterBackEnd
     Q_OBJECT
 public:
     // The folder of scripts/cluster: $QELSIM_CLUSTER_DIR, else
-    // /tmp/qelsim-cluster.
+    // /run/qelsim-cluster.
     static QString defaultFolder();
+
+    // Why `folder` is not one that scripts/cluster made for this user, with
+    // what to do; empty when it is, or when it does not exist (the cluster
+    // is not set up). Nothing of a refused folder is read or run: its
+    // configuration could name any program for the engines to load.
+    static QString folderRefusal(const QString &folder);
 
     // `jobCommand` is what a submitted job runs, with sh.
     LocalCluster(Transcript &transcript, const QString &folder, const QString &jobCommand,

@@ -73,6 +73,10 @@ for profile in "${profiles[@]}"; do
     packages+=("${!list}")
 done
 
+# The local cluster (scripts/cluster) and its tests: pgrep picks the
+# cluster's daemons among the processes, ss lists where they listen.
+packages+=(procps iproute2)
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

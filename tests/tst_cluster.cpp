@@ -5,6 +5,7 @@
 // submits are looked up in Slurm itself.
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +20,9 @@
 
 #include <csignal>
 
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -240,6 +243,39 @@ bool completed(const QString &id)
     return jobInfo(id).contains(QLatin1String("JobState=COMPLETED"));
 }
 
+// Waits for Slurm to report the job COMPLETED, asking scontrol every half
+// second. The bound is what a loaded machine (the sanitizer leg, other
+// builds beside it) needs, not what the job takes; on failure *last holds
+// what scontrol said last.
+bool completesWithin(const QString &id, int seconds, QString *last)
+{
+    QDeadlineTimer deadline(seconds * 1000);
+    for (;;) {
+        *last = jobInfo(id);
+        if (last->contains(QLatin1String("JobState=COMPLETED")))
+            return true;
+        if (deadline.hasExpired())
+            break;
+        QTest::qWait(500);
+    }
+    *last = QStringLiteral("job %1 not COMPLETED within %2 s; scontrol show job says:\n%3")
+                    .arg(id)
+                    .arg(seconds)
+                    .arg(*last);
+    return false;
+}
+
+// How long a job may take to be reported COMPLETED.
+constexpr int completionSeconds = 180;
+
+// The permission bits of a file, as stat gives them.
+int modeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
+                                                                     : -1;
+}
+
 // The controller's port, from the local configuration.
 int controllerPort()
 {
@@ -338,6 +374,8 @@ private slots:
     void shouldKeepTheHostsOptionsWhateverTheResourceStringHolds();
     void shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting();
     void shouldAskTheControllerWhenASubmissionGetsNoAnswer();
+    void shouldUseNothingOfAFolderTheScriptDidNotMake_data();
+    void shouldUseNothingOfAFolderTheScriptDidNotMake();
     // Waits the real 45 s of the watchdog: run by its own CTest test.
     void shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits();
 };
@@ -460,7 +498,7 @@ void tst_Cluster::shouldListTheQueuesOfTheControllerAsked()
                     step("dump", "defaultQueueComboDistributed"),
                     step("dump", "QelSimSetup"),
             },
-            setUp ? clusterFolder() : empty.path());
+            setUp ? clusterFolder() : empty.filePath(QStringLiteral("none")));
     QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
     const QJsonObject combo = run.widget(QStringLiteral("defaultQueueComboDistributed"));
     if (message.isEmpty()) {
@@ -561,8 +599,8 @@ void tst_Cluster::shouldSubmitTheJobOfEachStartMode()
     else
         QVERIFY2(info.contains(QLatin1String("Deadline=N/A")), qPrintable(info));
 
-    QTRY_VERIFY_WITH_TIMEOUT(completed(id), 30000);
-    const QString finished = jobInfo(id);
+    QString finished;
+    QVERIFY2(completesWithin(id, completionSeconds, &finished), qPrintable(finished));
     if (startMode == 2) {
         const QString started =
                 finished.section(QLatin1String("StartTime="), 1).section(QLatin1Char(' '), 0, 0);
@@ -577,6 +615,8 @@ void tst_Cluster::shouldSubmitTheJobOfEachStartMode()
     QFile output(clusterFolder() + QStringLiteral("/jobs/%1.out").arg(id));
     QVERIFY2(output.open(QIODevice::ReadOnly), qPrintable(output.fileName()));
     QVERIFY(output.readAll().contains(QStringLiteral("qelsim job %1 (%2)").arg(id, name).toUtf8()));
+    // The job's output is its owner's alone.
+    QCOMPARE(modeOf(output.fileName()), 0600);
 }
 
 void tst_Cluster::shouldPassHostileTextsAsPlainValues()
@@ -619,8 +659,9 @@ void tst_Cluster::shouldPassHostileTextsAsPlainValues()
              qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("Comment=%1").arg(comment)), qPrintable(info));
     const QString followUp = jobOf(run, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(completed(followUp), 30000);
-    QVERIFY(completed(id));
+    QString finished;
+    QVERIFY2(completesWithin(followUp, completionSeconds, &finished), qPrintable(finished));
+    QVERIFY2(completed(id), qPrintable(jobInfo(id)));
     QFile output(clusterFolder() + QStringLiteral("/jobs/%1.out").arg(followUp));
     QVERIFY(output.open(QIODevice::ReadOnly));
     QCOMPARE(output.readAll(), QByteArray("finished; 42\n"));
@@ -876,6 +917,104 @@ void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer()
     QVERIFY2(jobInfo(finish).contains(QStringLiteral("JobName=%1-finish\n").arg(name)),
              qPrintable(jobInfo(finish)));
     QVERIFY(argsOf(run, 1).contains(QStringLiteral("--dependency=afterany:") + id));
+}
+
+void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("no marker") << "no marker"
+                               << "it carries no marker of scripts/cluster";
+    QTest::newRow("marker of another folder") << "marker of another folder"
+                                              << "it carries no marker of scripts/cluster";
+    QTest::newRow("another user's") << "another user's"
+                                    << "it belongs to another user";
+    QTest::newRow("open to others") << "open to others"
+                                    << "others can reach or write it";
+    QTest::newRow("symbolic link to the cluster's folder") << "symbolic link"
+                                                           << "it is a symbolic link";
+}
+
+void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    // A folder that holds what the cluster's holds (its Slurm configuration
+    // and PVM host file), so that a host that used it would get answers and
+    // start a PVM daemon there.
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("cluster"));
+    if (kind == QLatin1String("symbolic link")) {
+        QVERIFY(QFile::link(clusterFolder(), folder));
+    } else {
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/slurm")));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/pvm")));
+        QVERIFY(QFile::copy(slurmConf(), folder + QStringLiteral("/slurm/slurm.conf")));
+        QVERIFY(QFile::copy(clusterFolder() + QStringLiteral("/pvm/hosts"),
+                            folder + QStringLiteral("/pvm/hosts")));
+        QFile marker(folder + QStringLiteral("/.qelsim-cluster"));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.write("qelsim-cluster "
+                     + QFile::encodeName(kind == QLatin1String("marker of another folder")
+                                                 ? clusterFolder()
+                                                 : folder)
+                     + '\n');
+        marker.close();
+        if (kind == QLatin1String("no marker"))
+            QVERIFY(marker.remove());
+        const struct passwd *nobody = ::getpwnam("nobody");
+        if (kind == QLatin1String("another user's"))
+            QVERIFY(nobody
+                    && ::chown(QFile::encodeName(folder).constData(), nobody->pw_uid,
+                               nobody->pw_gid)
+                            == 0);
+        QVERIFY(QFile::setPermissions(folder,
+                                      kind == QLatin1String("open to others") ? QFile::ReadOwner
+                                                      | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::ExeOther
+                                                                              : QFile::ReadOwner
+                                                      | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const auto entries = [&folder] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                + QDir(folder + QStringLiteral("/pvm")).entryList(QDir::AllEntries | QDir::Hidden);
+    };
+    const QStringList before = entries();
+
+    const HostRun run = playHost(
+            {
+                    command(setupCommand, plainList(2)),
+                    step("click", "startButtonPvm"),
+                    step("wait", 1500),
+                    command(setupCommand, plainList(3)),
+                    step("click", "getQueueListButtonDistributed"),
+                    step("wait", 1500),
+                    command(advancedCommand,
+                            setupList(3, QString(), { 0, "" },
+                                      { uniqueName("qelsim-refused"), 1, "", "", 1, "", 0, "" })),
+                    step("button", "Ok"),
+                    step("submit", true),
+            },
+            folder);
+    const QString refusal = QStringLiteral("refusing the cluster folder %1: %2").arg(folder, why);
+    QCOMPARE(run.exitCode, 1);
+    const QStringList messages = run.clusterMessages();
+    QCOMPARE(messages.size(), 2);
+    for (const QString &message : messages)
+        QVERIFY2(message.contains(refusal), qPrintable(run.dump()));
+    // The start is answered (not started), the queue list is not.
+    QCOMPARE(run.returns(startedAnswer), 1);
+    QCOMPARE(run.returns(queuesAnswer), 0);
+    QVERIFY(run.of(QStringLiteral("submitted")).isEmpty());
+    const QList<QJsonObject> errors = run.of(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first()
+                     .value(QLatin1String("message"))
+                     .toString()
+                     .startsWith(QStringLiteral("no submission: ") + refusal),
+             qPrintable(run.dump()));
+    QCOMPARE(entries(), before);
 }
 
 void tst_Cluster::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()

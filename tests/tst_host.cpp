@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,6 +175,15 @@ struct RunnerFixture
     }
 };
 
+// Marks `folder` as scripts/cluster marks the folders it makes.
+bool markAsClusterFolder(const QString &folder, const QString &named = QString())
+{
+    QFile marker(QDir(folder).filePath(QStringLiteral(".qelsim-cluster")));
+    const QString name = named.isEmpty() ? QFileInfo(folder).canonicalFilePath() : named;
+    return marker.open(QIODevice::WriteOnly)
+            && marker.write("qelsim-cluster " + QFile::encodeName(name) + '\n') > 0;
+}
+
 ScenarioAnswer echoAnswer(int value, bool during, int afterMs = 0)
 {
     ScenarioAnswer answer;
@@ -251,6 +261,8 @@ private slots:
     void shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns();
     void shouldSeeEverySubmissionThroughBeforeTheHostEnds_data();
     void shouldSeeEverySubmissionThroughBeforeTheHostEnds();
+    void shouldUseOnlyAClusterFolderTheScriptMade_data();
+    void shouldUseOnlyAClusterFolderTheScriptMade();
 };
 
 void tst_Host::initTestCase()
@@ -1387,12 +1399,12 @@ void tst_Host::shouldFindTheJobOfASubmissionWithoutAnAnswer()
 void tst_Host::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
 {
     CapturedOutput output;
-    QTemporaryDir notSetUp;
+    QTemporaryDir base;
+    const QString notSetUp = base.filePath(QStringLiteral("cluster"));
     {
         Transcript transcript(output.file());
         HostBridge functions(transcript);
-        auto cluster =
-                std::make_unique<LocalCluster>(transcript, notSetUp.path(), QStringLiteral("true"));
+        auto cluster = std::make_unique<LocalCluster>(transcript, notSetUp, QStringLiteral("true"));
         ClusterDemo demo(functions, *cluster, transcript);
         functions.setCluster(std::move(cluster));
         const auto save = [](int mode) {
@@ -1430,7 +1442,7 @@ void tst_Host::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
             lines.at(4),
             QStringLiteral(
                     R"x({"event":"cluster","about":"submit","message":"no submission: no Slurm configuration %1/slurm/slurm.conf (scripts/cluster start sets it up)"})x")
-                    .arg(notSetUp.path()));
+                    .arg(notSetUp));
 }
 
 void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop_data()
@@ -1510,6 +1522,7 @@ void tst_Host::shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns()
 {
     // A PVM console that takes its time, in a cluster folder of its own.
     QTemporaryDir folder;
+    QVERIFY(markAsClusterFolder(folder.path()));
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("pvm"))));
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
     QFile hosts(folder.filePath(QStringLiteral("pvm/hosts")));
@@ -1600,6 +1613,7 @@ void tst_Host::shouldSeeEverySubmissionThroughBeforeTheHostEnds()
     // Engines that take their time, in a cluster folder of their own; the
     // follow-up job is always taken.
     QTemporaryDir folder;
+    QVERIFY(markAsClusterFolder(folder.path()));
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("slurm"))));
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
     QFile conf(folder.filePath(QStringLiteral("slurm/slurm.conf")));
@@ -1651,6 +1665,82 @@ void tst_Host::shouldSeeEverySubmissionThroughBeforeTheHostEnds()
             seen << kind + QStringLiteral(": ") + event.value(QLatin1String("message")).toString();
     }
     QCOMPARE(seen, events);
+}
+
+void tst_Host::shouldUseOnlyAClusterFolderTheScriptMade_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why"); // empty: used
+
+    QTest::newRow("made and marked by the script") << "marked"
+                                                   << "";
+    QTest::newRow("not there: not set up") << "missing"
+                                           << "";
+    QTest::newRow("parent not there: not set up") << "missing parent"
+                                                  << "";
+    QTest::newRow("no marker") << "no marker"
+                               << "it carries no marker of scripts/cluster";
+    QTest::newRow("marker naming another folder") << "other marker"
+                                                  << "it carries no marker of scripts/cluster";
+    QTest::newRow("open to others") << "open to others"
+                                    << "others can reach or write it";
+    QTest::newRow("a file") << "file"
+                            << "it is not a folder";
+    QTest::newRow("a symbolic link") << "link"
+                                     << "it is a symbolic link";
+    QTest::newRow("reached through a symbolic link")
+            << "through a link"
+            << "the way to it leads through a symbolic link";
+    QTest::newRow("parent writable by others") << "open parent"
+                                               << "its parent %1/open can be written by others";
+}
+
+void tst_Host::shouldUseOnlyAClusterFolderTheScriptMade()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    // A folder as scripts/cluster leaves it (ours, closed, marked), then
+    // changed as each row says.
+    QTemporaryDir base;
+    const QString root = QFileInfo(base.path()).canonicalFilePath();
+    const QFile::Permissions closed = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString real = root + QStringLiteral("/real");
+    QVERIFY(QDir().mkdir(real));
+    QVERIFY(QFile::setPermissions(real, closed));
+    QVERIFY(markAsClusterFolder(real, kind == QLatin1String("other marker") ? root : QString()));
+    QString folder = real;
+    if (kind == QLatin1String("missing")) {
+        folder = root + QStringLiteral("/none");
+    } else if (kind == QLatin1String("missing parent")) {
+        folder = root + QStringLiteral("/none/cluster");
+    } else if (kind == QLatin1String("no marker")) {
+        QVERIFY(QFile::remove(real + QStringLiteral("/.qelsim-cluster")));
+    } else if (kind == QLatin1String("open to others")) {
+        QVERIFY(QFile::setPermissions(real, closed | QFile::ReadOther | QFile::ExeOther));
+    } else if (kind == QLatin1String("file")) {
+        folder = real + QStringLiteral("/.qelsim-cluster");
+    } else if (kind == QLatin1String("link")) {
+        folder = root + QStringLiteral("/link");
+        QVERIFY(QFile::link(real, folder));
+    } else if (kind == QLatin1String("through a link")) {
+        QVERIFY(QFile::link(root, root + QStringLiteral("/link")));
+        folder = root + QStringLiteral("/link/real");
+    } else if (kind == QLatin1String("open parent")) {
+        const QString open = root + QStringLiteral("/open");
+        QVERIFY(QDir().mkdir(open));
+        QVERIFY(QFile::setPermissions(open, closed | QFile::WriteOther | QFile::ExeOther));
+        folder = open + QStringLiteral("/real");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, closed));
+        QVERIFY(markAsClusterFolder(folder));
+    }
+    const QString refusal = LocalCluster::folderRefusal(folder);
+    if (why.isEmpty()) {
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+    } else {
+        QVERIFY2(refusal.contains(why.arg(root)), qPrintable(refusal));
+        QVERIFY2(refusal.contains(QLatin1String("QELSIM_CLUSTER_DIR")), qPrintable(refusal));
+    }
 }
 
 QTEST_MAIN(tst_Host)
