@@ -7,7 +7,9 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QShowEvent>
 #include <QtDebug>
 
 using namespace DialogCommon;
@@ -75,6 +77,19 @@ QList<QAbstractButton *> QelAdvancedSimSetup::startModeButtons() const
 QList<QAbstractButton *> QelAdvancedSimSetup::expireModeButtons() const
 {
     return { ui->expireNeverRadioAdvanced, ui->expireAtTimeRadioAdvanced };
+}
+
+void QelAdvancedSimSetup::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        focusField(firstField(this));
+}
+
+void QelAdvancedSimSetup::focusStartAfterJobs()
+{
+    focusField(ui->startAfterJobsFieldAdvanced);
+    ui->startAfterJobsFieldAdvanced->selectAll();
 }
 
 void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
@@ -200,7 +215,11 @@ void QelAdvancedSimSetup::ui_controlButtonPressed(QAbstractButton *button)
             accept();
             done(Accepted);
         } else {
+            // A host command may run inside the box's loop.
+            const QPointer<QelAdvancedSimSetup> self(this);
             displayWarning(message);
+            if (self)
+                focusStartAfterJobs();
         }
         break;
     }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStringListModel>
 #include <QWidget>
@@ -86,6 +87,52 @@ QString warningTitle(const QWidget *dialog)
 void showWarning(QWidget *dialog, const QString &text)
 {
     QMessageBox::warning(dialog, warningTitle(dialog), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+namespace {
+
+bool takesTabFocus(const QWidget *widget)
+{
+    return widget->isVisibleTo(widget->window()) && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
+// Tab enters a row of exclusive radio buttons at its checked button.
+QWidget *checkedInRow(QWidget *widget)
+{
+    auto *radio = qobject_cast<QRadioButton *>(widget);
+    if (!radio || !radio->autoExclusive() || radio->isChecked() || !radio->parentWidget())
+        return widget;
+    const auto row = radio->parentWidget()->findChildren<QRadioButton *>(
+            QString(), Qt::FindDirectChildrenOnly);
+    for (QRadioButton *other : row) {
+        if (other->autoExclusive() && other->isChecked() && takesTabFocus(other))
+            return other;
+    }
+    return widget;
+}
+
+} // namespace
+
+QWidget *firstField(QWidget *area)
+{
+    if (!area)
+        return nullptr;
+    // The tab chain goes round the whole window: begun at the window, the
+    // first of the area's widgets met is the one Tab reaches first.
+    QWidget *window = area->window();
+    for (QWidget *widget = window->nextInFocusChain(); widget && widget != window;
+         widget = widget->nextInFocusChain()) {
+        if ((widget == area || area->isAncestorOf(widget)) && takesTabFocus(widget))
+            return checkedInRow(widget);
+    }
+    return nullptr;
+}
+
+void focusField(QWidget *widget)
+{
+    if (widget)
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 SimSetupData *replaceRecord(std::shared_ptr<SimSetupData> &current, const ListRYXValue &list)

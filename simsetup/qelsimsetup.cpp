@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QShowEvent>
 #include <QSignalMapper>
 #include <QTimer>
 #include <QtDebug>
@@ -84,6 +85,19 @@ void QelSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
 {
     qDebug("loadFromRyxInvokeArgs\n");
     loadDialog(replaceRecord(setupData, list));
+}
+
+void QelSimSetup::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        focusCurrentPage();
+}
+
+void QelSimSetup::focusCurrentPage()
+{
+    QWidget *field = firstField(ui->stackedWidget->currentWidget());
+    focusField(field ? field : firstField(ui->groupBox));
 }
 
 QList<QAbstractButton *> QelSimSetup::processModeButtons() const
