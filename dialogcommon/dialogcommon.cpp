@@ -17,8 +17,18 @@ namespace DialogCommon {
 
 void checkChoice(const QList<QAbstractButton *> &buttons, int value)
 {
-    if (value >= 1 && value <= buttons.size())
-        buttons.at(value - 1)->setChecked(true);
+    if (value < 1 || value > buttons.size())
+        return;
+    QAbstractButton *checked = buttons.at(value - 1);
+    checked->setChecked(true);
+    // Tab stops at one button of a row, the one that last had the focus;
+    // checked from here, the row is entered at the checked one instead, as
+    // after the user's own click.
+    for (QAbstractButton *button : buttons) {
+        const Qt::FocusPolicy policy = button->focusPolicy();
+        button->setFocusPolicy(button == checked ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                 : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
 }
 
 int checkedChoice(const QList<QAbstractButton *> &buttons, int current)

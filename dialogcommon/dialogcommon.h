@@ -22,7 +22,8 @@ class SimSetupData;
 namespace DialogCommon {
 
 // A choice numbered from 1 on a row of radio buttons: checks the button of
-// `value`; a value without a button leaves every button as it is.
+// `value`, which becomes the row's tab stop; a value without a button leaves
+// every button as it is.
 void checkChoice(const QList<QAbstractButton *> &buttons, int value);
 // The number of the checked button, or `current` when none is checked.
 int checkedChoice(const QList<QAbstractButton *> &buttons, int current);

@@ -112,7 +112,8 @@ bool tabStop(const QWidget *widget)
     const auto row = radio->parentWidget()->findChildren<QRadioButton *>(
             QString(), Qt::FindDirectChildrenOnly);
     for (const QRadioButton *other : row) {
-        if (other != radio && other->autoExclusive() && other->isChecked() && takesTab(other))
+        if (other != radio && other->autoExclusive() && other->isChecked() && other->isVisible()
+            && other->isEnabled())
             return false;
     }
     return true;
@@ -203,7 +204,8 @@ bool isFormButton(const QWidget *widget)
 QString focusIn(QWidget *window)
 {
     if (window->isActiveWindow() && QApplication::focusWidget() != window->focusWidget())
-        return QStringLiteral("active, yet the focus is on ") + describe(QApplication::focusWidget());
+        return QStringLiteral("active, yet the focus is on ")
+                + describe(QApplication::focusWidget());
     return describe(window->focusWidget());
 }
 
@@ -268,7 +270,8 @@ void TestAccessibility::cleanup()
 {
     pluginDialog()->hide();
     host.reset();
-    DialogTesting::checkNoWindowLeft({ pluginDialog(), qelSimDlgsPlugin->advancedSimSetupDialog() });
+    DialogTesting::checkNoWindowLeft(
+            { pluginDialog(), qelSimDlgsPlugin->advancedSimSetupDialog() });
 }
 
 void TestAccessibility::addViewRows(bool withLanguages)
@@ -282,9 +285,9 @@ void TestAccessibility::addViewRows(bool withLanguages)
         { "daemon host page", DaemonHostPage },
         { "advanced dialog", AdvancedDialog },
     };
-    const QStringList languages = withLanguages ? QStringList{ QString(), QStringLiteral("en"),
-                                                               QStringLiteral("de") }
-                                                : QStringList{ QString() };
+    const QStringList languages = withLanguages
+            ? QStringList{ QString(), QStringLiteral("en"), QStringLiteral("de") }
+            : QStringList{ QString() };
     for (const QString &language : languages) {
         for (const auto &[name, view] : views) {
             const QString row = language.isEmpty()
@@ -351,6 +354,12 @@ void TestAccessibility::tabShouldFollowTheReadingOrder()
         }
         QCOMPARE(at, start);
 
+        // A row of radio buttons is entered at its checked button, so that
+        // Space there does not change the choice.
+        for (QWidget *widget : visited)
+            QVERIFY2(tabStop(widget),
+                     qPrintable(describe(widget) + " is not its row's checked button"));
+
         QStringList missed;
         for (QWidget *widget : reachable(dialog)) {
             if (tabStop(widget) && !visited.contains(widget))
@@ -401,9 +410,9 @@ void TestAccessibility::shortcutsShouldBeUniqueWithinAPage()
     QFETCH(int, page);
     Catalogue catalogue;
     QVERIFY2(catalogue.install(language), qPrintable(language));
-    std::unique_ptr<QDialog> dialog(view == AdvancedDialog ? static_cast<QDialog *>(
-                                                                     new QelAdvancedSimSetup)
-                                                           : new QelSimSetup);
+    std::unique_ptr<QDialog> dialog(view == AdvancedDialog
+                                            ? static_cast<QDialog *>(new QelAdvancedSimSetup)
+                                            : new QelSimSetup);
     auto *stack = dialog->findChild<QStackedWidget *>();
     QWidget *pageWidget = page >= 0 && stack ? stack->widget(page) : nullptr;
     QVERIFY(view == AdvancedDialog || pageWidget);
@@ -421,12 +430,14 @@ void TestAccessibility::shortcutsShouldBeUniqueWithinAPage()
             continue;
         }
         auto *label = qobject_cast<QLabel *>(widget);
-        const bool wantsOne = (label && label->buddy()) || (isFormButton(widget) && !text.isEmpty());
+        const bool wantsOne =
+                (label && label->buddy()) || (isFormButton(widget) && !text.isEmpty());
         if (key.isEmpty()) {
             if (wantsOne)
                 without << describe(widget) + QLatin1String(": ") + text;
         } else if (QWidget *other = taken.value(key)) {
-            repeated << QStringLiteral("Alt+%1: %2 and %3").arg(key, describe(other), describe(widget));
+            repeated << QStringLiteral("Alt+%1: %2 and %3")
+                                .arg(key, describe(other), describe(widget));
         } else {
             taken.insert(key, widget);
         }
