@@ -55,6 +55,13 @@ QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
             &QelAdvancedSimSetup::ui_setResourceStringEditMode);
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this,
             &QelAdvancedSimSetup::ui_controlButtonPressed);
+    keepTabStopsOnCheckedButtons();
+}
+
+void QelAdvancedSimSetup::keepTabStopsOnCheckedButtons()
+{
+    keepTabStopOnChecked(startModeButtons());
+    keepTabStopOnChecked(expireModeButtons());
 }
 
 QelAdvancedSimSetup::~QelAdvancedSimSetup()

@@ -17,17 +17,32 @@ namespace DialogCommon {
 
 void checkChoice(const QList<QAbstractButton *> &buttons, int value)
 {
-    if (value < 1 || value > buttons.size())
-        return;
-    QAbstractButton *checked = buttons.at(value - 1);
-    checked->setChecked(true);
-    // Tab stops at one button of a row, the one that last had the focus;
-    // checked from here, the row is entered at the checked one instead, as
-    // after the user's own click.
-    for (QAbstractButton *button : buttons) {
+    if (value >= 1 && value <= buttons.size())
+        buttons.at(value - 1)->setChecked(true);
+}
+
+namespace {
+
+void makeTabStop(const QList<QAbstractButton *> &row, const QAbstractButton *stop)
+{
+    for (QAbstractButton *button : row) {
         const Qt::FocusPolicy policy = button->focusPolicy();
-        button->setFocusPolicy(button == checked ? Qt::FocusPolicy(policy | Qt::TabFocus)
-                                                 : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+        button->setFocusPolicy(button == stop ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                              : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
+}
+
+} // namespace
+
+void keepTabStopOnChecked(const QList<QAbstractButton *> &row)
+{
+    for (QAbstractButton *button : row) {
+        if (button->isChecked())
+            makeTabStop(row, button);
+        QObject::connect(button, &QAbstractButton::toggled, button, [row, button](bool on) {
+            if (on)
+                makeTabStop(row, button);
+        });
     }
 }
 

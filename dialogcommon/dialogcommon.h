@@ -22,9 +22,14 @@ class SimSetupData;
 namespace DialogCommon {
 
 // A choice numbered from 1 on a row of radio buttons: checks the button of
-// `value`, which becomes the row's tab stop; a value without a button leaves
-// every button as it is.
+// `value`; a value without a button leaves every button as it is.
 void checkChoice(const QList<QAbstractButton *> &buttons, int value);
+// Tab stops at one button of a row of radio buttons. Qt makes it the one
+// that last had the focus; this makes it the checked one, now and whenever
+// another is checked: by the host's list, a click, a shortcut or a screen
+// reader's action. So Tab enters the row at the choice, where Space does not
+// change it.
+void keepTabStopOnChecked(const QList<QAbstractButton *> &row);
 // The number of the checked button, or `current` when none is checked.
 int checkedChoice(const QList<QAbstractButton *> &buttons, int current);
 

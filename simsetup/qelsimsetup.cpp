@@ -68,6 +68,15 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
             &QelSimSetup::ui_setEmailNotificationEditMode);
     connect(ui->defaultResourceStringCheckBoxDistributed, &QCheckBox::toggled, this,
             &QelSimSetup::ui_setResourceStringEditMode);
+    keepTabStopsOnCheckedButtons();
+}
+
+void QelSimSetup::keepTabStopsOnCheckedButtons()
+{
+    keepTabStopOnChecked(
+            { ui->localRadioButton, ui->remoteRadioButton, ui->distributedRadioButton });
+    keepTabStopOnChecked(processModeButtons());
+    keepTabStopOnChecked(submitModeButtons());
 }
 
 QelSimSetup::~QelSimSetup()

@@ -75,6 +75,8 @@ private:
     QList<QAbstractButton *> processModeButtons() const;
     QList<QAbstractButton *> submitModeButtons() const;
 
+    // Tab enters each row of radio buttons at its checked button.
+    void keepTabStopsOnCheckedButtons();
     // Focuses the first field of the page shown, or the checked mode button
     // when that page has none the user can change.
     void focusCurrentPage();

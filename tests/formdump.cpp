@@ -94,8 +94,9 @@ QString layoutPlace(const QObject *object, const QWidget *carrier)
     return QString();
 }
 
-// The place of each of the form's own widgets that Tab visits in the form's
-// focus chain, counted from 1 at the form.
+// The place of each of the form's own widgets that take the focus in the
+// form's focus chain, counted from 1 at the form. A row of radio buttons
+// keeps its places, though Tab stops only at its checked button.
 using TabChain = QHash<const QWidget *, int>;
 
 TabChain tabChainOf(const QWidget *form)
@@ -104,7 +105,7 @@ TabChain tabChainOf(const QWidget *form)
     int place = 0;
     for (const QWidget *widget = form->nextInFocusChain(); widget && widget != form;
          widget = widget->nextInFocusChain()) {
-        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->objectName().isEmpty()
+        if (widget->focusPolicy() != Qt::NoFocus && !widget->objectName().isEmpty()
             && !widget->objectName().startsWith(QLatin1String("qt_")))
             chain.insert(widget, ++place);
     }

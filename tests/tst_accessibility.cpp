@@ -232,6 +232,7 @@ private slots:
     void everyFieldShouldHaveAName();
     void tabShouldFollowTheReadingOrder_data();
     void tabShouldFollowTheReadingOrder();
+    void tabShouldEnterARowAtTheChoiceMadeElsewhere();
 
     // Shortcuts come from the catalogues only
     void shortcutsShouldBeUniqueWithinAPage_data();
@@ -383,6 +384,24 @@ void TestAccessibility::tabShouldFollowTheReadingOrder()
                                         .arg(describe(visited[i - 1]), describe(visited[i]),
                                              order.join(QLatin1String("\n  ")))));
         }
+    });
+}
+
+void TestAccessibility::tabShouldEnterARowAtTheChoiceMadeElsewhere()
+{
+    // A screen reader's toggle action checks a button without focusing it;
+    // Tab from the row above then enters the expire row at that choice.
+    withView(AdvancedDialog, [](QDialog *dialog) {
+        auto *now = DialogTesting::find<QRadioButton>(dialog, "startNowRadioAdvanced");
+        auto *atTime = DialogTesting::find<QRadioButton>(dialog, "expireAtTimeRadioAdvanced");
+        QVERIFY(now->isChecked());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(atTime);
+        QVERIFY(iface && iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(atTime->isChecked());
+        now->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(now, Qt::Key_Tab);
+        QCOMPARE(describe(QApplication::focusWidget()), describe(atTime));
     });
 }
 
