@@ -17,6 +17,13 @@ packages=(
   pvm pvm-dev slurm-wlm slurm-client munge
 )
 
+# Test profile: the accessibility test reads both dialogs through the AT-SPI
+# bus, as a screen reader does: the registry and its bus launcher, a session
+# bus, and Debian's own python3 with the Atspi bindings.
+packages+=(
+  at-spi2-core dbus dbus-x11 python3-pyatspi gir1.2-atspi-2.0
+)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
