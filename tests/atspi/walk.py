@@ -274,7 +274,7 @@ def walk_setup(program, list_file, lang_args, suffix, problems):
     try:
         if not host.app:
             problems.append("setup%s: qelsimhost never appeared on the bus" % suffix)
-            return
+            return False
         dialog = wait_for("dialog", host.dialog, SETTLE_SECONDS)
         if not dialog or not activate(dialog):
             problems.append("setup%s: the dialog never took the focus" % suffix)
@@ -303,7 +303,7 @@ def walk_one(program, args, label, problems):
     try:
         if not host.app:
             problems.append("%s: qelsimhost never appeared on the bus" % label)
-            return
+            return False
         dialog = wait_for("dialog", host.dialog, SETTLE_SECONDS)
         if not dialog or not activate(dialog):
             problems.append("%s: the dialog never took the focus" % label)
@@ -329,11 +329,14 @@ def main():
             daemon_file = f.name
         try:
             for lang_args, suffix in (([], ""), (["--lang", "de"], ", de")):
-                walk_setup(program, list_file, lang_args, suffix, problems)
-                walk_one(program, lang_args + ["--setup", daemon_file],
-                         "daemon host page" + suffix, problems)
-                walk_one(program, lang_args + ["--advanced", list_file],
-                         "advanced dialog" + suffix, problems)
+                # A host that never reaches the bus will not in the next run
+                # either: one wait for it is enough.
+                if (walk_setup(program, list_file, lang_args, suffix, problems) is False
+                        or walk_one(program, lang_args + ["--setup", daemon_file],
+                                    "daemon host page" + suffix, problems) is False
+                        or walk_one(program, lang_args + ["--advanced", list_file],
+                                    "advanced dialog" + suffix, problems) is False):
+                    break
         finally:
             os.unlink(daemon_file)
     finally:
