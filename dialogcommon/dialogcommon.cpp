@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStringListModel>
 #include <QWidget>
@@ -122,21 +121,6 @@ bool takesTabFocus(const QWidget *widget)
             && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
 }
 
-// Tab enters a row of exclusive radio buttons at its checked button.
-QWidget *checkedInRow(QWidget *widget)
-{
-    auto *radio = qobject_cast<QRadioButton *>(widget);
-    if (!radio || !radio->autoExclusive() || radio->isChecked() || !radio->parentWidget())
-        return widget;
-    const auto row = radio->parentWidget()->findChildren<QRadioButton *>(
-            QString(), Qt::FindDirectChildrenOnly);
-    for (QRadioButton *other : row) {
-        if (other->autoExclusive() && other->isChecked() && takesTabFocus(other))
-            return other;
-    }
-    return widget;
-}
-
 } // namespace
 
 QWidget *firstField(QWidget *area)
@@ -149,7 +133,7 @@ QWidget *firstField(QWidget *area)
     for (QWidget *widget = window->nextInFocusChain(); widget && widget != window;
          widget = widget->nextInFocusChain()) {
         if ((widget == area || area->isAncestorOf(widget)) && takesTabFocus(widget))
-            return checkedInRow(widget);
+            return widget;
     }
     return nullptr;
 }

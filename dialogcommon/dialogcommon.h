@@ -59,9 +59,9 @@ QString warningTitle(const QWidget *dialog);
 // user has closed it.
 void showWarning(QWidget *dialog, const QString &text);
 
-// The first widget of `area` that Tab reaches in its window: shown, enabled and
-// taking focus by Tab; of a row of exclusive radio buttons, the checked one,
-// as Tab picks it. Null when `area` has none.
+// The first widget of `area` that Tab reaches in its window: shown, enabled
+// and taking focus by Tab (of a row of radio buttons, its tab stop). Null
+// when `area` has none.
 QWidget *firstField(QWidget *area);
 // Gives `widget` the focus, also while its window is not active yet (it is
 // then the focus widget the window shows on activation). Does nothing for
