@@ -55,11 +55,12 @@ QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
             &QelAdvancedSimSetup::ui_setResourceStringEditMode);
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this,
             &QelAdvancedSimSetup::ui_controlButtonPressed);
-    keepTabStopsOnCheckedButtons();
+    setUpKeyboardUse();
 }
 
-void QelAdvancedSimSetup::keepTabStopsOnCheckedButtons()
+void QelAdvancedSimSetup::setUpKeyboardUse()
 {
+    translateStandardButtons(ui->buttonBox, "QelAdvancedSimSetupClass");
     keepTabStopOnChecked(startModeButtons());
     keepTabStopOnChecked(expireModeButtons());
 }

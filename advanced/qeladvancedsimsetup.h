@@ -62,8 +62,9 @@ private:
     // The buttons of start modes 1 to 3 and of expire modes 1 and 2.
     QList<QAbstractButton *> startModeButtons() const;
     QList<QAbstractButton *> expireModeButtons() const;
-    // Tab enters each row of radio buttons at its checked button.
-    void keepTabStopsOnCheckedButtons();
+    // Tab enters each row of radio buttons at its checked button; the
+    // standard buttons get the catalogue's shortcuts.
+    void setUpKeyboardUse();
     // After the refusal of the job list: the focus in that field, its text
     // selected for typing over.
     void focusStartAfterJobs();

@@ -7,10 +7,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringListModel>
 #include <QWidget>
+
+#include <utility>
 
 namespace DialogCommon {
 
@@ -42,6 +46,28 @@ void keepTabStopOnChecked(const QList<QAbstractButton *> &row)
             if (on)
                 makeTabStop(row, button);
         });
+    }
+}
+
+void translateStandardButtons(QDialogButtonBox *box, const char *formContext)
+{
+    // Marked for the translators in the contexts of the forms that have them.
+    static const char *const marked[] = {
+        QT_TRANSLATE_NOOP("QelSimSetupClass", "Apply"),
+        QT_TRANSLATE_NOOP("QelSimSetupClass", "Help"),
+        QT_TRANSLATE_NOOP("QelAdvancedSimSetupClass", "Help"),
+    };
+    Q_UNUSED(marked);
+    const std::pair<QDialogButtonBox::StandardButton, const char *> texts[] = {
+        { QDialogButtonBox::Apply, "Apply" },
+        { QDialogButtonBox::Help, "Help" },
+    };
+    for (const auto &[which, source] : texts) {
+        QPushButton *button = box->button(which);
+        // Qt's translation answers the source text when no catalogue has one.
+        const QString text = QCoreApplication::translate(formContext, source);
+        if (button && text != QLatin1String(source))
+            button->setText(text);
     }
 }
 

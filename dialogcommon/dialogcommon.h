@@ -14,6 +14,7 @@ class ListRYXValue;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QWidget;
 class SimSetupData;
 
@@ -30,6 +31,11 @@ void checkChoice(const QList<QAbstractButton *> &buttons, int value);
 // reader's action. So Tab enters the row at the choice, where Space does not
 // change it.
 void keepTabStopOnChecked(const QList<QAbstractButton *> &row);
+// Gives the Apply and Help buttons of `box` their texts from the plug-in's
+// catalogue in the form's context `formContext`, which carry their Alt
+// shortcuts. Where no catalogue translates them they keep Qt's own texts,
+// translated by Qt's catalogue or not.
+void translateStandardButtons(QDialogButtonBox *box, const char *formContext);
 // The number of the checked button, or `current` when none is checked.
 int checkedChoice(const QList<QAbstractButton *> &buttons, int current);
 

@@ -68,11 +68,12 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
             &QelSimSetup::ui_setEmailNotificationEditMode);
     connect(ui->defaultResourceStringCheckBoxDistributed, &QCheckBox::toggled, this,
             &QelSimSetup::ui_setResourceStringEditMode);
-    keepTabStopsOnCheckedButtons();
+    setUpKeyboardUse();
 }
 
-void QelSimSetup::keepTabStopsOnCheckedButtons()
+void QelSimSetup::setUpKeyboardUse()
 {
+    translateStandardButtons(ui->buttonBox, "QelSimSetupClass");
     keepTabStopOnChecked(
             { ui->localRadioButton, ui->remoteRadioButton, ui->distributedRadioButton });
     keepTabStopOnChecked(processModeButtons());

@@ -75,8 +75,9 @@ private:
     QList<QAbstractButton *> processModeButtons() const;
     QList<QAbstractButton *> submitModeButtons() const;
 
-    // Tab enters each row of radio buttons at its checked button.
-    void keepTabStopsOnCheckedButtons();
+    // Tab enters each row of radio buttons at its checked button; the
+    // standard buttons get the catalogue's shortcuts.
+    void setUpKeyboardUse();
     // Focuses the first field of the page shown, or the checked mode button
     // when that page has none the user can change.
     void focusCurrentPage();

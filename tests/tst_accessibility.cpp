@@ -193,9 +193,21 @@ QList<QPair<QWidget *, QString>> textsOfPage(QDialog *dialog, QWidget *page)
     return texts;
 }
 
-bool isFormButton(const QWidget *widget)
+// Whether a catalogue must give the widget's text a shortcut: a label that
+// names a field, a button of the form with a text, Apply and Help (OK and
+// Cancel have Return and Escape).
+bool wantsShortcut(QWidget *widget, const QString &text)
 {
-    return qobject_cast<const QAbstractButton *>(widget) && !widget->objectName().isEmpty();
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->buddy();
+    auto *button = qobject_cast<QAbstractButton *>(widget);
+    if (!button || text.isEmpty())
+        return false;
+    if (auto *box = qobject_cast<QDialogButtonBox *>(button->parentWidget())) {
+        const auto which = box->standardButton(button);
+        return which == QDialogButtonBox::Apply || which == QDialogButtonBox::Help;
+    }
+    return !widget->objectName().isEmpty();
 }
 
 // Where the focus of `window` is: the widget that has it, or while another
@@ -448,11 +460,8 @@ void TestAccessibility::shortcutsShouldBeUniqueWithinAPage()
                 unexpected << describe(widget) + QLatin1String(": ") + text;
             continue;
         }
-        auto *label = qobject_cast<QLabel *>(widget);
-        const bool wantsOne =
-                (label && label->buddy()) || (isFormButton(widget) && !text.isEmpty());
         if (key.isEmpty()) {
-            if (wantsOne)
+            if (wantsShortcut(widget, text))
                 without << describe(widget) + QLatin1String(": ") + text;
         } else if (QWidget *other = taken.value(key)) {
             repeated << QStringLiteral("Alt+%1: %2 and %3")

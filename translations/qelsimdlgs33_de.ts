@@ -120,7 +120,7 @@ der Endzeitpunkt oder die längste Laufzeit</translation>
     </message>
     <message>
         <source>Shell command at finish</source>
-        <translation>Shell-Befe&amp;hl am Ende</translation>
+        <translation>Shell-Be&amp;fehl am Ende</translation>
     </message>
     <message>
         <source>Resource string  </source>
@@ -165,6 +165,10 @@ der Endzeitpunkt oder die längste Laufzeit</translation>
     <message>
         <source>Resource string</source>
         <translation>Ressourcenangabe</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>
@@ -296,7 +300,7 @@ Wählen Sie localhost oder einen Rechner aus der Liste der entfernten Rechner.
     </message>
     <message>
         <source>background</source>
-        <translation>im &amp;Hintergrund</translation>
+        <translation>im Hinter&amp;grund</translation>
     </message>
     <message>
         <source>Run the simulation using the local tyr queue.</source>
@@ -304,7 +308,7 @@ Wählen Sie localhost oder einen Rechner aus der Liste der entfernten Rechner.
     </message>
     <message>
         <source>queued</source>
-        <translation>in &amp;Warteschlange</translation>
+        <translation>in Warte&amp;schlange</translation>
     </message>
     <message>
         <source>Host running remote kelmadaemon</source>
@@ -482,7 +486,7 @@ Er sollte zum Cluster für entfernte Simulationen gehören.</translation>
     </message>
     <message>
         <source>Default queue</source>
-        <translation>Standard-&amp;Warteschlange</translation>
+        <translation>Standard-Warteschlan&amp;ge</translation>
     </message>
     <message>
         <source>Default resource string</source>
@@ -525,6 +529,14 @@ Die ausgewählte wird verwendet.</translation>
     <message>
         <source>Resource string</source>
         <translation>Ressourcenangabe</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>An&amp;wenden</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>

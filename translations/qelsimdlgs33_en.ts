@@ -162,6 +162,10 @@ specifies the end time or the max duration</source>
         <source>Resource string</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Help</source>
+        <translation>&amp;Help</translation>
+    </message>
 </context>
 <context>
     <name>QelSimSetup</name>
@@ -492,6 +496,14 @@ The selected one will be used</source>
     <message>
         <source>Resource string</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>&amp;Apply</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>&amp;Help</translation>
     </message>
 </context>
 <context>
