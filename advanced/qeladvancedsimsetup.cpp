@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QPointer>
+#include <QShowEvent>
 
 using namespace DialogCommon;
 
@@ -40,6 +42,14 @@ QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
             &QelAdvancedSimSetup::ui_setResourceStringEditMode);
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this,
             &QelAdvancedSimSetup::ui_controlButtonPressed);
+    setUpKeyboardUse();
+}
+
+void QelAdvancedSimSetup::setUpKeyboardUse()
+{
+    translateStandardButtons(ui->buttonBox, "QelAdvancedSimSetupClass");
+    keepTabStopOnChecked(startModeButtons());
+    keepTabStopOnChecked(expireModeButtons());
 }
 
 QelAdvancedSimSetup::~QelAdvancedSimSetup()
@@ -62,6 +72,19 @@ QList<QAbstractButton *> QelAdvancedSimSetup::startModeButtons() const
 QList<QAbstractButton *> QelAdvancedSimSetup::expireModeButtons() const
 {
     return { ui->expireNeverRadioAdvanced, ui->expireAtTimeRadioAdvanced };
+}
+
+void QelAdvancedSimSetup::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        focusField(firstField(this));
+}
+
+void QelAdvancedSimSetup::focusStartAfterJobs()
+{
+    focusField(ui->startAfterJobsFieldAdvanced);
+    ui->startAfterJobsFieldAdvanced->selectAll();
 }
 
 void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
@@ -186,7 +209,11 @@ void QelAdvancedSimSetup::ui_controlButtonPressed(QAbstractButton *button)
             accept();
             done(Accepted);
         } else {
+            // A host command may run inside the box's loop.
+            const QPointer<QelAdvancedSimSetup> self(this);
             displayWarning(message);
+            if (self)
+                focusStartAfterJobs();
         }
         break;
     }

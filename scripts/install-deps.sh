@@ -45,6 +45,7 @@ profile_test=(
     clang libclang-rt-14-dev
     help2man
     time
+    at-spi2-core dbus dbus-x11 python3-pyatspi gir1.2-atspi-2.0
 )
 # With run: the Build-Depends of debian/control, which dpkg-buildpackage checks.
 # shellcheck disable=SC2034
@@ -57,6 +58,7 @@ profile_package=(
 # shellcheck disable=SC2034
 profile_cluster=(
     pvm pvm-dev slurm-wlm slurm-client munge
+    procps iproute2
 )
 # The services that packages of these profiles enable when Debian installs them.
 services=(munge slurmctld slurmd)
@@ -72,10 +74,6 @@ for profile in "${profiles[@]}"; do
     list="profile_${profile}[@]"
     packages+=("${!list}")
 done
-
-# The local cluster (scripts/cluster) and its tests: pgrep picks the
-# cluster's daemons among the processes, ss lists where they listen.
-packages+=(procps iproute2)
 
 missing=()
 for p in "${packages[@]}"; do

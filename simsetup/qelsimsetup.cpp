@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QShowEvent>
 #include <QSignalMapper>
 #include <QTimer>
 
@@ -67,6 +68,16 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
             &QelSimSetup::ui_setEmailNotificationEditMode);
     connect(ui->defaultResourceStringCheckBoxDistributed, &QCheckBox::toggled, this,
             &QelSimSetup::ui_setResourceStringEditMode);
+    setUpKeyboardUse();
+}
+
+void QelSimSetup::setUpKeyboardUse()
+{
+    translateStandardButtons(ui->buttonBox, "QelSimSetupClass");
+    keepTabStopOnChecked(
+            { ui->localRadioButton, ui->remoteRadioButton, ui->distributedRadioButton });
+    keepTabStopOnChecked(processModeButtons());
+    keepTabStopOnChecked(submitModeButtons());
 }
 
 QelSimSetup::~QelSimSetup()
@@ -84,6 +95,19 @@ void QelSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
 {
     QEL_TRACE("loadFromRyxInvokeArgs\n");
     loadDialog(replaceRecord(setupData, list));
+}
+
+void QelSimSetup::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        focusCurrentPage();
+}
+
+void QelSimSetup::focusCurrentPage()
+{
+    QWidget *field = firstField(ui->stackedWidget->currentWidget());
+    focusField(field ? field : firstField(ui->groupBox));
 }
 
 QList<QAbstractButton *> QelSimSetup::processModeButtons() const

@@ -71,8 +71,9 @@ void QelSimSetup::renewWatchdog()
     watchdogTimer->setSingleShot(true);
 }
 
-void QelSimSetup::awaitAnswer(void (QelSimSetup::*timeoutSlot)())
+void QelSimSetup::awaitAnswer(void (QelSimSetup::*timeoutSlot)(), QWidget *origin)
 {
+    requestOrigin = origin;
     // Armed before the host function runs: an answer given during the call
     // finds the watchdog running and the dialog disabled, and undoes both.
     renewWatchdog();
@@ -87,12 +88,19 @@ void QelSimSetup::answerArrived()
     if (watchdogTimer)
         watchdogTimer->stop();
     setEnabled(true);
+    refocusRequestOrigin();
+}
+
+void QelSimSetup::refocusRequestOrigin()
+{
+    DialogCommon::focusField(requestOrigin);
+    requestOrigin = nullptr;
 }
 
 void QelSimSetup::startPvmClusterAction()
 {
     QEL_TRACE("qelsimsetup startPvmClusterAction\n");
-    awaitAnswer(&QelSimSetup::startPvmClusterActionFailed);
+    awaitAnswer(&QelSimSetup::startPvmClusterActionFailed, ui->startButtonPvm);
     callHost(startConsoleFunction, { "", "" });
 }
 
@@ -109,14 +117,14 @@ void QelSimSetup::stopPvmClusterAction()
 void QelSimSetup::getPvmClusterSetupAction()
 {
     QEL_TRACE("in qelsimsetup getPvmClusterSetupAction\n");
-    awaitAnswer(&QelSimSetup::getPvmClusterSetupActionFailed);
+    awaitAnswer(&QelSimSetup::getPvmClusterSetupActionFailed, ui->getHostListButtonPvm);
     callHost(requestHostDataFunction);
 }
 
 void QelSimSetup::getSimClusterQueuesAction()
 {
     QEL_TRACE("in qelsimsetup getSimClusterQueuesAction\n");
-    awaitAnswer(&QelSimSetup::getSimClusterQueuesActionFailed);
+    awaitAnswer(&QelSimSetup::getSimClusterQueuesActionFailed, ui->getQueueListButtonDistributed);
     // The host asks the queues of the given submit host, or of its own
     // default one when none is given.
     const QString submitHost = ui->submitHostPortFieldDistributed->text();
@@ -178,8 +186,10 @@ void QelSimSetup::reportTimeOut(const char *text)
     // has read why. Host commands run inside the box's event loop.
     const QPointer<QelSimSetup> self(this);
     displayWarning(tr(text));
-    if (self)
+    if (self) {
         setEnabled(true);
+        refocusRequestOrigin();
+    }
 }
 
 void QelSimSetup::startPvmClusterActionFailed()
