@@ -3,12 +3,14 @@
 #include "ui_qeladvancedsimsetup.h"
 
 #include "dialogcommon.h"
+#include "joblist.h"
+#include "pluginlog.h"
 #include "simsetupdata.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
-#include <QRegularExpression>
-#include <QtDebug>
+#include <QPointer>
+#include <QShowEvent>
 
 using namespace DialogCommon;
 
@@ -18,25 +20,12 @@ const char startAfterJobsFormatMessage[] = QT_TRANSLATE_NOOP(
         "QelAdvancedSimSetup",
         "The start after jobs field does not\nhave the correct ['j1','j2'] format\n");
 
-// A bracketed, comma-separated list of one or more job names in single
-// quotes, white space allowed around every bracket, name and comma. It must
-// match the whole text. Unicode white space (no-break space and the like)
-// counts as white space, as it always has for this field.
-const QRegularExpression &jobListPattern()
-{
-    static const QRegularExpression pattern(
-            QRegularExpression::anchoredPattern(
-                    QStringLiteral(R"re(^\s*\[(\s*'[^',]+'\s*,)*\s*'[^',]+'\s*\]\s*$)re")),
-            QRegularExpression::UseUnicodePropertiesOption);
-    return pattern;
-}
-
 } // namespace
 
 QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), ui(std::make_unique<Ui::QelAdvancedSimSetupClass>())
 {
-    qDebug("qeladvancedsimsetup dialog create\n");
+    QEL_TRACE("qeladvancedsimsetup dialog create\n");
     ui->setupUi(this);
 
     connect(ui->eMailNotificationCheckBoxAdvanced, &QCheckBox::toggled, this,
@@ -53,11 +42,19 @@ QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
             &QelAdvancedSimSetup::ui_setResourceStringEditMode);
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this,
             &QelAdvancedSimSetup::ui_controlButtonPressed);
+    setUpKeyboardUse();
+}
+
+void QelAdvancedSimSetup::setUpKeyboardUse()
+{
+    translateStandardButtons(ui->buttonBox, "QelAdvancedSimSetupClass");
+    keepTabStopOnChecked(startModeButtons());
+    keepTabStopOnChecked(expireModeButtons());
 }
 
 QelAdvancedSimSetup::~QelAdvancedSimSetup()
 {
-    qDebug("qeladvancedsimsetup dialog delete\n");
+    QEL_TRACE("qeladvancedsimsetup dialog delete\n");
     setupData.reset();
 }
 
@@ -77,9 +74,22 @@ QList<QAbstractButton *> QelAdvancedSimSetup::expireModeButtons() const
     return { ui->expireNeverRadioAdvanced, ui->expireAtTimeRadioAdvanced };
 }
 
+void QelAdvancedSimSetup::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        focusField(firstField(this));
+}
+
+void QelAdvancedSimSetup::focusStartAfterJobs()
+{
+    focusField(ui->startAfterJobsFieldAdvanced);
+    ui->startAfterJobsFieldAdvanced->selectAll();
+}
+
 void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
 {
-    qDebug("qeladvancedsimsetup loaddialog\n");
+    QEL_TRACE("qeladvancedsimsetup loaddialog\n");
     if (!record)
         return;
 
@@ -135,7 +145,7 @@ void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
 
 SimSetupData *QelAdvancedSimSetup::saveDialog(SimSetupData *record)
 {
-    qDebug("qeladvancedsimsetup savedialog\n");
+    QEL_TRACE("qeladvancedsimsetup savedialog\n");
     record = recordToFill(setupData, record);
 
     record->setJobName(ui->jobNameFieldAdvanced->text());
@@ -164,35 +174,34 @@ QString QelAdvancedSimSetup::validateStartAfterJobs() const
 {
     QString message;
     const QString jobs = ui->startAfterJobsFieldAdvanced->text();
-    if (ui->startAfterJobsRadioAdvanced->isChecked() && !jobs.isEmpty()
-        && !jobListPattern().match(jobs).hasMatch())
+    if (ui->startAfterJobsRadioAdvanced->isChecked() && !jobs.isEmpty() && !JobList::isList(jobs))
         message.append(tr(startAfterJobsFormatMessage));
     return message;
 }
 
 void QelAdvancedSimSetup::displayWarning(const QString &text)
 {
-    qDebug("QelAdvancedSimSetup::displayWarning\n");
+    QEL_TRACE("QelAdvancedSimSetup::displayWarning\n");
     showWarning(this, text);
 }
 
 void QelAdvancedSimSetup::accept()
 {
-    qDebug("qeladvancedsimsetup dialog accepted\n");
+    QEL_TRACE("qeladvancedsimsetup dialog accepted\n");
     saveDialog(setupData.get());
     DialogCommon::sendToHost(setupData);
 }
 
 void QelAdvancedSimSetup::reject()
 {
-    qDebug("qeladvancedsimsetup dialog rejected\n");
+    QEL_TRACE("qeladvancedsimsetup dialog rejected\n");
     done(Rejected);
 }
 
 void QelAdvancedSimSetup::ui_controlButtonPressed(QAbstractButton *button)
 {
     const QDialogButtonBox::ButtonRole role = ui->buttonBox->buttonRole(button);
-    qDebug("qeladvancedsimsetup controlButtonPressed %d\n", int(role));
+    QEL_TRACE("qeladvancedsimsetup controlButtonPressed %d\n", int(role));
     switch (role) {
     case QDialogButtonBox::AcceptRole: {
         const QString message = validateStartAfterJobs();
@@ -200,7 +209,11 @@ void QelAdvancedSimSetup::ui_controlButtonPressed(QAbstractButton *button)
             accept();
             done(Accepted);
         } else {
+            // A host command may run inside the box's loop.
+            const QPointer<QelAdvancedSimSetup> self(this);
             displayWarning(message);
+            if (self)
+                focusStartAfterJobs();
         }
         break;
     }
@@ -208,7 +221,7 @@ void QelAdvancedSimSetup::ui_controlButtonPressed(QAbstractButton *button)
         reject();
         break;
     case QDialogButtonBox::HelpRole:
-        qDebug("Help not implemented");
+        QEL_TRACE("Help not implemented");
         break;
     default:
         break;

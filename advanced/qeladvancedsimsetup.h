@@ -10,6 +10,7 @@
 
 class ListRYXValue;
 class QAbstractButton;
+class QShowEvent;
 class SimSetupData;
 
 namespace Ui {
@@ -44,6 +45,10 @@ public slots:
     void accept() override;
     void reject() override;
 
+protected:
+    // Opening the dialog puts the focus into its first field.
+    void showEvent(QShowEvent *event) override;
+
 private slots:
     void ui_controlButtonPressed(QAbstractButton *button);
     void ui_setEmailNotificationEditMode(bool state);
@@ -57,6 +62,12 @@ private:
     // The buttons of start modes 1 to 3 and of expire modes 1 and 2.
     QList<QAbstractButton *> startModeButtons() const;
     QList<QAbstractButton *> expireModeButtons() const;
+    // Tab enters each row of radio buttons at its checked button; the
+    // standard buttons get the catalogue's shortcuts.
+    void setUpKeyboardUse();
+    // After the refusal of the job list: the focus in that field, its text
+    // selected for typing over.
+    void focusStartAfterJobs();
 
     // The form; its widgets belong to the dialog through Qt's parent tree.
     std::unique_ptr<Ui::QelAdvancedSimSetupClass> ui;

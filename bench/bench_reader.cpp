@@ -15,12 +15,14 @@
 // --as sets it): QELSIM_BENCH_MEMORY_CAP in MiB, 4096 unless set. A reader
 // that would need more fails to allocate, ends with its "not enough memory"
 // message, and its row says so (-1) instead of the machine's memory being
-// taken; a program ended by another signal gives -2. A shape whose run went
-// over the cap or crashed is not run at larger sizes.
+// taken; a program ended by another signal gives -2, and a host that
+// refuses the file (its reader allows a file's values only so much memory)
+// -3. A shape whose run went over the cap, crashed or was refused is not run
+// at larger sizes.
 // Rows: "reader <ours|floor> <shape> <MiB>" (wall time, ms) and
 // "reader memory <ours|floor> <shape> <MiB>" (peak resident set, bytes; -1
-// when over the cap, -2 when it crashed), and "reader memory <ours|floor>
-// baseline". With
+// when over the cap, -2 when it crashed, -3 when refused), and
+// "reader memory <ours|floor> baseline". With
 // QELSIM_BENCH_SHORT set only the 1 MiB files are read.
 
 #include "benchrun.h"
@@ -91,12 +93,13 @@ private:
     struct Figures
     {
         double milliseconds = 0;
-        double peakBytes = 0; // -1: over the cap, -2: crashed
+        double peakBytes = 0; // -1: over the cap, -2: crashed, -3: refused
     };
     static QList<int> sizes();
     static const char *const shapes[2];
     static Figures measure(const std::vector<const char *> &argv, int exitCode,
-                           const QByteArray &message, int runs, long long cap, QString *failure);
+                           const QByteArray &message, const QByteArray &refusal, int runs,
+                           long long cap, QString *failure);
 
     QTemporaryDir m_folder;
     // [0 ours, 1 floor][shape, size in MiB]; the baseline as shape "baseline"
@@ -113,10 +116,11 @@ QList<int> BenchReader::sizes()
 }
 
 // Runs the program `runs` times; a run that read the file ends with
-// `exitCode` and writes `message` to standard error.
+// `exitCode` and writes `message` to standard error. A run that ends with 2
+// and names `refusal` (the list file), not `message`, refused the file.
 BenchReader::Figures BenchReader::measure(const std::vector<const char *> &argv, int exitCode,
-                                          const QByteArray &message, int runs, long long cap,
-                                          QString *failure)
+                                          const QByteArray &message, const QByteArray &refusal,
+                                          int runs, long long cap, QString *failure)
 {
     std::vector<double> wall, peak;
     for (int i = 0; i < runs; ++i) {
@@ -129,6 +133,11 @@ BenchReader::Figures BenchReader::measure(const std::vector<const char *> &argv,
         // crashes on a list of 128 million numbers, under the cap).
         if (sample.signal != 0)
             return { sample.milliseconds, -2 };
+        // The host refuses a list whose values would take more memory than
+        // it allows a file of that size.
+        if (!refusal.isEmpty() && sample.exitCode == 2 && !sample.errors.contains(message)
+            && sample.errors.contains(refusal))
+            return { sample.milliseconds, -3 };
         if (sample.exitCode != exitCode || !sample.errors.contains(message)) {
             *failure =
                     QStringLiteral("%1 %2 ended with %3 (signal %4): %5")
@@ -181,8 +190,8 @@ void BenchReader::initTestCase()
             // The host ends on the missing scenario, which it names; the
             // floor ends with 0.
             const Figures figures = side == 0
-                    ? measure(argv[side], 2, scenario, runs, cap, &failure)
-                    : measure(argv[side], 0, QByteArray(), runs, cap, &failure);
+                    ? measure(argv[side], 2, scenario, list, runs, cap, &failure)
+                    : measure(argv[side], 0, QByteArray(), QByteArray(), runs, cap, &failure);
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
             m_figures[side][{ shape, size }] = figures;
             over[side][shape] = figures.peakBytes < 0 ? figures.peakBytes : 0;

@@ -1,46 +1,64 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Where things are installed, and the package files that let a host's build
-# find them. Every folder is relative to the prefix and decided by
-# GNUInstallDirs, so `cmake --install build --prefix DIR` may move the tree.
+# find them. A plug-in is built for one Qt major (M below), and the builds for
+# Qt 5 and Qt 6 install side by side under one prefix: whatever depends on Qt
+# carries the major in its name. Every folder is a cache variable, relative to
+# the prefix, so a packager may move each one and `cmake --install build
+# --prefix DIR` may move the tree.
 #
-#   bin/qelsimhost                                   component host
-#   lib/<multiarch>/qelsimdlgs33/libqelsimdlgs33.so  component plugin
-#   lib/<multiarch>/qelsimdlgs33/libryx_qt433.so     component host (stand-in runtime)
-#   share/qelsimdlgs33/translations/*.qm             component plugin
-#   lib/<multiarch>/cmake/qelsimdlgs33/, lib/<multiarch>/pkgconfig/qelsimdlgs33.pc
-#                                                    component plugin
-#   share/qelsimdlgs33/examples/                     component examples
-#   share/man/man1/qelsimhost.1                      component host
-set(QELSIM_INSTALL_PLUGINDIR ${CMAKE_INSTALL_LIBDIR}/qelsimdlgs33)
-set(QELSIM_INSTALL_TRANSLATIONSDIR ${CMAKE_INSTALL_DATADIR}/qelsimdlgs33/translations)
-set(QELSIM_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/qelsimdlgs33)
+#   lib/<multiarch>/qelsimdlgs33-qtM/libqelsimdlgs33.so  plugin     QELSIM_INSTALL_PLUGINDIR
+#   share/qelsimdlgs33-qtM/translations/*.qm             plugin     QELSIM_INSTALL_TRANSLATIONSDIR
+#   lib/<multiarch>/cmake/qelsimdlgs33-qtM/              dev        QELSIM_INSTALL_CMAKEDIR
+#     (its qelsimdlgs33HostTargets.cmake                 host)
+#   lib/<multiarch>/pkgconfig/qelsimdlgs33-qtM.pc        dev        QELSIM_INSTALL_PKGCONFIGDIR
+#   bin/HOST                                             host       CMAKE_INSTALL_BINDIR
+#   lib/<multiarch>/HOST/libryx_qt433.so                 host       QELSIM_INSTALL_HOSTLIBDIR
+#   share/man/man1/HOST.1                                host       CMAKE_INSTALL_MANDIR
+#   share/doc/HOST/README                                host       QELSIM_INSTALL_HOSTDOCDIR
+#   share/HOST/examples/                                 examples   QELSIM_INSTALL_EXAMPLESDIR
+#
+# HOST is the stand-in host: qelsimhost, or qelsimhost-qtM for a build that
+# is not the default flavour. The default flavour (Qt 6 unless
+# QELSIM_DEFAULT_FLAVOUR says otherwise) also installs qelsimdlgs33.pc.
+set(QELSIM_FLAVOUR qt${QT_VERSION_MAJOR})
+if(QT_VERSION_MAJOR EQUAL 6)
+    set(qelsim_default_flavour ON)
+else()
+    set(qelsim_default_flavour OFF)
+endif()
+option(QELSIM_DEFAULT_FLAVOUR "Install the names without the Qt major: bin/qelsimhost and qelsimdlgs33.pc"
+    ${qelsim_default_flavour})
+if(QELSIM_DEFAULT_FLAVOUR)
+    set(QELSIM_HOST_NAME qelsimhost)
+else()
+    set(QELSIM_HOST_NAME qelsimhost-${QELSIM_FLAVOUR})
+endif()
 
-# The relative path from the installed folder DIR (a GNUInstallDirs name such
-# as BINDIR, or a path below the prefix) to the private plug-in folder.
-function(qel_path_to_plugindir out dir)
-    if(DEFINED CMAKE_INSTALL_FULL_${dir})
-        set(from ${CMAKE_INSTALL_FULL_${dir}})
+set(QELSIM_INSTALL_PLUGINDIR ${CMAKE_INSTALL_LIBDIR}/qelsimdlgs33-${QELSIM_FLAVOUR} CACHE PATH
+    "Folder of the plug-in, below the prefix")
+set(QELSIM_INSTALL_TRANSLATIONSDIR ${CMAKE_INSTALL_DATADIR}/qelsimdlgs33-${QELSIM_FLAVOUR}/translations CACHE PATH
+    "Folder of the plug-in's translations, below the prefix")
+set(QELSIM_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/qelsimdlgs33-${QELSIM_FLAVOUR} CACHE PATH
+    "Folder of the CMake package configuration, below the prefix")
+set(QELSIM_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig CACHE PATH
+    "Folder of the pkg-config files, below the prefix")
+set(QELSIM_INSTALL_HOSTLIBDIR ${CMAKE_INSTALL_LIBDIR}/${QELSIM_HOST_NAME} CACHE PATH
+    "Private folder of the stand-in host's script runtime, below the prefix")
+set(QELSIM_INSTALL_HOSTDOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${QELSIM_HOST_NAME} CACHE PATH
+    "Folder of the stand-in host's README, below the prefix")
+set(QELSIM_INSTALL_EXAMPLESDIR ${CMAKE_INSTALL_DATADIR}/${QELSIM_HOST_NAME}/examples CACHE PATH
+    "Folder of the stand-in host's examples, below the prefix")
+
+# The relative path from the installed folder FROM (a GNUInstallDirs name
+# such as BINDIR, or a path below the prefix) to the folder TO below the prefix.
+function(qel_install_relpath out from to)
+    if(DEFINED CMAKE_INSTALL_FULL_${from})
+        set(from ${CMAKE_INSTALL_FULL_${from}})
     else()
-        set(from ${CMAKE_INSTALL_PREFIX}/${dir})
+        set(from ${CMAKE_INSTALL_PREFIX}/${from})
     endif()
-    file(RELATIVE_PATH path ${from} ${CMAKE_INSTALL_PREFIX}/${QELSIM_INSTALL_PLUGINDIR})
+    file(RELATIVE_PATH path ${from} ${CMAKE_INSTALL_PREFIX}/${to})
     set(${out} "${path}" PARENT_SCOPE)
-endfunction()
-
-# qel_install_runpath(TARGET DIR): the installed TARGET, in the folder DIR,
-# finds the stand-in runtime through a RUNPATH relative to itself; a
-# -DCMAKE_INSTALL_RPATH of the user's follows it.
-function(qel_install_runpath target dir)
-    qel_path_to_plugindir(path ${dir})
-    if(path STREQUAL "")
-        set(origin "$ORIGIN")
-    else()
-        set(origin "$ORIGIN/${path}")
-    endif()
-    set_target_properties(${target} PROPERTIES INSTALL_RPATH "${origin}")
-    if(CMAKE_INSTALL_RPATH)
-        set_property(TARGET ${target} APPEND PROPERTY INSTALL_RPATH ${CMAKE_INSTALL_RPATH})
-    endif()
 endfunction()
 
 # The CMake package configuration (find_package(qelsimdlgs33)) and the
@@ -51,24 +69,37 @@ function(qel_install_package)
         ${PROJECT_BINARY_DIR}/qelsimdlgs33Config.cmake
         INSTALL_DESTINATION ${QELSIM_INSTALL_CMAKEDIR}
         PATH_VARS QELSIM_INSTALL_PLUGINDIR QELSIM_INSTALL_TRANSLATIONSDIR)
-    write_basic_package_version_file(${PROJECT_BINARY_DIR}/qelsimdlgs33ConfigVersion.cmake
+    # find_package(qelsimdlgs33) looks in every lib/cmake/qelsimdlgs33*/ and
+    # takes the flavour that the version file accepts: the same major version,
+    # and the Qt major the host asked for (cmake/qtflavour.cmake.in).
+    write_basic_package_version_file(${PROJECT_BINARY_DIR}/qelsimdlgs33VersionNumber.cmake
         COMPATIBILITY SameMajorVersion)
+    file(READ ${PROJECT_BINARY_DIR}/qelsimdlgs33VersionNumber.cmake version_number)
+    file(READ ${PROJECT_SOURCE_DIR}/cmake/qtflavour.cmake.in qt_flavour)
+    string(CONFIGURE "${version_number}\n${qt_flavour}" version_file @ONLY)
+    file(WRITE ${PROJECT_BINARY_DIR}/qelsimdlgs33ConfigVersion.cmake "${version_file}")
     install(FILES ${PROJECT_BINARY_DIR}/qelsimdlgs33Config.cmake ${PROJECT_BINARY_DIR}/qelsimdlgs33ConfigVersion.cmake
-        DESTINATION ${QELSIM_INSTALL_CMAKEDIR} COMPONENT plugin)
+        DESTINATION ${QELSIM_INSTALL_CMAKEDIR} COMPONENT dev)
     install(EXPORT qelsimdlgs33PluginTargets NAMESPACE qelsimdlgs33:: DESTINATION ${QELSIM_INSTALL_CMAKEDIR}
-        COMPONENT plugin)
+        COMPONENT dev)
+    # With the host, since it names the host's program.
     install(EXPORT qelsimdlgs33HostTargets NAMESPACE qelsimdlgs33:: DESTINATION ${QELSIM_INSTALL_CMAKEDIR}
         COMPONENT host)
 
     # The prefix is written when installing, so that --prefix holds.
-    set(pc ${PROJECT_BINARY_DIR}/qelsimdlgs33.pc)
+    set(pc ${PROJECT_BINARY_DIR}/qelsimdlgs33-${QELSIM_FLAVOUR}.pc)
     install(CODE "
         set(QELSIM_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-        set(QELSIM_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
-        set(QELSIM_PC_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+        set(QELSIM_INSTALL_PLUGINDIR \"${QELSIM_INSTALL_PLUGINDIR}\")
+        set(QELSIM_INSTALL_TRANSLATIONSDIR \"${QELSIM_INSTALL_TRANSLATIONSDIR}\")
+        set(QT_VERSION_MAJOR \"${QT_VERSION_MAJOR}\")
+        set(QT_VERSION \"${QT_VERSION}\")
         set(PROJECT_VERSION \"${PROJECT_VERSION}\")
         set(PROJECT_DESCRIPTION \"${PROJECT_DESCRIPTION}\")
         configure_file(\"${PROJECT_SOURCE_DIR}/cmake/qelsimdlgs33.pc.in\" \"${pc}\" @ONLY)
-        " COMPONENT plugin)
-    install(FILES ${pc} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT plugin)
+        " COMPONENT dev)
+    install(FILES ${pc} DESTINATION ${QELSIM_INSTALL_PKGCONFIGDIR} COMPONENT dev)
+    if(QELSIM_DEFAULT_FLAVOUR)
+        install(FILES ${pc} DESTINATION ${QELSIM_INSTALL_PKGCONFIGDIR} RENAME qelsimdlgs33.pc COMPONENT dev)
+    endif()
 endfunction()

@@ -7,10 +7,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringListModel>
 #include <QWidget>
+
+#include <utility>
 
 namespace DialogCommon {
 
@@ -18,6 +22,53 @@ void checkChoice(const QList<QAbstractButton *> &buttons, int value)
 {
     if (value >= 1 && value <= buttons.size())
         buttons.at(value - 1)->setChecked(true);
+}
+
+namespace {
+
+void makeTabStop(const QList<QAbstractButton *> &row, const QAbstractButton *stop)
+{
+    for (QAbstractButton *button : row) {
+        const Qt::FocusPolicy policy = button->focusPolicy();
+        button->setFocusPolicy(button == stop ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                              : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
+}
+
+} // namespace
+
+void keepTabStopOnChecked(const QList<QAbstractButton *> &row)
+{
+    for (QAbstractButton *button : row) {
+        if (button->isChecked())
+            makeTabStop(row, button);
+        QObject::connect(button, &QAbstractButton::toggled, button, [row, button](bool on) {
+            if (on)
+                makeTabStop(row, button);
+        });
+    }
+}
+
+void translateStandardButtons(QDialogButtonBox *box, const char *formContext)
+{
+    // Marked for the translators in the contexts of the forms that have them.
+    static const char *const marked[] = {
+        QT_TRANSLATE_NOOP("QelSimSetupClass", "Apply"),
+        QT_TRANSLATE_NOOP("QelSimSetupClass", "Help"),
+        QT_TRANSLATE_NOOP("QelAdvancedSimSetupClass", "Help"),
+    };
+    Q_UNUSED(marked);
+    const std::pair<QDialogButtonBox::StandardButton, const char *> texts[] = {
+        { QDialogButtonBox::Apply, "Apply" },
+        { QDialogButtonBox::Help, "Help" },
+    };
+    for (const auto &[which, source] : texts) {
+        QPushButton *button = box->button(which);
+        // Qt's translation answers the source text when no catalogue has one.
+        const QString text = QCoreApplication::translate(formContext, source);
+        if (button && text != QLatin1String(source))
+            button->setText(text);
+    }
 }
 
 int checkedChoice(const QList<QAbstractButton *> &buttons, int current)
@@ -86,6 +137,37 @@ QString warningTitle(const QWidget *dialog)
 void showWarning(QWidget *dialog, const QString &text)
 {
     QMessageBox::warning(dialog, warningTitle(dialog), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+namespace {
+
+bool takesTabFocus(const QWidget *widget)
+{
+    return widget->isVisibleTo(widget->window()) && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
+} // namespace
+
+QWidget *firstField(QWidget *area)
+{
+    if (!area)
+        return nullptr;
+    // The tab chain goes round the whole window: begun at the window, the
+    // first of the area's widgets met is the one Tab reaches first.
+    QWidget *window = area->window();
+    for (QWidget *widget = window->nextInFocusChain(); widget && widget != window;
+         widget = widget->nextInFocusChain()) {
+        if ((widget == area || area->isAncestorOf(widget)) && takesTabFocus(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+void focusField(QWidget *widget)
+{
+    if (widget)
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 SimSetupData *replaceRecord(std::shared_ptr<SimSetupData> &current, const ListRYXValue &list)

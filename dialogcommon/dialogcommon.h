@@ -14,6 +14,7 @@ class ListRYXValue;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QWidget;
 class SimSetupData;
 
@@ -24,6 +25,17 @@ namespace DialogCommon {
 // A choice numbered from 1 on a row of radio buttons: checks the button of
 // `value`; a value without a button leaves every button as it is.
 void checkChoice(const QList<QAbstractButton *> &buttons, int value);
+// Tab stops at one button of a row of radio buttons. Qt makes it the one
+// that last had the focus; this makes it the checked one, now and whenever
+// another is checked: by the host's list, a click, a shortcut or a screen
+// reader's action. So Tab enters the row at the choice, where Space does not
+// change it.
+void keepTabStopOnChecked(const QList<QAbstractButton *> &row);
+// Gives the Apply and Help buttons of `box` their texts from the plug-in's
+// catalogue in the form's context `formContext`, which carry their Alt
+// shortcuts. Where no catalogue translates them they keep Qt's own texts,
+// translated by Qt's catalogue or not.
+void translateStandardButtons(QDialogButtonBox *box, const char *formContext);
 // The number of the checked button, or `current` when none is checked.
 int checkedChoice(const QList<QAbstractButton *> &buttons, int current);
 
@@ -52,6 +64,15 @@ QString warningTitle(const QWidget *dialog);
 // A modal warning box over `dialog` with one Ok button; returns when the
 // user has closed it.
 void showWarning(QWidget *dialog, const QString &text);
+
+// The first widget of `area` that Tab reaches in its window: shown, enabled
+// and taking focus by Tab (of a row of radio buttons, its tab stop). Null
+// when `area` has none.
+QWidget *firstField(QWidget *area);
+// Gives `widget` the focus, also while its window is not active yet (it is
+// then the focus widget the window shows on activation). Does nothing for
+// null.
+void focusField(QWidget *widget);
 
 // A fresh record read from the host's list replaces `current`; the record
 // before it is freed unless a caller still holds it.

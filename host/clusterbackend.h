@@ -47,7 +47,9 @@ public:
     // not end before it has arrived.
     virtual bool isBusy() const { return false; }
 
-    // Nothing is answered or started after this: the host is ending.
+    // Nothing is answered after this: the host is ending. A submission under
+    // way is seen through before this returns, so that the host reports
+    // every job it submitted.
     virtual void stop();
 
 protected:

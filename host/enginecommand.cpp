@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "enginecommand.h"
 
+#include <algorithm>
+
 QString EngineResult::message() const
 {
     const QString text = !errors.trimmed().isEmpty() ? errors.trimmed() : output.trimmed();
@@ -47,9 +49,11 @@ QPointer<EngineCommand> EngineCommand::start(QObject *owner, const QString &prog
             [command](int exitCode, QProcess::ExitStatus status) {
                 EngineResult result;
                 result.exitCode = exitCode;
-                result.output = QString::fromLocal8Bit(command->m_process.readAllStandardOutput());
+                result.outputBytes = command->m_process.readAllStandardOutput();
+                result.output = QString::fromLocal8Bit(result.outputBytes);
                 result.errors = QString::fromLocal8Bit(command->m_process.readAllStandardError());
                 if (command->m_timedOut) {
+                    result.timedOut = true;
                     result.failure = QStringLiteral("%1 gave no answer within %2 s")
                                              .arg(command->m_process.program())
                                              .arg(command->m_limitMs / 1000.0);
@@ -86,17 +90,41 @@ void EngineCommand::abandon()
     deleteLater();
 }
 
+void EngineCommand::settle()
+{
+    if (!m_finished && m_process.state() != QProcess::NotRunning) {
+        if (!m_process.waitForFinished(std::max(m_limit.remainingTime(), 0))) {
+            m_timedOut = true;
+            m_process.kill();
+            m_process.waitForFinished(-1);
+        }
+    }
+    if (!m_finished) {
+        EngineResult result;
+        result.failure = QStringLiteral("%1 did not run").arg(m_process.program());
+        finish(result);
+    }
+    handOn();
+}
+
 void EngineCommand::finish(EngineResult result)
 {
     if (m_finished)
         return;
     m_finished = true;
     m_limit.stop();
+    m_result = std::move(result);
+    QTimer::singleShot(0, this, &EngineCommand::handOn);
+}
+
+void EngineCommand::handOn()
+{
+    if (m_handedOn)
+        return;
+    m_handedOn = true;
     Done done = std::move(m_done);
     m_done = nullptr;
-    if (done && m_owner) {
-        QTimer::singleShot(0, m_owner.data(),
-                           [done = std::move(done), result = std::move(result)] { done(result); });
-    }
+    if (done && m_owner)
+        done(m_result);
     deleteLater();
 }

@@ -17,8 +17,10 @@ struct EngineResult
 {
     bool ok = false; // it ran and exited with code 0
     bool ran = false; // it started and ended by itself, within its time limit
+    bool timedOut = false; // it started and was ended at its time limit
     int exitCode = -1;
     QString output; // standard output
+    QByteArray outputBytes; // standard output as the engine wrote it
     QString errors; // standard error
     QString failure; // why it did not run or did not end, when it did not
 
@@ -31,7 +33,8 @@ struct EngineResult
 // the event loop, under a time limit of its own. Its result is handed on from
 // the event loop, never from inside the process's signals, so the receiver
 // may open modal windows; once its owner is gone or it is abandoned, nothing
-// is handed on. It deletes itself when it has ended.
+// is handed on. It deletes itself when it has ended; a host that is ending
+// waits for it with settle() instead.
 class EngineCommand : public QObject
 {
     Q_OBJECT
@@ -49,12 +52,18 @@ public:
     // Ends the command; its result is not handed on.
     void abandon();
 
+    // Waits, without the event loop, until the command has ended or reached
+    // its time limit (then it is killed), and hands its result on at once,
+    // if it has not been handed on yet.
+    void settle();
+
     // A command still running (its owner went first) is killed.
     ~EngineCommand() override;
 
 private:
     EngineCommand(QObject *owner, Done done);
     void finish(EngineResult result);
+    void handOn();
 
     QPointer<QObject> m_owner;
     Done m_done;
@@ -63,6 +72,8 @@ private:
     int m_limitMs = 0;
     bool m_timedOut = false;
     bool m_finished = false;
+    bool m_handedOn = false;
+    EngineResult m_result;
 };
 
 #endif // ENGINECOMMAND_H

@@ -123,8 +123,8 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
     const QCommandLineOption cluster(
             QStringLiteral("cluster"),
             QStringLiteral("Who answers the cluster functions: \"local\", the PVM and Slurm of "
-                           "scripts/cluster "
-                           "(folder $QELSIM_CLUSTER_DIR, else /tmp/qelsim-cluster), or \"none\", "
+                           "the source tree's scripts/cluster "
+                           "(folder $QELSIM_CLUSTER_DIR, else /run/qelsim-cluster), or \"none\", "
                            "the scenario's "
                            "answers. The demo takes local when that cluster is set up, else none."),
             QStringLiteral("local|none"));

@@ -4,6 +4,7 @@
 #include <QCborArray>
 #include <QCborMap>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -14,7 +15,12 @@ constexpr QCborTag numberTag = QCborTag(0x514a4e00);
 class Parser
 {
 public:
-    explicit Parser(const QByteArray &bytes) : m_bytes(bytes) { }
+    explicit Parser(const QByteArray &bytes)
+        : m_bytes(bytes),
+          m_budget(std::max(JsonReader::memoryAllowance,
+                            qint64(bytes.size()) * JsonReader::memoryPerByte))
+    {
+    }
 
     bool document(QCborValue *out, QString *error)
     {
@@ -72,11 +78,39 @@ private:
         return true;
     }
 
+    // Counts what a value will hold once read and converted; false past the
+    // budget, before the memory is taken.
+    bool afford(qint64 bytes, QString *error)
+    {
+        m_cost += bytes;
+        if (m_cost <= m_budget)
+            return true;
+        return fail(QStringLiteral("the values up to here need more than the %1 MiB the host "
+                                   "gives a file of this size (%2 times its size, at least %3 "
+                                   "MiB)")
+                            .arg(m_budget >> 20)
+                            .arg(JsonReader::memoryPerByte)
+                            .arg(JsonReader::memoryAllowance >> 20),
+                    error);
+    }
+
+    // The cost of the value that starts with `c`, its texts' characters apart.
+    static qint64 costOf(char c)
+    {
+        if (c == '[' || c == '{')
+            return containerCost;
+        if (c == '-' || (c >= '0' && c <= '9'))
+            return numberCost;
+        return valueCost;
+    }
+
     bool value(QCborValue *out, int depth, QString *error)
     {
         skipSpace();
         if (atEnd())
             return unexpected(error);
+        if (!afford(costOf(peek()), error))
+            return false;
         switch (peek()) {
         case '{':
             return object(out, depth + 1, error);
@@ -280,7 +314,7 @@ private:
             if (c == '"') {
                 ++m_at;
                 flush();
-                return true;
+                return afford(qint64(text->size()) * bytesPerCharacter, error);
             }
             if (c < 0x20)
                 return fail(
@@ -337,6 +371,12 @@ private:
             if (unit < 0)
                 return fail(QStringLiteral("\\u takes four hex digits"), error, escape);
             flush();
+            // The script language's texts end at their first NUL byte: one
+            // inside a string would cut it short without a word.
+            if (unit == 0)
+                return fail(QStringLiteral("a NUL character \\u0000: a text of the script "
+                                           "language ends at its first NUL, so it cannot hold one"),
+                            error, escape);
             if (unit < 0xd800 || unit > 0xdfff) {
                 text->append(QChar(char16_t(unit)));
                 continue;
@@ -358,8 +398,22 @@ private:
         }
     }
 
+    // What a value costs in memory once read (as a QCborValue) and converted
+    // to a runtime value, rounded up from what the host was measured to take:
+    // a runtime value of any kind takes about 112 bytes, an array's or
+    // object's QCborValue about 100 more, a number's (a tagged text) about
+    // 220 more; a character of a text takes up to two bytes in the QCborValue
+    // and one in the runtime's bytes. A list of host names, measured, takes
+    // 7.8 times its file's size; these figures count 9.1 times.
+    static constexpr qint64 valueCost = 160;
+    static constexpr qint64 containerCost = 256;
+    static constexpr qint64 numberCost = 384;
+    static constexpr qint64 bytesPerCharacter = 4;
+
     const QByteArray &m_bytes;
     qsizetype m_at = 0;
+    qint64 m_cost = 0;
+    qint64 m_budget = 0;
 };
 
 } // namespace

@@ -8,16 +8,23 @@
 #include "slurmjob.h"
 #include "transcript.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
-#include <QMultiHash>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +39,9 @@ const QString pvmRoot = QStringLiteral("/usr/lib/pvm3");
 constexpr int consoleLimitMs = 20000;
 constexpr int slurmLimitMs = 15000;
 constexpr int sbatchLimitMs = 30000;
+// How often the controller is asked whether it holds a job whose sbatch gave
+// no clear answer, each time under slurmLimitMs.
+constexpr int lookupAttempts = 4;
 
 ClusterAnswer withInteger(const QString &command, int value)
 {
@@ -82,12 +92,95 @@ QStringList lines(const QString &output)
     return result;
 }
 
+QString absolutePath(const QString &folder)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+}
+
+// `folder` by its own path: absolute, with the symbolic links on the way to
+// it resolved as far as they exist.
+QString ownPath(const QString &folder)
+{
+    const QFileInfo given(absolutePath(folder));
+    const QString parent = QFileInfo(given.path()).canonicalFilePath();
+    return parent.isEmpty() ? given.filePath() : QDir(parent).filePath(given.fileName());
+}
+
 } // namespace
 
 QString LocalCluster::defaultFolder()
 {
     const QString folder = qEnvironmentVariable("QELSIM_CLUSTER_DIR");
-    return folder.isEmpty() ? QStringLiteral("/tmp/qelsim-cluster") : folder;
+    return folder.isEmpty() ? QStringLiteral("/run/qelsim-cluster") : folder;
+}
+
+QString LocalCluster::folderRefusal(const QString &folder)
+{
+    // The same rules as scripts/cluster's: the parent resolved, every folder
+    // above it root's or ours and changeable by nobody else (unless sticky),
+    // the folder itself ours, a real folder, closed to others, with the
+    // marker that the script wrote into it.
+    const QString path = ownPath(folder);
+    const QString parent = QFileInfo(path).path();
+    if (!QFileInfo::exists(parent))
+        return QString();
+    const auto refused = [&path](const QString &why) {
+        return QStringLiteral("refusing the cluster folder %1: %2; nothing of it was used. "
+                              "scripts/cluster start (as root) makes a folder of its own; "
+                              "choose another one with QELSIM_CLUSTER_DIR")
+                .arg(path, why);
+    };
+    // What is checked must be what is used: a symbolic link on the way
+    // could lead elsewhere once the check is done.
+    if (path != absolutePath(folder))
+        return refused(QStringLiteral("the way to it leads through a symbolic link; name it by "
+                                      "its own path"));
+    struct stat status;
+    QString above = QStringLiteral("/");
+    QStringList parts = parent.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    parts << QString();
+    for (const QString &part : std::as_const(parts)) {
+        if (::lstat(QFile::encodeName(above).constData(), &status) != 0)
+            return refused(QStringLiteral("cannot read its parent %1").arg(above));
+        if (status.st_uid != 0 && status.st_uid != ::geteuid())
+            return refused(QStringLiteral("its parent %1 belongs to another user, who could "
+                                          "replace it")
+                                   .arg(above));
+        if ((status.st_mode & (S_IWGRP | S_IWOTH)) && !(status.st_mode & S_ISVTX))
+            return refused(QStringLiteral("its parent %1 can be written by others, who could "
+                                          "replace it")
+                                   .arg(above));
+        above = QDir(above).filePath(part);
+    }
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &status) != 0) {
+        const int error = errno;
+        return error == ENOENT ? QString() : refused(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    if (S_ISLNK(status.st_mode))
+        return refused(QStringLiteral("it is a symbolic link"));
+    if (!S_ISDIR(status.st_mode))
+        return refused(QStringLiteral("it is not a folder"));
+    if (status.st_uid != ::geteuid()) {
+        const struct passwd *owner = ::getpwuid(status.st_uid);
+        return refused(QStringLiteral("it belongs to another user, %1")
+                               .arg(owner ? QString::fromLocal8Bit(owner->pw_name)
+                                          : QString::number(status.st_uid)));
+    }
+    if (status.st_mode & (S_IWGRP | S_IRWXO))
+        return refused(QStringLiteral("others can reach or write it"));
+    const struct group *munge = ::getgrnam("munge");
+    if ((status.st_mode & S_IRWXG) && status.st_gid != 0
+        && (!munge || status.st_gid != munge->gr_gid))
+        return refused(QStringLiteral("its group (gid %1) can reach it").arg(status.st_gid));
+    const QString markerPath = QDir(path).filePath(QStringLiteral(".qelsim-cluster"));
+    QFile marker(markerPath);
+    if (::lstat(QFile::encodeName(markerPath).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || status.st_uid != ::geteuid() || !marker.open(QIODevice::ReadOnly)
+        || marker.read(4096).trimmed() != "qelsim-cluster " + QFile::encodeName(path))
+        return refused(QStringLiteral("it carries no marker of scripts/cluster, which did not "
+                                      "make it"));
+    return QString();
 }
 
 QString LocalCluster::placeholderJobCommand()
@@ -99,7 +192,11 @@ QString LocalCluster::placeholderJobCommand()
 
 LocalCluster::LocalCluster(Transcript &transcript, const QString &folder, const QString &jobCommand,
                            QObject *parent)
-    : ClusterBackEnd(parent), m_transcript(transcript), m_folder(folder), m_jobCommand(jobCommand)
+    : ClusterBackEnd(parent),
+      m_transcript(transcript),
+      // The folder as scripts/cluster names it in the engines' configuration.
+      m_folder(ownPath(folder)),
+      m_jobCommand(jobCommand)
 {
 }
 
@@ -117,13 +214,23 @@ void LocalCluster::stop()
         if (command)
             command->abandon();
     }
+    // A submission is seen through, each command within its own time limit:
+    // its events are written, and what it starts next (the job after it, a
+    // question to the controller) is waited for in turn.
+    while (!m_accounted.isEmpty()) {
+        const QPointer<EngineCommand> command = m_accounted.takeFirst();
+        if (command)
+            command->settle();
+    }
 }
 
 bool LocalCluster::isBusy() const
 {
-    for (const QPointer<EngineCommand> &command : m_running) {
-        if (command)
-            return true;
+    for (const auto *list : { &m_running, &m_accounted }) {
+        for (const QPointer<EngineCommand> &command : *list) {
+            if (command)
+                return true;
+        }
     }
     return false;
 }
@@ -137,6 +244,10 @@ void LocalCluster::called(const QString &function, const std::vector<RYXValue> &
             m_record = args.front();
             emit settingsSaved();
         }
+    } else if (const QString refusal = folderRefusal(m_folder); !refusal.isEmpty()) {
+        note(function, refusal);
+        if (function == HostFunctionNames::startConsole)
+            answerLater(function, withInteger(PluginCommandNames::clusterStarted, 0));
     } else if (function == HostFunctionNames::startConsole) {
         startConsole(function);
     } else if (function == HostFunctionNames::requestHostData) {
@@ -271,6 +382,8 @@ QString LocalCluster::submit()
     QString error;
     if (!job->read(JsonValues::toJson(*m_record).toArray(), &error))
         return QStringLiteral("no submission: %1").arg(error);
+    if (const QString refusal = folderRefusal(m_folder); !refusal.isEmpty())
+        return QStringLiteral("no submission: %1").arg(refusal);
     if (!QFile::exists(slurmConf()))
         return QStringLiteral("no submission: no Slurm configuration %1 (scripts/cluster start "
                               "sets it up)")
@@ -280,33 +393,28 @@ QString LocalCluster::submit()
         submitJob(job, {});
         return QString();
     }
-    // sbatch waits for job ids; the dialog names jobs.
-    run(QStringLiteral("squeue"),
-        { QStringLiteral("-h"), QStringLiteral("-t"), QStringLiteral("all"), QStringLiteral("-o"),
-          QStringLiteral("%i %j") },
-        slurmEnvironment(slurmConf()), {}, slurmLimitMs,
-        [this, job, names](const EngineResult &result) {
-            if (!result.ok) {
-                note(submitAbout,
-                     QStringLiteral("squeue failed, no submission: %1").arg(result.message()));
-                return;
-            }
-            QMultiHash<QString, QString> ids;
-            for (const QString &line : lines(result.output)) {
-                const qsizetype space = line.indexOf(QLatin1Char(' '));
-                if (space > 0)
-                    ids.insert(line.mid(space + 1), line.left(space));
-            }
-            QStringList dependency;
-            for (const QString &name : names) {
-                QStringList known = ids.values(name);
-                std::sort(known.begin(), known.end());
-                // A name Slurm does not know goes on as it is, so that sbatch
-                // says what it makes of it.
-                dependency << (known.isEmpty() ? QStringList{ name } : known);
-            }
-            submitJob(job, dependency);
-        });
+    // sbatch waits for job ids; the dialog names jobs: those of the user who
+    // submits, never another user's of the same name.
+    ownJobs([this, job, names](const QList<QueuedJob> *jobs, const QString &error) {
+        if (!jobs) {
+            note(submitAbout, QStringLiteral("squeue failed, no submission: %1").arg(error));
+            return;
+        }
+        QStringList unknown;
+        const QStringList ids = SlurmJob::idsNamed(*jobs, names, &unknown);
+        if (!unknown.isEmpty()) {
+            QStringList quoted;
+            for (const QString &name : unknown)
+                quoted << JsonValues::quoted(name);
+            note(submitAbout,
+                 QStringLiteral("no submission: the job is to start after %1, but you have no "
+                                "job of that name (a job waits only for jobs of the user who "
+                                "submits it)")
+                         .arg(quoted.join(QLatin1String(", "))));
+            return;
+        }
+        submitJob(job, ids);
+    });
     return QString();
 }
 
@@ -314,32 +422,116 @@ void LocalCluster::submitJob(const std::shared_ptr<SlurmJob> &job, const QString
 {
     const QString folder = m_folder + QStringLiteral("/jobs");
     QDir().mkpath(folder);
-    const QStringList args = job->arguments(dependencyIds, folder, m_jobCommand);
-    const QProcessEnvironment environment = slurmEnvironment(slurmConf());
-    run(QStringLiteral("sbatch"), args, environment, {}, sbatchLimitMs,
-        [this, job, args, folder, environment](const EngineResult &result) {
-            const QString id = result.output.trimmed().section(QLatin1Char(';'), 0, 0);
-            if (!result.ok || id.isEmpty()) {
-                m_transcript.submitFailed(args, result.message());
-                std::fprintf(stderr, "qelsimhost: sbatch: %s\n", qPrintable(result.message()));
+    sbatch(job->arguments(dependencyIds, folder, m_jobCommand),
+           [this, job, folder](const QString &id) {
+               const QStringList finish = job->finishArguments(id, folder);
+               if (!finish.isEmpty())
+                   sbatch(finish, nullptr);
+           });
+}
+
+void LocalCluster::sbatch(const QStringList &args, std::function<void(const QString &id)> then)
+{
+    // The controller's clock counts whole seconds.
+    const qint64 since = QDateTime::currentSecsSinceEpoch() - 1;
+    runAccounted(QStringLiteral("sbatch"), args, sbatchLimitMs,
+                 [this, args, since, then](const EngineResult &result) {
+                     const QString id = result.output.trimmed().section(QLatin1Char(';'), 0, 0);
+                     if (result.ok && !id.isEmpty()) {
+                         accept(id, args, then);
+                         return;
+                     }
+                     if (!result.ran && !result.timedOut) {
+                         refuse(args, result.message());
+                         return;
+                     }
+                     // sbatch may have given up while the controller took the
+                     // job (it stalls, or answers late): only the controller
+                     // knows.
+                     Submission submission{ args, since, result.message(), then };
+                     if (result.timedOut) {
+                         note(submitAbout, unknownOutcome(submission.failure));
+                         submission.saidUnknown = true;
+                     }
+                     findSubmitted(submission, 1);
+                 });
+}
+
+QString LocalCluster::unknownOutcome(const QString &failure)
+{
+    return QStringLiteral("the outcome of the submission is unknown (%1): asking the controller "
+                          "whether it holds the job")
+            .arg(failure);
+}
+
+void LocalCluster::findSubmitted(const Submission &submission, int attempt)
+{
+    ownJobs([this, submission, attempt](const QList<QueuedJob> *jobs, const QString &error) {
+        if (!jobs) {
+            Submission next = submission;
+            if (!next.saidUnknown) {
+                note(submitAbout, unknownOutcome(submission.failure));
+                next.saidUnknown = true;
+            }
+            if (attempt < lookupAttempts) {
+                findSubmitted(next, attempt + 1);
                 return;
             }
-            m_transcript.submitted(id, args);
-            const QStringList finish = job->finishArguments(id, folder);
-            if (finish.isEmpty())
-                return;
-            run(QStringLiteral("sbatch"), finish, environment, {}, sbatchLimitMs,
-                [this, finish](const EngineResult &followUp) {
-                    const QString next = followUp.output.trimmed().section(QLatin1Char(';'), 0, 0);
-                    if (followUp.ok && !next.isEmpty()) {
-                        m_transcript.submitted(next, finish);
-                    } else {
-                        m_transcript.submitFailed(finish, followUp.message());
-                        std::fprintf(stderr, "qelsimhost: sbatch: %s\n",
-                                     qPrintable(followUp.message()));
-                    }
-                });
-        });
+            refuse(submission.args,
+                   QStringLiteral("the outcome of the submission stays unknown: the controller "
+                                  "did not answer %1 times (%2); no job after it was submitted")
+                           .arg(lookupAttempts)
+                           .arg(error));
+            return;
+        }
+        const QString id = SlurmJob::submittedSince(*jobs, SlurmJob::nameOf(submission.args),
+                                                    submission.since, m_reported);
+        if (id.isEmpty() && submission.saidUnknown && !submission.askedAgain) {
+            // A controller that has just come back may answer this question
+            // before it has taken the job it was sent while it stalled.
+            Submission next = submission;
+            next.askedAgain = true;
+            findSubmitted(next, attempt);
+            return;
+        }
+        if (id.isEmpty()) {
+            refuse(submission.args, submission.failure);
+            return;
+        }
+        note(submitAbout,
+             QStringLiteral("the outcome is known: the controller holds the job, %1, although "
+                            "sbatch said %2")
+                     .arg(id, JsonValues::quoted(submission.failure)));
+        accept(id, submission.args, submission.then);
+    });
+}
+
+void LocalCluster::ownJobs(
+        std::function<void(const QList<QueuedJob> *jobs, const QString &error)> done)
+{
+    runAccounted(QStringLiteral("squeue"), SlurmJob::queueArguments(), slurmLimitMs,
+                 [done = std::move(done)](const EngineResult &result) {
+                     QList<QueuedJob> jobs;
+                     QString error = result.message();
+                     const bool read = result.ok
+                             && SlurmJob::readQueue(result.outputBytes, ::getuid(), &jobs, &error);
+                     done(read ? &jobs : nullptr, error);
+                 });
+}
+
+void LocalCluster::accept(const QString &id, const QStringList &args,
+                          const std::function<void(const QString &id)> &then)
+{
+    m_reported.insert(id);
+    m_transcript.submitted(id, args);
+    if (then)
+        then(id);
+}
+
+void LocalCluster::refuse(const QStringList &args, const QString &message)
+{
+    m_transcript.submitFailed(args, message);
+    std::fprintf(stderr, "qelsimhost: sbatch: %s\n", qPrintable(message));
 }
 
 void LocalCluster::run(const QString &program, const QStringList &arguments,
@@ -354,6 +546,14 @@ void LocalCluster::run(const QString &program, const QStringList &arguments,
                                           if (!isStopped())
                                               done(result);
                                       });
+}
+
+void LocalCluster::runAccounted(const QString &program, const QStringList &arguments, int limitMs,
+                                std::function<void(const EngineResult &)> done)
+{
+    m_accounted.removeAll(QPointer<EngineCommand>());
+    m_accounted << EngineCommand::start(this, program, arguments, slurmEnvironment(slurmConf()), {},
+                                        limitMs, std::move(done));
 }
 
 void LocalCluster::answerLater(const QString &function, const ClusterAnswer &reply)
@@ -409,6 +609,8 @@ QProcessEnvironment LocalCluster::slurmEnvironment(const QString &conf) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("SLURM_CONF"), conf);
+    // sbatch hands this on to the job: its output is its owner's alone.
+    environment.insert(QStringLiteral("SLURM_UMASK"), QStringLiteral("0077"));
     return environment;
 }
 

@@ -328,8 +328,10 @@ void ScenarioRunner::finish(int code)
         return;
     m_finished = true;
     m_closedPoll.stop();
-    m_transcript.close();
+    // The plug-in hears nothing more; a submission under way still writes
+    // what became of it before the transcript closes.
     m_bridge.stop();
+    m_transcript.close();
     m_ending(code);
 }
 

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "slurmjob.h"
 
+#include "joblist.h"
+#include "jsonvalues.h"
 #include "shellwords.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +48,29 @@ int number(const QJsonArray &list, int index)
     return list.at(index).toInt();
 }
 
+// Whether a word of the resource string is sbatch's --wrap, which gives the
+// job's command, or an abbreviation of it that sbatch takes for it.
+bool givesWrap(const QString &word)
+{
+    if (!word.startsWith(QLatin1String("--")))
+        return false;
+    const QString name = word.mid(2).section(QLatin1Char('='), 0, 0);
+    return name.size() >= 2 && QStringLiteral("wrap").startsWith(name);
+}
+
+// A job id, as the JSON number or text squeue gives.
+QString idText(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return QString::number(qint64(value.toDouble()));
+    return value.toString();
+}
+
+bool numericLess(const QString &a, const QString &b)
+{
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
 } // namespace
 
 bool SlurmJob::read(const QJsonArray &record, QString *error)
@@ -60,6 +89,14 @@ bool SlurmJob::read(const QJsonArray &record, QString *error)
         *error = QStringLiteral("the resource string does not parse: %1").arg(*error);
         return false;
     }
+    for (const QString &word : qAsConst(m_resources)) {
+        if (givesWrap(word)) {
+            *error = QStringLiteral("the resource string gives %1, but the job's command is the "
+                                    "host's: leave it out")
+                             .arg(JsonValues::quoted(word));
+            return false;
+        }
+    }
     m_name = text(job, 0);
     m_begin.clear();
     m_afterJobNames.clear();
@@ -71,17 +108,13 @@ bool SlurmJob::read(const QJsonArray &record, QString *error)
             return false;
         }
     } else if (startMode == startAfterJobs) {
-        static const QRegularExpression list(QRegularExpression::anchoredPattern(
-                QStringLiteral("\\s*\\[(\\s*'[^',]+'\\s*,)*\\s*'[^',]+'\\s*\\]\\s*")));
-        static const QRegularExpression name(QStringLiteral("'([^',]+)'"));
         const QString jobs = text(job, 3);
-        if (!list.match(jobs).hasMatch()) {
+        if (!JobList::isList(jobs)) {
             *error = QStringLiteral("the jobs to wait for are not a list like ['j1','j2']: %1")
                              .arg(jobs);
             return false;
         }
-        for (auto it = name.globalMatch(jobs); it.hasNext();)
-            m_afterJobNames << it.next().captured(1);
+        m_afterJobNames = JobList::names(jobs);
     }
     m_deadline.clear();
     if (number(job, 4) == expireAtTime) {
@@ -98,7 +131,7 @@ bool SlurmJob::read(const QJsonArray &record, QString *error)
 QStringList SlurmJob::arguments(const QStringList &dependencyIds, const QString &folder,
                                 const QString &command) const
 {
-    QStringList args{ QStringLiteral("--parsable") };
+    QStringList args{ QStringLiteral("--parsable"), QStringLiteral("--wrap=") + command };
     if (!m_name.isEmpty())
         args << QStringLiteral("--job-name=") + m_name;
     if (!m_queue.isEmpty())
@@ -114,12 +147,11 @@ QStringList SlurmJob::arguments(const QStringList &dependencyIds, const QString 
             args << QStringLiteral("--mail-user=") + m_mailUser;
         args << QStringLiteral("--mail-type=END,FAIL");
     }
-    // The person's own options; the job's output and command come after
-    // them, so that they stay the host's.
+    // The person's own options; the job's folder and output come after them,
+    // so that they stay the host's.
     args << m_resources;
     args << QStringLiteral("--chdir=") + folder
-         << QStringLiteral("--output=") + folder + QStringLiteral("/%j.out")
-         << QStringLiteral("--wrap=") + command;
+         << QStringLiteral("--output=") + folder + QStringLiteral("/%j.out");
     return args;
 }
 
@@ -127,15 +159,93 @@ QStringList SlurmJob::finishArguments(const QString &jobId, const QString &folde
 {
     if (m_finishCommand.isEmpty())
         return {};
-    QStringList args{ QStringLiteral("--parsable") };
+    QStringList args{ QStringLiteral("--parsable"), QStringLiteral("--wrap=") + m_finishCommand };
     if (!m_name.isEmpty())
         args << QStringLiteral("--job-name=") + m_name + QStringLiteral("-finish");
     if (!m_queue.isEmpty())
         args << QStringLiteral("--partition=") + m_queue;
     args << QStringLiteral("--dependency=afterany:") + jobId << QStringLiteral("--chdir=") + folder
-         << QStringLiteral("--output=") + folder + QStringLiteral("/%j.out")
-         << QStringLiteral("--wrap=") + m_finishCommand;
+         << QStringLiteral("--output=") + folder + QStringLiteral("/%j.out");
     return args;
+}
+
+QStringList SlurmJob::queueArguments()
+{
+    // Slurm 22.05 writes every job the controller holds with --json and
+    // ignores the filters; later versions apply them. The user is chosen
+    // again when the output is read, either way.
+    return { QStringLiteral("--json"), QStringLiteral("--me"), QStringLiteral("--states=all") };
+}
+
+bool SlurmJob::readQueue(const QByteArray &json, uint uid, QList<QueuedJob> *jobs, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    const QJsonObject root = document.object();
+    if (parseError.error != QJsonParseError::NoError
+        || !root.value(QLatin1String("jobs")).isArray()) {
+        *error = QStringLiteral("squeue wrote no job list");
+        return false;
+    }
+    const QJsonArray errors = root.value(QLatin1String("errors")).toArray();
+    if (!errors.isEmpty()) {
+        *error = QStringLiteral("squeue reported %1")
+                         .arg(QString::fromUtf8(
+                                 QJsonDocument(errors).toJson(QJsonDocument::Compact)));
+        return false;
+    }
+    jobs->clear();
+    for (const QJsonValue &value : root.value(QLatin1String("jobs")).toArray()) {
+        const QJsonObject job = value.toObject();
+        const QJsonValue user = job.value(QLatin1String("user_id"));
+        const QString id = idText(job.value(QLatin1String("job_id")));
+        if (!user.isDouble() || qint64(user.toDouble()) != qint64(uid) || id.isEmpty())
+            continue;
+        jobs->append({ id, job.value(QLatin1String("name")).toString(),
+                       qint64(job.value(QLatin1String("submit_time")).toDouble()) });
+    }
+    return true;
+}
+
+QStringList SlurmJob::idsNamed(const QList<QueuedJob> &jobs, const QStringList &names,
+                               QStringList *unknown)
+{
+    QStringList ids;
+    unknown->clear();
+    for (const QString &name : names) {
+        QStringList named;
+        for (const QueuedJob &job : jobs) {
+            if (job.name == name)
+                named << job.id;
+        }
+        if (named.isEmpty())
+            *unknown << name;
+        std::sort(named.begin(), named.end(), numericLess);
+        ids << named;
+    }
+    return ids;
+}
+
+QString SlurmJob::nameOf(const QStringList &args)
+{
+    const QString option = QStringLiteral("--job-name=");
+    for (auto it = args.crbegin(); it != args.crend(); ++it) {
+        if (it->startsWith(option))
+            return it->mid(option.size());
+    }
+    return QStringLiteral("wrap");
+}
+
+QString SlurmJob::submittedSince(const QList<QueuedJob> &jobs, const QString &name, qint64 since,
+                                 const QSet<QString> &known)
+{
+    QString first;
+    for (const QueuedJob &job : jobs) {
+        if (job.name == name && job.submitTime >= since && !known.contains(job.id)
+            && (first.isEmpty() || numericLess(job.id, first)))
+            first = job.id;
+    }
+    return first;
 }
 
 QString SlurmJob::slurmTime(const QString &text)

@@ -2,9 +2,20 @@
 #ifndef SLURMJOB_H
 #define SLURMJOB_H
 
+#include <QByteArray>
 #include <QJsonArray>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+// One job the controller holds, as squeue reports it.
+struct QueuedJob
+{
+    QString id;
+    QString name;
+    qint64 submitTime = 0; // seconds since the epoch
+};
 
 // The job that a saved setup parameter list describes, as Slurm's sbatch
 // takes it: every value of the dialogs becomes an argument of its own, and
@@ -15,21 +26,44 @@ class SlurmJob
 public:
     // Reads the job's fields from the setup parameter list (as JSON). False
     // with *error when the list lacks them or a value does not parse (a
-    // resource string with an open quote, a job list not in ['j1','j2'] form).
+    // resource string with an open quote or one that gives --wrap, a job list
+    // not in ['j1','j2'] form).
     bool read(const QJsonArray &record, QString *error);
 
     // The names of the jobs this one waits for; sbatch needs their ids.
     QStringList afterJobNames() const { return m_afterJobNames; }
 
     // sbatch's arguments: the job waits for `dependencyIds` (the ids of
-    // afterJobNames(), or a name Slurm does not know, left for sbatch to
-    // refuse), writes its output into `folder`, and runs `command` with sh.
+    // afterJobNames()), writes its output into `folder`, and runs `command`
+    // with sh. The job's command comes first, so that a word of the resource
+    // string that is no option (which ends sbatch's options) makes sbatch
+    // refuse the job instead of taking that word as a script and the host's
+    // options as its arguments; the output folder comes last, so that it
+    // stays the host's.
     QStringList arguments(const QStringList &dependencyIds, const QString &folder,
                           const QString &command) const;
 
     // The follow-up job that runs the shell command at finish after the job
     // `jobId`; empty when the dialog asked for none.
     QStringList finishArguments(const QString &jobId, const QString &folder) const;
+
+    // What squeue asks the controller for: every job it holds, as JSON, so
+    // that no job name can pass for another job's fields.
+    static QStringList queueArguments();
+    // The jobs of the user `uid` in squeue's JSON output. False with *error
+    // when the output is not what squeue writes, or reports errors.
+    static bool readQueue(const QByteArray &json, uint uid, QList<QueuedJob> *jobs, QString *error);
+    // The ids of the jobs named `names`, each name's in rising order; the
+    // names that no job has go to *unknown.
+    static QStringList idsNamed(const QList<QueuedJob> &jobs, const QStringList &names,
+                                QStringList *unknown);
+    // The name a job submitted with `args` has in Slurm: its --job-name, else
+    // "wrap", what sbatch calls a job of --wrap.
+    static QString nameOf(const QStringList &args);
+    // The first job named `name` that was submitted at `since` (seconds since
+    // the epoch) or later and is not among `known`; empty when none is.
+    static QString submittedSince(const QList<QueuedJob> &jobs, const QString &name, qint64 since,
+                                  const QSet<QString> &known);
 
     // A date and time as sbatch wants it, YYYY-MM-DDTHH:MM:SS, from the forms
     // people type ("2027-03-01 14:30"); other texts ("now+1hour") unchanged.

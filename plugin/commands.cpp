@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "commands.h"
 
-#include "hosttext.h"
 #include "qeladvancedsimsetup.h"
 #include "qelsimdlgsplugin.h"
 #include "qelsimsetup.h"
+#include "simsetupdata.h"
 
 #include <QString>
-
-#include <cstring>
 
 // Every handler reads its parameter 0 itself; a missing parameter, one of the
 // wrong kind or a plug-in that was never set up makes the command do nothing.
@@ -87,8 +85,9 @@ RyxRawValue warningDialog()
     RyxRawValue raw = 0;
     if (!ryxrun_peek_parm(0) || !ryxrun_get_typed_parm(0, RyxvalString, &raw))
         return 0;
-    const char *bytes = ryxval_value_data(raw);
-    const QString text = bytes ? HostText::decode(bytes, qsizetype(std::strlen(bytes))) : QString();
+    // Read as every setting is, under the same length limit: a text too long
+    // to hold reads as empty, with a message, and shows nothing.
+    const QString text = SimSetupData::textOf(raw);
     // The box runs its own event loop; the value is released afterwards all the
     // same, since the runtime keeps every handle valid until it is freed.
     if (!text.isEmpty())

@@ -33,7 +33,7 @@ fi
 build=${1:-build-release}
 jobs=${QELSIM_JOBS:-$(nproc)}
 
-command -v valgrind >/dev/null || { echo "bench: valgrind is needed (scripts/install-deps.sh installs it)" >&2; exit 1; }
+command -v valgrind >/dev/null || { echo "bench: valgrind is needed (scripts/install-deps.sh test installs it)" >&2; exit 1; }
 if [ "$short" -eq 0 ] || [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
@@ -135,8 +135,9 @@ awk -F'\t' '
         while (length(s) > 3) { out = "," substr(s, length(s) - 2) out; s = substr(s, 1, length(s) - 3) }
         return sign s out
     }
-    # A reader figure: -1 when the run went over the cap, -2 when it crashed.
-    function readerfig(x, text) { return x == -1 ? "over the cap" : x == -2 ? "crashed" : text }
+    # A reader figure: -1 when the run went over the cap, -2 when it crashed,
+    # -3 when the host refused the file.
+    function readerfig(x, text) { return x == -1 ? "over the cap" : x == -2 ? "crashed" : x == -3 ? "refused" : text }
     function row(figure, ours, floor, tours, tfloor, goal,    ratio, tratio, met) {
         ratio = floor > 0 ? ours / floor : 0
         tratio = tfloor > 0 ? sprintf("%.2f", tours / tfloor) : "-"

@@ -1,34 +1,128 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# Installs what building, testing and running the project needs on Debian 12,
-# through sudo when not root. Packages already present are left alone.
+# Installs what the project needs on Debian 12, by profile, through sudo when
+# not root. Packages already present are left alone; nothing is started.
+#
+#   scripts/install-deps.sh PROFILE...      for instance: install-deps.sh run test
+#   scripts/install-deps.sh                 every profile
+#
+#   run      building the plug-in and the stand-in host, and running it (Qt 6)
+#   test     what scripts/test.sh adds: Qt 5.15, Xvfb, clang-format-14,
+#            valgrind, clang and its sanitizer runtimes for the fuzz targets
+#   package  building the Debian package (scripts/deb.sh) and trying it in a
+#            clean Debian 12 (scripts/check-deb.sh)
+#   cluster  the real PVM and Slurm behind scripts/cluster
+#
+# A profile brings only its own packages: name every profile a command needs.
+# Debian enables and starts the services of some packages as they are
+# installed (munge, slurmctld, slurmd). The project never uses those: its
+# cluster runs daemons of its own. So while this installs, a policy-rc.d
+# forbids starting any service, and afterwards the services of the packages
+# it installed are disabled.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
-  qtbase5-dev qttools5-dev qttools5-dev-tools
-  xvfb xauth fonts-dejavu-core
-  clang-format-14
-  debhelper dpkg-dev fakeroot help2man lintian
-  valgrind
-  clang libclang-rt-14-dev
-  pvm pvm-dev slurm-wlm slurm-client munge
+usage() {
+    sed -n '6,15s/^# \{0,1\}//p' "$0" >&2
+    exit 2
+}
+
+# One block per profile. A new package goes into the block of the profile
+# whose command needs it. (The blocks are read through their names below,
+# which shellcheck cannot see.)
+# shellcheck disable=SC2034
+profile_run=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
+    fonts-dejavu-core
 )
+# shellcheck disable=SC2034
+profile_test=(
+    qtbase5-dev qttools5-dev qttools5-dev-tools
+    xvfb xauth
+    clang-format-14
+    valgrind
+    clang libclang-rt-14-dev
+    help2man
+    time
+    at-spi2-core dbus dbus-x11 python3-pyatspi gir1.2-atspi-2.0
+)
+# With run: the Build-Depends of debian/control, which dpkg-buildpackage checks.
+# shellcheck disable=SC2034
+profile_package=(
+    debhelper dpkg-dev fakeroot help2man lintian
+    qtbase5-dev
+    xvfb xauth
+    debootstrap
+)
+# shellcheck disable=SC2034
+profile_cluster=(
+    pvm pvm-dev slurm-wlm slurm-client munge
+    procps iproute2
+)
+# The services that packages of these profiles enable when Debian installs them.
+services=(munge slurmctld slurmd)
+
+profiles=("$@")
+[ $# -gt 0 ] || profiles=(run test package cluster)
+packages=()
+for profile in "${profiles[@]}"; do
+    case "$profile" in
+    run | test | package | cluster) ;;
+    *) echo "install-deps: no profile '$profile'" >&2; usage ;;
+    esac
+    list="profile_${profile}[@]"
+    packages+=("${!list}")
+done
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk 'NF && !seen[$0]++')
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo_cmd=()
+as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-  sudo_cmd=(sudo)
+    command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+    as_root=(sudo)
+fi
+
+# The services, each of the package of its name, that this install brings.
+new_services=()
+for service in "${services[@]}"; do
+    dpkg-query -W -f='${Status}' "$service" 2>/dev/null | grep -q "install ok installed" || new_services+=("$service")
+done
+
+# No service starts while installing: invoke-rc.d asks policy-rc.d, and 101
+# means "not allowed". A policy-rc.d of the machine's own is left as it is.
+policy=/usr/sbin/policy-rc.d
+if [ ! -e "$policy" ]; then
+    "${as_root[@]}" sh -c "umask 022 && printf '#!/bin/sh\n# scripts/install-deps.sh: no service starts while it installs\nexit 101\n' > $policy && chmod 0755 $policy"
+    trap '"${as_root[@]}" rm -f "$policy"' EXIT
 fi
 
 echo "install-deps: installing ${missing[*]}"
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# What was just installed stays off at the next boot too; a service that was
+# there before is left as it was.
+disabled=()
+for service in "${new_services[@]}"; do
+    dpkg-query -W -f='${Status}' "$service" 2>/dev/null | grep -q "install ok installed" || continue
+    if command -v systemctl >/dev/null; then
+        "${as_root[@]}" systemctl disable --quiet "$service.service" 2>/dev/null || true
+    else
+        # Without systemd: the links its packages left, and those of the init script.
+        if command -v deb-systemd-helper >/dev/null; then
+            "${as_root[@]}" deb-systemd-helper disable "$service.service" >/dev/null 2>&1 || true
+        fi
+        if [ -e "/etc/init.d/$service" ] && command -v update-rc.d >/dev/null; then
+            "${as_root[@]}" update-rc.d "$service" disable >/dev/null 2>&1 || true
+        fi
+    fi
+    disabled+=("$service")
+done
+[ ${#disabled[@]} -eq 0 ] || echo "install-deps: ${disabled[*]} installed, not started, and disabled"
+exit 0

@@ -5,9 +5,19 @@
 # DISPLAY nor WAYLAND_DISPLAY) the host plays its tour of both dialogs
 # headless and leaves the transcript and the screenshots in a folder that is
 # named at the end. Arguments go on to the host (for instance a scenario file).
+# It installs the packages of the run profile of scripts/install-deps.sh, and
+# those of the cluster profile too when asked for --cluster local.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+profiles=(run)
+previous=""
+for arg in "$@"; do
+    if [ "$arg" = "--cluster=local" ] || { [ "$previous" = "--cluster" ] && [ "$arg" = "local" ]; }; then
+        profiles+=(cluster)
+    fi
+    previous=$arg
+done
+bash scripts/install-deps.sh "${profiles[@]}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 

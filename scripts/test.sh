@@ -9,9 +9,16 @@
 # the first leg and check for leaks in the second; last, the fuzz targets are
 # built with clang and each runs for 20 s.
 # QELSIM_JOBS sets the parallel jobs of builds and tests (default: every core).
+# It installs the packages of the run and test profiles of
+# scripts/install-deps.sh, and as root those of the cluster profile, whose
+# tests need root (the engines' services installed, not started).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+if [ "$(id -u)" -eq 0 ]; then
+    bash scripts/install-deps.sh run test cluster
+else
+    bash scripts/install-deps.sh run test
+fi
 
 jobs=${QELSIM_JOBS:-$(nproc)}
 failed=()
@@ -68,7 +75,9 @@ run_longrun "Qt 6: long runs" build
 run_suite "Qt 6: build and test with AddressSanitizer and UndefinedBehaviorSanitizer" build-sanitize \
     "$(without 'watchdog|format|longrun')" -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON -DQELSIM_QT_MAJOR=6
 run_longrun "Qt 6: long runs with AddressSanitizer and LeakSanitizer" build-sanitize
-run_suite "Qt 5.15: build and test" build-qt5 "$(without 'watchdog|format|longrun')" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5
+# Its install check installs the Qt 6 build beside it, as both flavours go.
+run_suite "Qt 5.15: build and test" build-qt5 "$(without 'watchdog|format|longrun')" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5 \
+    -DQELSIM_OTHER_FLAVOUR_BUILD="$PWD/build"
 
 name="fuzz targets, 20 s each (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
 echo "== $name =="

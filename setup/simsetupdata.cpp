@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "simsetupdata.h"
 
+#include "pluginlog.h"
 #include "qtcompat.h"
 #include "ryx.h"
 
@@ -34,7 +35,7 @@ int modeOrOne(int value)
 // The bytes of a value's text: *bytes points into `buffer` (textBufferSize
 // bytes) or into the value, which must outlive their use. Returns their
 // length, or -1 when the text is longer than a setting holds.
-qsizetype bytesIn(const RYXValue &value, char *buffer, const char **bytes)
+qsizetype bytesIn(RyxRawValue value, char *buffer, const char **bytes)
 {
     // The runtime promises only to write the text, NUL-terminated, into the
     // buffer; what the call returns means nothing here. A text that fills the
@@ -43,22 +44,26 @@ qsizetype bytesIn(const RYXValue &value, char *buffer, const char **bytes)
     // Either way a text ends at its first NUL byte, which no text can carry
     // across this interface.
     buffer[0] = '\0';
-    ryxval_string_value(value.raw(), textBufferSize, buffer);
+    ryxval_string_value(value, textBufferSize, buffer);
     buffer[textBufferSize - 1] = '\0';
     const std::size_t inBuffer = std::strlen(buffer);
     *bytes = buffer;
     std::size_t length = inBuffer;
     if (inBuffer == std::size_t(textBufferSize - 1)) {
-        const char *whole = ryxval_value_data(value.raw());
+        const char *whole = ryxval_value_data(value);
         if (whole && std::strncmp(whole, buffer, inBuffer) == 0) {
             *bytes = whole;
             length = inBuffer + std::strlen(whole + inBuffer);
         }
     }
     if (length > std::size_t(SimSetupData::maxTextBytes)) {
-        std::fprintf(stderr, textTooLongMessage, length,
-                     static_cast<long long>(SimSetupData::maxTextBytes));
-        std::fflush(stderr);
+        // Straight to standard error, as ever, unless the host turned the
+        // category off.
+        if (lcQelSimDlgsList().isWarningEnabled()) {
+            std::fprintf(stderr, textTooLongMessage, length,
+                         static_cast<long long>(SimSetupData::maxTextBytes));
+            std::fflush(stderr);
+        }
         return -1;
     }
     return qsizetype(length);
@@ -71,7 +76,7 @@ HostText elementText(const ListRYXValue &list, int i)
     const RYXValue element = list.get_nth(i);
     char buffer[textBufferSize];
     const char *bytes = nullptr;
-    const qsizetype length = bytesIn(element, buffer, &bytes);
+    const qsizetype length = bytesIn(element.raw(), buffer, &bytes);
     return length < 0 ? HostText() : HostText::fromBytes(bytes, length);
 }
 
@@ -178,6 +183,11 @@ SimSetupData::SimSetupData() = default;
 
 QByteArray SimSetupData::bytesOf(const RYXValue &value)
 {
+    return bytesOf(value.raw());
+}
+
+QByteArray SimSetupData::bytesOf(RyxRawValue value)
+{
     char buffer[textBufferSize];
     const char *bytes = nullptr;
     const qsizetype length = bytesIn(value, buffer, &bytes);
@@ -185,6 +195,11 @@ QByteArray SimSetupData::bytesOf(const RYXValue &value)
 }
 
 QString SimSetupData::textOf(const RYXValue &value)
+{
+    return textOf(value.raw());
+}
+
+QString SimSetupData::textOf(RyxRawValue value)
 {
     const QByteArray bytes = bytesOf(value);
     return HostText::decode(bytes.constData(), bytes.size());
@@ -275,7 +290,7 @@ int SimSetupData::queueIndex() const
 
 int SimSetupData::readFromRyxList(const ListRYXValue &list)
 {
-    if (list.get_length() != topListLength) {
+    if (list.get_length() != topListLength && lcQelSimDlgsList().isWarningEnabled()) {
         std::fputs(wrongLengthMessage, stderr);
         std::fflush(stderr);
     }

@@ -3,6 +3,7 @@
 #define SIMSETUPDATA_H
 
 #include "hosttext.h"
+#include "ryx_global.h"
 
 #include <QList>
 #include <QString>
@@ -92,8 +93,11 @@ public:
     // without text, and for a text longer than maxTextBytes (refused with a
     // message on the standard error stream).
     static QByteArray bytesOf(const RYXValue &value);
+    // The same for a handle, such as a command's parameter.
+    static QByteArray bytesOf(RyxRawValue value);
     // bytesOf, decoded.
     static QString textOf(const RYXValue &value);
+    static QString textOf(RyxRawValue value);
     // The longest text a setting holds; far more than any setting needs, and
     // less than a QString can hold in every Qt the plug-in builds with.
     static constexpr qsizetype maxTextBytes = qsizetype(512) * 1024 * 1024;

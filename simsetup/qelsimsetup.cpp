@@ -3,13 +3,14 @@
 #include "ui_qelsimsetup.h"
 
 #include "dialogcommon.h"
+#include "pluginlog.h"
 #include "simsetupdata.h"
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QShowEvent>
 #include <QSignalMapper>
 #include <QTimer>
-#include <QtDebug>
 
 #include <utility>
 
@@ -32,7 +33,7 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
       ui(std::make_unique<Ui::QelSimSetupClass>()),
       useLocalDirText(tr(useLocalDirSetting))
 {
-    qDebug("qelsimsetup dialog create\n");
+    QEL_TRACE("qelsimsetup dialog create\n");
     ui->setupUi(this);
     // The form places the process-mode buttons by geometry, sized for the
     // font it was drawn with; where the platform's font is wider, the box
@@ -67,11 +68,21 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
             &QelSimSetup::ui_setEmailNotificationEditMode);
     connect(ui->defaultResourceStringCheckBoxDistributed, &QCheckBox::toggled, this,
             &QelSimSetup::ui_setResourceStringEditMode);
+    setUpKeyboardUse();
+}
+
+void QelSimSetup::setUpKeyboardUse()
+{
+    translateStandardButtons(ui->buttonBox, "QelSimSetupClass");
+    keepTabStopOnChecked(
+            { ui->localRadioButton, ui->remoteRadioButton, ui->distributedRadioButton });
+    keepTabStopOnChecked(processModeButtons());
+    keepTabStopOnChecked(submitModeButtons());
 }
 
 QelSimSetup::~QelSimSetup()
 {
-    qDebug("qelsimsetup dialog delete\n");
+    QEL_TRACE("qelsimsetup dialog delete\n");
     delete modeMapper;
     modeMapper = nullptr;
     setupData.reset();
@@ -82,8 +93,21 @@ QelSimSetup::~QelSimSetup()
 
 void QelSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
 {
-    qDebug("loadFromRyxInvokeArgs\n");
+    QEL_TRACE("loadFromRyxInvokeArgs\n");
     loadDialog(replaceRecord(setupData, list));
+}
+
+void QelSimSetup::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        focusCurrentPage();
+}
+
+void QelSimSetup::focusCurrentPage()
+{
+    QWidget *field = firstField(ui->stackedWidget->currentWidget());
+    focusField(field ? field : firstField(ui->groupBox));
 }
 
 QList<QAbstractButton *> QelSimSetup::processModeButtons() const
@@ -98,7 +122,7 @@ QList<QAbstractButton *> QelSimSetup::submitModeButtons() const
 
 void QelSimSetup::loadDialog(SimSetupData *record)
 {
-    qDebug("qelsimsetup loaddialog\n");
+    QEL_TRACE("qelsimsetup loaddialog\n");
     checkChoice(processModeButtons(), record->processMode());
     ui->tempLocalDirField->setText(tr(autoTmpDirText));
     ui->tempRemoteDirField->setText(record->tempRemoteDir());
@@ -157,19 +181,19 @@ void QelSimSetup::loadDialog(SimSetupData *record)
 
 void QelSimSetup::loadDialog_remoteHostList(SimSetupData *record)
 {
-    qDebug("loadDialog_remoteHostList\n");
+    QEL_TRACE("loadDialog_remoteHostList\n");
     fillCombo(ui->defaultRemoteHostCombo, record->remoteHostList(), record->remoteHostIndex());
 }
 
 void QelSimSetup::loadDialog_queueList(SimSetupData *record)
 {
-    qDebug("loadDialog_queueList\n");
+    QEL_TRACE("loadDialog_queueList\n");
     fillCombo(ui->defaultQueueComboDistributed, record->queueList(), record->queueIndex());
 }
 
 SimSetupData *QelSimSetup::saveDialog(SimSetupData *record)
 {
-    qDebug("qelsimsetup savedialog\n");
+    QEL_TRACE("qelsimsetup savedialog\n");
     record = recordToFill(setupData, record);
 
     if (ui->localRadioButton->isChecked())
@@ -213,7 +237,7 @@ void QelSimSetup::ui_resetEmptyFieldEntries()
 void QelSimSetup::controlButtonPressed(QAbstractButton *button)
 {
     const QDialogButtonBox::ButtonRole role = ui->buttonBox->buttonRole(button);
-    qDebug("qelsimsetup controlButtonPressed %d\n", int(role));
+    QEL_TRACE("qelsimsetup controlButtonPressed %d\n", int(role));
     switch (role) {
     case QDialogButtonBox::AcceptRole: {
         // accept() calls the host, which may call back into the plug-in.
@@ -227,7 +251,7 @@ void QelSimSetup::controlButtonPressed(QAbstractButton *button)
         reject();
         break;
     case QDialogButtonBox::HelpRole:
-        qDebug("Help not implemented");
+        QEL_TRACE("Help not implemented");
         break;
     case QDialogButtonBox::ApplyRole:
         ui_resetEmptyFieldEntries();
@@ -240,14 +264,14 @@ void QelSimSetup::controlButtonPressed(QAbstractButton *button)
 
 void QelSimSetup::accept()
 {
-    qDebug("qelsimsetup dialog accepted\n");
+    QEL_TRACE("qelsimsetup dialog accepted\n");
     saveDialog(setupData.get());
     DialogCommon::sendToHost(setupData);
 }
 
 void QelSimSetup::reject()
 {
-    qDebug("qelsimsetup dialog rejected\n");
+    QEL_TRACE("qelsimsetup dialog rejected\n");
     done(Rejected);
 }
 

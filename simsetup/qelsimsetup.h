@@ -10,6 +10,7 @@
 
 class ListRYXValue;
 class QAbstractButton;
+class QShowEvent;
 class QSignalMapper;
 class QTimer;
 class SimSetupData;
@@ -54,6 +55,10 @@ public slots:
     void getSimClusterQueuesAction();
     void checkDistributedSetupAction();
 
+protected:
+    // Opening the dialog puts the focus into the page it shows.
+    void showEvent(QShowEvent *event) override;
+
 private slots:
     void controlButtonPressed(QAbstractButton *button);
     void ui_setEmailNotificationEditMode(bool enabled);
@@ -70,6 +75,13 @@ private:
     QList<QAbstractButton *> processModeButtons() const;
     QList<QAbstractButton *> submitModeButtons() const;
 
+    // Tab enters each row of radio buttons at its checked button; the
+    // standard buttons get the catalogue's shortcuts.
+    void setUpKeyboardUse();
+    // Focuses the first field of the page shown, or the checked mode button
+    // when that page has none the user can change.
+    void focusCurrentPage();
+
     void loadDialog(SimSetupData *record);
     void loadDialog_remoteHostList(SimSetupData *record);
     void loadDialog_queueList(SimSetupData *record);
@@ -81,12 +93,15 @@ private:
     // stopped and destroyed, so its time-out can no longer arrive.
     void renewWatchdog();
     // Arms a fresh watchdog for a request and disables the dialog until an
-    // answer or the time-out comes.
-    void awaitAnswer(void (QelSimSetup::*timeoutSlot)());
+    // answer or the time-out comes; `origin` is the button that asked.
+    void awaitAnswer(void (QelSimSetup::*timeoutSlot)(), QWidget *origin);
     // Any answer stops whatever watchdog runs and enables the dialog.
     void answerArrived();
     // A request's time-out: the warning, then the dialog is enabled again.
     void reportTimeOut(const char *text);
+    // Disabling the dialog took the focus away: once the wait is over it goes
+    // back to the button that started the request.
+    void refocusRequestOrigin();
 
     // The form; its widgets belong to the dialog through Qt's parent tree.
     std::unique_ptr<Ui::QelSimSetupClass> ui;
@@ -95,6 +110,8 @@ private:
     // while the host loads a new one into the dialog.
     std::shared_ptr<SimSetupData> setupData;
     std::unique_ptr<QTimer> watchdogTimer;
+    // The button of the request that waits; null while none waits.
+    QWidget *requestOrigin = nullptr;
     QString useLocalDirText;
 };
 

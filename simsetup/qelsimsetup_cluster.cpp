@@ -7,6 +7,7 @@
 #include "ui_qelsimsetup.h"
 
 #include "dialogcommon.h"
+#include "pluginlog.h"
 #include "ryx.h"
 #include "simsetupdata.h"
 
@@ -14,7 +15,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
-#include <QtDebug>
 
 #include <initializer_list>
 
@@ -71,8 +71,9 @@ void QelSimSetup::renewWatchdog()
     watchdogTimer->setSingleShot(true);
 }
 
-void QelSimSetup::awaitAnswer(void (QelSimSetup::*timeoutSlot)())
+void QelSimSetup::awaitAnswer(void (QelSimSetup::*timeoutSlot)(), QWidget *origin)
 {
+    requestOrigin = origin;
     // Armed before the host function runs: an answer given during the call
     // finds the watchdog running and the dialog disabled, and undoes both.
     renewWatchdog();
@@ -87,18 +88,25 @@ void QelSimSetup::answerArrived()
     if (watchdogTimer)
         watchdogTimer->stop();
     setEnabled(true);
+    refocusRequestOrigin();
+}
+
+void QelSimSetup::refocusRequestOrigin()
+{
+    DialogCommon::focusField(requestOrigin);
+    requestOrigin = nullptr;
 }
 
 void QelSimSetup::startPvmClusterAction()
 {
-    qDebug("qelsimsetup startPvmClusterAction\n");
-    awaitAnswer(&QelSimSetup::startPvmClusterActionFailed);
+    QEL_TRACE("qelsimsetup startPvmClusterAction\n");
+    awaitAnswer(&QelSimSetup::startPvmClusterActionFailed, ui->startButtonPvm);
     callHost(startConsoleFunction, { "", "" });
 }
 
 void QelSimSetup::stopPvmClusterAction()
 {
-    qDebug("in qelsimsetup stopPvmClusterAction\n");
+    QEL_TRACE("in qelsimsetup stopPvmClusterAction\n");
     const int answer =
             QMessageBox::warning(this, DialogCommon::warningTitle(this), tr(stopQuestionText),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -108,15 +116,15 @@ void QelSimSetup::stopPvmClusterAction()
 
 void QelSimSetup::getPvmClusterSetupAction()
 {
-    qDebug("in qelsimsetup getPvmClusterSetupAction\n");
-    awaitAnswer(&QelSimSetup::getPvmClusterSetupActionFailed);
+    QEL_TRACE("in qelsimsetup getPvmClusterSetupAction\n");
+    awaitAnswer(&QelSimSetup::getPvmClusterSetupActionFailed, ui->getHostListButtonPvm);
     callHost(requestHostDataFunction);
 }
 
 void QelSimSetup::getSimClusterQueuesAction()
 {
-    qDebug("in qelsimsetup getSimClusterQueuesAction\n");
-    awaitAnswer(&QelSimSetup::getSimClusterQueuesActionFailed);
+    QEL_TRACE("in qelsimsetup getSimClusterQueuesAction\n");
+    awaitAnswer(&QelSimSetup::getSimClusterQueuesActionFailed, ui->getQueueListButtonDistributed);
     // The host asks the queues of the given submit host, or of its own
     // default one when none is given.
     const QString submitHost = ui->submitHostPortFieldDistributed->text();
@@ -132,7 +140,7 @@ void QelSimSetup::getSimClusterQueuesAction()
 
 void QelSimSetup::checkDistributedSetupAction()
 {
-    qDebug("in qelsimsetup checkDistributedSetupAction\n");
+    QEL_TRACE("in qelsimsetup checkDistributedSetupAction\n");
     const QString host = ui->submitHostPortFieldDistributed->text();
     // A dialog that was never loaded knows no hosts.
     const QStringList hosts = setupData ? setupData->remoteHostList() : QStringList();
@@ -146,13 +154,13 @@ void QelSimSetup::checkDistributedSetupAction()
 
 void QelSimSetup::startPvmClusterActionSucceeded(int)
 {
-    qDebug("qelsimsetup startPvmClusterAction succeeded\n");
+    QEL_TRACE("qelsimsetup startPvmClusterAction succeeded\n");
     answerArrived();
 }
 
 void QelSimSetup::getPvmClusterSetupActionSucceeded(const ListRYXValue &list)
 {
-    qDebug("in qelsimsetup getPvmClusterSetupAction succeeded\n");
+    QEL_TRACE("in qelsimsetup getPvmClusterSetupAction succeeded\n");
     answerArrived();
     if (const std::shared_ptr<SimSetupData> record = setupData) {
         record->setRemoteHostListFromRyx(list);
@@ -163,7 +171,7 @@ void QelSimSetup::getPvmClusterSetupActionSucceeded(const ListRYXValue &list)
 
 void QelSimSetup::getSimClusterQueuesActionSucceeded(const ListRYXValue &list)
 {
-    qDebug("in qelsimsetup getSimClusterQueuesAction Succeeded\n");
+    QEL_TRACE("in qelsimsetup getSimClusterQueuesAction Succeeded\n");
     answerArrived();
     if (const std::shared_ptr<SimSetupData> record = setupData) {
         record->setQueueListFromRyx(list);
@@ -178,42 +186,44 @@ void QelSimSetup::reportTimeOut(const char *text)
     // has read why. Host commands run inside the box's event loop.
     const QPointer<QelSimSetup> self(this);
     displayWarning(tr(text));
-    if (self)
+    if (self) {
         setEnabled(true);
+        refocusRequestOrigin();
+    }
 }
 
 void QelSimSetup::startPvmClusterActionFailed()
 {
-    qDebug("qelsimsetup startPvmClusterAction failed\n");
+    QEL_TRACE("qelsimsetup startPvmClusterAction failed\n");
     reportTimeOut(startTimedOutText);
 }
 
 void QelSimSetup::stopPvmClusterActionFailed()
 {
-    qDebug("in qelsimsetup stopPvmClusterAction failed\n");
+    QEL_TRACE("in qelsimsetup stopPvmClusterAction failed\n");
     reportTimeOut(stopTimedOutText);
 }
 
 void QelSimSetup::getPvmClusterSetupActionFailed()
 {
-    qDebug("in qelsimsetup getPvmClusterSetupAction failed\n");
+    QEL_TRACE("in qelsimsetup getPvmClusterSetupAction failed\n");
     reportTimeOut(hostDataTimedOutText);
 }
 
 void QelSimSetup::getSimClusterQueuesActionFailed()
 {
-    qDebug("in qelsimsetup getSimClusterQueuesAction Failed\n");
+    QEL_TRACE("in qelsimsetup getSimClusterQueuesAction Failed\n");
     reportTimeOut(queueDataTimedOutText);
 }
 
 void QelSimSetup::checkDistributedSetupActionFailed()
 {
-    qDebug("in qelsimsetup checkDistributedSetupAction Failed\n");
+    QEL_TRACE("in qelsimsetup checkDistributedSetupAction Failed\n");
     reportTimeOut(checkTimedOutText);
 }
 
 void QelSimSetup::displayWarning(const QString &text)
 {
-    qDebug("QelSimSetup::displayWarning\n");
+    QEL_TRACE("QelSimSetup::displayWarning\n");
     DialogCommon::showWarning(this, text);
 }

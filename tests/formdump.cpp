@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -93,7 +94,25 @@ QString layoutPlace(const QObject *object, const QWidget *carrier)
     return QString();
 }
 
-void widgetLine(const QWidget *widget, const QWidget *form, QStringList *out)
+// The place of each of the form's own widgets that take the focus in the
+// form's focus chain, counted from 1 at the form. A row of radio buttons
+// keeps its places, though Tab stops only at its checked button.
+using TabChain = QHash<const QWidget *, int>;
+
+TabChain tabChainOf(const QWidget *form)
+{
+    TabChain chain;
+    int place = 0;
+    for (const QWidget *widget = form->nextInFocusChain(); widget && widget != form;
+         widget = widget->nextInFocusChain()) {
+        if (widget->focusPolicy() != Qt::NoFocus && !widget->objectName().isEmpty()
+            && !widget->objectName().startsWith(QLatin1String("qt_")))
+            chain.insert(widget, ++place);
+    }
+    return chain;
+}
+
+void widgetLine(const QWidget *widget, const QWidget *form, const TabChain &chain, QStringList *out)
 {
     QStringList parts{ widget->objectName(),
                        QString::fromLatin1(widget->metaObject()->className()) };
@@ -149,6 +168,10 @@ void widgetLine(const QWidget *widget, const QWidget *form, QStringList *out)
         if (box->centerButtons())
             parts << QStringLiteral("centerButtons");
     }
+    if (!widget->accessibleName().isEmpty())
+        parts << QStringLiteral("accessibleName=") + quoted(widget->accessibleName());
+    if (chain.contains(widget))
+        parts << QStringLiteral("tab=%1").arg(chain.value(widget));
     if (!widget->toolTip().isEmpty())
         parts << QStringLiteral("toolTip=") + quoted(widget->toolTip());
     if (!widget->whatsThis().isEmpty())
@@ -194,7 +217,7 @@ void layoutLines(const QLayout *layout, QStringList *out)
     }
 }
 
-void walk(const QObject *object, const QWidget *form, QStringList *out)
+void walk(const QObject *object, const QWidget *form, const TabChain &chain, QStringList *out)
 {
     for (const QObject *child : object->children()) {
         // Only the form's own objects carry names; a widget's inner parts
@@ -202,11 +225,11 @@ void walk(const QObject *object, const QWidget *form, QStringList *out)
         if (child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")))
             continue;
         if (auto *widget = qobject_cast<const QWidget *>(child)) {
-            widgetLine(widget, form, out);
-            walk(widget, form, out);
+            widgetLine(widget, form, chain, out);
+            walk(widget, form, chain, out);
         } else if (auto *layout = qobject_cast<const QLayout *>(child)) {
             layoutLines(layout, out);
-            walk(layout, form, out);
+            walk(layout, form, chain, out);
         }
     }
 }
@@ -263,8 +286,9 @@ QStringList readLines(const QString &path, bool *ok)
 QStringList lines(const QWidget *form)
 {
     QStringList out;
-    widgetLine(form, form, &out);
-    walk(form, form, &out);
+    const TabChain chain = tabChainOf(form);
+    widgetLine(form, form, chain, &out);
+    walk(form, form, chain, &out);
     return out;
 }
 

@@ -10,8 +10,9 @@ class QWidget;
 // A constructed form as text, one line per object, so that a test compares
 // it with the dump committed beside the tests and shows what changed as a
 // diff. A line holds the object's name and class, where it sits (parent, and
-// its place in its layout), its texts, tool tip and what's-this, its size
-// policy, and its geometry where the form sets one; layouts give their
+// its place in its layout), its texts, a label's buddy, the accessible name,
+// the place in the tab chain, tool tip and what's-this, its size policy, and
+// its geometry where the form sets one; layouts give their
 // margins and spacing, spacers their size hint and policy.
 namespace FormDump {
 

@@ -1,21 +1,59 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-3-Clause
-# qelsimhost --setup with a list file within the host's size limit whose
-# values need more memory than the process may take: the host must end with
-# exit 2 and a message, not abort with an uncaught std::bad_alloc.
+# The host reads list files within the memory they need, under a limit of the
+# address space:
+# - a file within the size limit whose values need far more memory than its
+#   size (fifty million empty lists in 150 MB) is refused where the host's
+#   budget of ten times the file's size runs out, with its line and column;
+# - a list of host names is held within ten times its size (peak resident
+#   size): the host reads it and goes on to the scenario (a malformed one,
+#   so that it ends there);
+# - the same list under a limit too small for it ends with exit 2 and a
+#   message, not an abort with an uncaught std::bad_alloc.
 #   outofmemory.sh HOST WORKDIR
 set -u
 host=$1
 work=$2
 mkdir -p "$work"
 list=$work/huge-list.json
-# 150 MB: fifty million empty lists.
+names=$work/host-names.json
+scenario=$work/stop-here.json
+errors=$work/out-of-memory.stderr
+trap 'rm -f "$list" "$names" "$scenario"' EXIT
+fail() { echo "$1"; cat "$errors"; exit 1; }
+# Runs the host with the address space limited to $1 KiB, the list file $2.
+run() {
+    (ulimit -v "$1"; exec "$host" --setup "$2" "$scenario") >/dev/null 2>"$errors"
+}
+printf '{"stop": "here", "steps": []}' >"$scenario"
+
 { printf '['; yes '[],' | head -n 50000000 | tr -d '\n'; printf '[]]'; } >"$list"
-errors=$work/huge-list.stderr
-(ulimit -v 2000000; exec "$host" --setup "$list") >/dev/null 2>"$errors"
+run 2000000 "$list"
 code=$?
-rm -f "$list"
-if [ "$code" -ne 2 ]; then
-    echo "exit code $code, expected 2"; cat "$errors"; exit 1
-fi
-grep -q "huge-list.json: not enough memory to read it" "$errors" || { echo "no message:"; cat "$errors"; exit 1; }
+[ "$code" -eq 2 ] || fail "dense list: exit code $code, expected 2"
+grep -q "huge-list.json: line 1, column [0-9]*: the values up to here need more than the 1430 MiB the host gives a file of this size (10 times its size, at least 64 MiB)" "$errors" \
+    || fail "dense list: no refusal with its place:"
+
+# 40 MB: 1.4 million names. The address space a process reserves says
+# little of what it holds, so the peak resident size is measured here.
+{ printf '[2,[1],["/l","/r","n",['; seq -f '"node%07.0f.cluster.example",' 1 1400000 | tr -d '\n'
+  printf '"last"]],[0,"/l","/r","u",0,"",2,"","q",["q"],0,""],["j",1,"","",1,"",0,""]]'; } >"$names"
+size_kib=$(( $(wc -c <"$names") / 1024 ))
+peak=$work/peak
+/usr/bin/time -o "$peak" -f %M "$host" --setup "$names" "$scenario" >/dev/null 2>"$errors"
+grep -q "stop-here.json: .*stop" "$errors" || fail "host names: not read:"
+grep -q "host-names.json" "$errors" && fail "host names: refused:"
+peak_kib=$(sed -n '$p' "$peak")
+# What the host takes for itself with a list of one element, about 25 MB.
+{ printf '['; printf '"x"'; printf ']'; } >"$list"
+/usr/bin/time -o "$peak" -f %M "$host" --setup "$list" "$scenario" >/dev/null 2>&1
+base_kib=$(sed -n '$p' "$peak")
+echo "host names: $size_kib KiB read at a peak of $peak_kib KiB, $base_kib KiB without them"
+[ $((peak_kib - base_kib)) -le $((10 * size_kib)) ] || fail "host names: more than ten times the file's size:"
+
+# The same list under a limit of the address space too small for it.
+run 400000 "$names"
+code=$?
+[ "$code" -eq 2 ] || fail "host names, little memory: exit code $code, expected 2"
+grep -q "host-names.json: not enough memory to read it" "$errors" || fail "host names, little memory: no message:"
+exit 0

@@ -403,7 +403,11 @@ void TestAdvancedSimSetup::badJobListKeepsDialogOpenWithEntries()
     bool openAfterWarning = false;
     int callsAfterWarning = -1;
     const Run run = runDialog(list, [&](QelAdvancedSimSetup *dialog) {
-        QTest::keyClicks(child<QLineEdit>(dialog, "jobNameFieldAdvanced"), QStringLiteral("_2"));
+        // The dialog opens with the job name focused and selected: the user
+        // goes to its end to add to it.
+        auto *name = child<QLineEdit>(dialog, "jobNameFieldAdvanced");
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, QStringLiteral("_2"));
         press(dialog, QDialogButtonBox::Ok);
         openAfterWarning = dialog->isVisible();
         callsAfterWarning = int(host.calls.size());

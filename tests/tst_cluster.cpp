@@ -5,8 +5,10 @@
 // submits are looked up in Slurm itself.
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +18,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -236,6 +243,39 @@ bool completed(const QString &id)
     return jobInfo(id).contains(QLatin1String("JobState=COMPLETED"));
 }
 
+// Waits for Slurm to report the job COMPLETED, asking scontrol every half
+// second. The bound is what a loaded machine (the sanitizer leg, other
+// builds beside it) needs, not what the job takes; on failure *last holds
+// what scontrol said last.
+bool completesWithin(const QString &id, int seconds, QString *last)
+{
+    QDeadlineTimer deadline(seconds * 1000);
+    for (;;) {
+        *last = jobInfo(id);
+        if (last->contains(QLatin1String("JobState=COMPLETED")))
+            return true;
+        if (deadline.hasExpired())
+            break;
+        QTest::qWait(500);
+    }
+    *last = QStringLiteral("job %1 not COMPLETED within %2 s; scontrol show job says:\n%3")
+                    .arg(id)
+                    .arg(seconds)
+                    .arg(*last);
+    return false;
+}
+
+// How long a job may take to be reported COMPLETED.
+constexpr int completionSeconds = 180;
+
+// The permission bits of a file, as stat gives them.
+int modeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
+                                                                     : -1;
+}
+
 // The controller's port, from the local configuration.
 int controllerPort()
 {
@@ -248,6 +288,67 @@ int controllerPort()
     }
     return 6817;
 }
+
+// Jobs placed for a test, cancelled when it ends, however it ends.
+struct PlacedJobs
+{
+    QStringList ids;
+
+    // A held job of `name`, as root or, with `user`, as that user.
+    QString place(const QString &name, const QString &user = QString())
+    {
+        QStringList args{ QStringLiteral("--parsable"),         QStringLiteral("--hold"),
+                          QStringLiteral("--job-name=") + name, QStringLiteral("--chdir=/tmp"),
+                          QStringLiteral("--output=/dev/null"), QStringLiteral("--wrap=true") };
+        if (!user.isEmpty())
+            args << QStringLiteral("--uid=") + user;
+        const QString id = engine(QStringLiteral("sbatch"), args).trimmed();
+        if (!id.isEmpty())
+            ids << id;
+        return id;
+    }
+    ~PlacedJobs()
+    {
+        if (!ids.isEmpty())
+            engine(QStringLiteral("scancel"), ids);
+    }
+};
+
+// The process id of this cluster's own controller, from this cluster's
+// folder: its pid file names a slurmctld started with this folder's
+// configuration, or 0.
+qint64 ownController()
+{
+    QFile pidFile(clusterFolder() + QStringLiteral("/slurm/slurmctld.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    if (pid <= 0
+        || !QFileInfo(QFile::symLinkTarget(proc + QStringLiteral("/exe")))
+                    .fileName()
+                    .startsWith(QLatin1String("slurmctld")))
+        return 0;
+    QFile environ(proc + QStringLiteral("/environ"));
+    if (!environ.open(QIODevice::ReadOnly)
+        || !environ.readAll().split('\0').contains("SLURM_CONF=" + QFile::encodeName(slurmConf())))
+        return 0;
+    return pid;
+}
+
+// Stops a process until it is resumed, at the latest when this ends.
+struct Stalled
+{
+    qint64 pid = 0;
+    explicit Stalled(qint64 stopped) : pid(stopped) { ::kill(pid_t(pid), SIGSTOP); }
+    void resume()
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGCONT);
+        pid = 0;
+    }
+    ~Stalled() { resume(); }
+};
 
 } // namespace
 
@@ -268,6 +369,13 @@ private slots:
     void shouldShowTheEnginesRefusalAndStayUsable_data();
     void shouldShowTheEnginesRefusalAndStayUsable();
     void shouldRefuseAResourceStringThatDoesNotParse();
+    void shouldWaitOnlyForTheUsersOwnJobsOfThoseNames_data();
+    void shouldWaitOnlyForTheUsersOwnJobsOfThoseNames();
+    void shouldKeepTheHostsOptionsWhateverTheResourceStringHolds();
+    void shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting();
+    void shouldAskTheControllerWhenASubmissionGetsNoAnswer();
+    void shouldUseNothingOfAFolderTheScriptDidNotMake_data();
+    void shouldUseNothingOfAFolderTheScriptDidNotMake();
     // Waits the real 45 s of the watchdog: run by its own CTest test.
     void shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits();
 };
@@ -390,7 +498,7 @@ void tst_Cluster::shouldListTheQueuesOfTheControllerAsked()
                     step("dump", "defaultQueueComboDistributed"),
                     step("dump", "QelSimSetup"),
             },
-            setUp ? clusterFolder() : empty.path());
+            setUp ? clusterFolder() : empty.filePath(QStringLiteral("none")));
     QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
     const QJsonObject combo = run.widget(QStringLiteral("defaultQueueComboDistributed"));
     if (message.isEmpty()) {
@@ -491,8 +599,8 @@ void tst_Cluster::shouldSubmitTheJobOfEachStartMode()
     else
         QVERIFY2(info.contains(QLatin1String("Deadline=N/A")), qPrintable(info));
 
-    QTRY_VERIFY_WITH_TIMEOUT(completed(id), 30000);
-    const QString finished = jobInfo(id);
+    QString finished;
+    QVERIFY2(completesWithin(id, completionSeconds, &finished), qPrintable(finished));
     if (startMode == 2) {
         const QString started =
                 finished.section(QLatin1String("StartTime="), 1).section(QLatin1Char(' '), 0, 0);
@@ -507,6 +615,8 @@ void tst_Cluster::shouldSubmitTheJobOfEachStartMode()
     QFile output(clusterFolder() + QStringLiteral("/jobs/%1.out").arg(id));
     QVERIFY2(output.open(QIODevice::ReadOnly), qPrintable(output.fileName()));
     QVERIFY(output.readAll().contains(QStringLiteral("qelsim job %1 (%2)").arg(id, name).toUtf8()));
+    // The job's output is its owner's alone.
+    QCOMPARE(modeOf(output.fileName()), 0600);
 }
 
 void tst_Cluster::shouldPassHostileTextsAsPlainValues()
@@ -549,8 +659,9 @@ void tst_Cluster::shouldPassHostileTextsAsPlainValues()
              qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("Comment=%1").arg(comment)), qPrintable(info));
     const QString followUp = jobOf(run, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(completed(followUp), 30000);
-    QVERIFY(completed(id));
+    QString finished;
+    QVERIFY2(completesWithin(followUp, completionSeconds, &finished), qPrintable(finished));
+    QVERIFY2(completed(id), qPrintable(jobInfo(id)));
     QFile output(clusterFolder() + QStringLiteral("/jobs/%1.out").arg(followUp));
     QVERIFY(output.open(QIODevice::ReadOnly));
     QCOMPARE(output.readAll(), QByteArray("finished; 42\n"));
@@ -573,10 +684,12 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable_data()
                                           << "2020-01-01 00:00"
                                           << "long"
                                           << "Batch job submission failed";
-    QTest::newRow("unknown job to wait for") << 3 << "startAfterJobsFieldAdvanced"
-                                             << "['no-such-job-qelsim']"
-                                             << "long"
-                                             << "Job dependency problem";
+    QTest::newRow("unknown job to wait for")
+            << 3 << "startAfterJobsFieldAdvanced"
+            << "['no-such-job-qelsim']"
+            << "long"
+            << "no submission: the job is to start after \"no-such-job-qelsim\", but you have no "
+               "job of that name";
     QTest::newRow("unknown queue") << 1 << ""
                                    << ""
                                    << "express\"; $(id)"
@@ -613,7 +726,9 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable()
     QCOMPARE(refused.first().value(QLatin1String("about")).toString(), QStringLiteral("submit"));
     QVERIFY2(refused.first().value(QLatin1String("message")).toString().contains(message),
              qPrintable(run.dump()));
-    QVERIFY(run.errors.contains(QStringLiteral("qelsimhost: sbatch: ")));
+    QVERIFY2(run.errors.contains(QStringLiteral("qelsimhost: sbatch: "))
+                     || run.errors.contains(QStringLiteral("qelsimhost: submit: ")),
+             qPrintable(run.errors));
     const QList<QJsonObject> returns = run.of(QStringLiteral("return"));
     QCOMPARE(returns.last().value(QLatin1String("value")).toInt(-1), 0);
 }
@@ -632,6 +747,274 @@ void tst_Cluster::shouldRefuseAResourceStringThatDoesNotParse()
     QCOMPARE(errors.first().value(QLatin1String("message")).toString(),
              QStringLiteral("no submission: the resource string does not parse: the single quote "
                             "at character 11 is not closed"));
+}
+
+void tst_Cluster::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames_data()
+{
+    QTest::addColumn<QString>("waitsFor"); // {shared}, {others}, {digits}, {after newline}
+    QTest::addColumn<bool>("submits"); // after the root's job of the shared name
+
+    QTest::newRow("another user's job of the same name is none of them") << "{shared}" << true;
+    QTest::newRow("a name that only another user's job has") << "{others}" << false;
+    QTest::newRow("a name of digits, another job's id") << "{digits}" << false;
+    QTest::newRow("a name after a newline in another job's name") << "{after newline}" << false;
+}
+
+void tst_Cluster::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames()
+{
+    QFETCH(QString, waitsFor);
+    QFETCH(bool, submits);
+    PlacedJobs placed;
+    const QString shared = uniqueName("qelsim-shared");
+    const QString others = uniqueName("qelsim-nobodys");
+    const QString theirs = placed.place(shared, QStringLiteral("nobody"));
+    const QString alone = placed.place(others, QStringLiteral("nobody"));
+    const QString mine = placed.place(shared);
+    // A name of two lines, whose second reads like another job's line.
+    const QString tail = uniqueName("qelsim-tail");
+    const QString twoLines = placed.place(QStringLiteral("qelsim-nl\n%1 %2").arg(theirs, tail));
+    QVERIFY2(!theirs.isEmpty() && !alone.isEmpty() && !mine.isEmpty() && !twoLines.isEmpty(),
+             qPrintable(placed.ids.join(QLatin1Char(' '))));
+    QString name = waitsFor;
+    name.replace(QLatin1String("{shared}"), shared)
+            .replace(QLatin1String("{others}"), others)
+            .replace(QLatin1String("{digits}"), theirs)
+            .replace(QLatin1String("{after newline}"), tail);
+    const QJsonArray list = setupList(3, QString(), { 0, "" },
+                                      { uniqueName("qelsim-after"), 3, "",
+                                        QStringLiteral("['%1']").arg(name), 1, "", 0, "" });
+    const HostRun run = playHost(
+            { command(advancedCommand, list), step("button", "Ok"), step("submit", true) });
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    const QString id = jobOf(run);
+    if (id.size())
+        placed.ids << id;
+    if (submits) {
+        QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
+        QVERIFY2(argsOf(run).contains(QStringLiteral("--dependency=afterany:") + mine),
+                 qPrintable(run.dump()));
+        QVERIFY2(jobInfo(id).contains(
+                         QStringLiteral("Dependency=afterany:%1(unfulfilled)").arg(mine)),
+                 qPrintable(jobInfo(id)));
+    } else {
+        QVERIFY2(id.isEmpty(), qPrintable(run.dump()));
+        QCOMPARE(run.clusterMessages(),
+                 QStringList{ QStringLiteral("submit: no submission: the job is to start after "
+                                             "\"%1\", but you have no job of that name (a job "
+                                             "waits only for jobs of the user who submits it)")
+                                      .arg(name) });
+    }
+}
+
+void tst_Cluster::shouldKeepTheHostsOptionsWhateverTheResourceStringHolds()
+{
+    // A word that is no option: sbatch would take it for the script, and
+    // every option after it for that script's arguments.
+    QTemporaryDir scripts;
+    const QString script = scripts.filePath(QStringLiteral("run.sh"));
+    const QString mark = scripts.filePath(QStringLiteral("ran"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\ntouch %1\n").arg(mark).toUtf8());
+    file.close();
+    const QJsonArray list =
+            setupList(3, QString(), { 2, QStringLiteral("--time=5 %1 --comment=x").arg(script) },
+                      { uniqueName("qelsim-word"), 1, "", "", 1, "", 0, "" });
+    const HostRun run = playHost(
+            { command(advancedCommand, list), step("button", "Ok"), step("submit", true) });
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QVERIFY2(run.of(QStringLiteral("submitted")).isEmpty(), qPrintable(run.dump()));
+    QCOMPARE(run.clusterMessages().size(), 1);
+    QVERIFY2(run.clusterMessages().first().contains(
+                     QLatin1String("Script arguments not permitted with --wrap option")),
+             qPrintable(run.dump()));
+    QVERIFY(!QFile::exists(mark));
+}
+
+void tst_Cluster::shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting()
+{
+    const QString name = uniqueName("qelsim-last");
+    const QJsonArray list =
+            setupList(3, QString(), { 0, "" }, { name, 1, "", "", 1, "", 2, "echo finished" });
+    // No wait after the submission: the host ends with its last step.
+    const HostRun run = playHost(
+            { command(advancedCommand, list), step("button", "Ok"), step("submit", true) });
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
+    QCOMPARE(run.of(QStringLiteral("submitted")).size(), 2);
+    const QString id = jobOf(run);
+    const QString finish = jobOf(run, 1);
+    QVERIFY2(jobInfo(id).contains(QStringLiteral("JobName=%1\n").arg(name)),
+             qPrintable(jobInfo(id)));
+    const QString info = jobInfo(finish);
+    QVERIFY2(info.contains(QStringLiteral("JobName=%1-finish\n").arg(name)), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("Dependency=afterany:%1").arg(id))
+                     || info.contains(QLatin1String("JobState=COMPLETED")),
+             qPrintable(info));
+}
+
+void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer()
+{
+    const qint64 controller = ownController();
+    QVERIFY2(controller > 0, "no slurmctld of this cluster's own folder");
+    const QString name = uniqueName("qelsim-stalled");
+    const QJsonArray list =
+            setupList(3, QString(), { 0, "" }, { name, 1, "", "", 1, "", 2, "echo finished" });
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("scenario.json"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(
+                      QJsonObject{ { QStringLiteral("steps"),
+                                     QJsonArray{ command(advancedCommand, list),
+                                                 step("button", "Ok"), step("submit", true) } } })
+                      .toJson());
+    out.close();
+
+    HostRun run;
+    {
+        Stalled stalled(controller);
+        QProcess host;
+        host.start(QStringLiteral(QELSIM_HOST_PATH),
+                   { QStringLiteral("--cluster"), QStringLiteral("local"), file });
+        // sbatch gives up (Slurm's own message time-out), and so does the
+        // first question to the controller: the host says it does not know.
+        QByteArray output;
+        QElapsedTimer waited;
+        waited.start();
+        while (!output.contains("the outcome of the submission is unknown")
+               && host.state() != QProcess::NotRunning && waited.elapsed() < 120000) {
+            host.waitForReadyRead(1000);
+            output += host.readAllStandardOutput();
+        }
+        stalled.resume();
+        if (!host.waitForFinished(120000))
+            host.kill();
+        host.waitForFinished();
+        output += host.readAllStandardOutput();
+        run.exitCode = host.exitCode();
+        run.errors = QString::fromLocal8Bit(host.readAllStandardError());
+        for (const QByteArray &line : output.split('\n')) {
+            if (!line.trimmed().isEmpty())
+                run.events << QJsonDocument::fromJson(line).object();
+        }
+    }
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    const QStringList messages = run.clusterMessages();
+    QVERIFY2(messages.size() == 2
+                     && messages.at(0).startsWith(
+                             QLatin1String("submit: the outcome of the submission is unknown"))
+                     && messages.at(1).startsWith(QLatin1String(
+                             "submit: the outcome is known: the controller holds the job")),
+             qPrintable(run.dump()));
+    QCOMPARE(run.of(QStringLiteral("submitted")).size(), 2);
+    const QString id = jobOf(run);
+    QVERIFY2(messages.at(1).contains(QStringLiteral("holds the job, %1,").arg(id)),
+             qPrintable(run.dump()));
+    QVERIFY2(jobInfo(id).contains(QStringLiteral("JobName=%1\n").arg(name)),
+             qPrintable(jobInfo(id)));
+    const QString finish = jobOf(run, 1);
+    QVERIFY2(jobInfo(finish).contains(QStringLiteral("JobName=%1-finish\n").arg(name)),
+             qPrintable(jobInfo(finish)));
+    QVERIFY(argsOf(run, 1).contains(QStringLiteral("--dependency=afterany:") + id));
+}
+
+void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("no marker") << "no marker"
+                               << "it carries no marker of scripts/cluster";
+    QTest::newRow("marker of another folder") << "marker of another folder"
+                                              << "it carries no marker of scripts/cluster";
+    QTest::newRow("another user's") << "another user's"
+                                    << "it belongs to another user";
+    QTest::newRow("open to others") << "open to others"
+                                    << "others can reach or write it";
+    QTest::newRow("symbolic link to the cluster's folder") << "symbolic link"
+                                                           << "it is a symbolic link";
+}
+
+void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    // A folder that holds what the cluster's holds (its Slurm configuration
+    // and PVM host file), so that a host that used it would get answers and
+    // start a PVM daemon there.
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("cluster"));
+    if (kind == QLatin1String("symbolic link")) {
+        QVERIFY(QFile::link(clusterFolder(), folder));
+    } else {
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/slurm")));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/pvm")));
+        QVERIFY(QFile::copy(slurmConf(), folder + QStringLiteral("/slurm/slurm.conf")));
+        QVERIFY(QFile::copy(clusterFolder() + QStringLiteral("/pvm/hosts"),
+                            folder + QStringLiteral("/pvm/hosts")));
+        QFile marker(folder + QStringLiteral("/.qelsim-cluster"));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.write("qelsim-cluster "
+                     + QFile::encodeName(kind == QLatin1String("marker of another folder")
+                                                 ? clusterFolder()
+                                                 : folder)
+                     + '\n');
+        marker.close();
+        if (kind == QLatin1String("no marker"))
+            QVERIFY(marker.remove());
+        const struct passwd *nobody = ::getpwnam("nobody");
+        if (kind == QLatin1String("another user's"))
+            QVERIFY(nobody
+                    && ::chown(QFile::encodeName(folder).constData(), nobody->pw_uid,
+                               nobody->pw_gid)
+                            == 0);
+        QVERIFY(QFile::setPermissions(folder,
+                                      kind == QLatin1String("open to others") ? QFile::ReadOwner
+                                                      | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::ExeOther
+                                                                              : QFile::ReadOwner
+                                                      | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const auto entries = [&folder] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                + QDir(folder + QStringLiteral("/pvm")).entryList(QDir::AllEntries | QDir::Hidden);
+    };
+    const QStringList before = entries();
+
+    const HostRun run = playHost(
+            {
+                    command(setupCommand, plainList(2)),
+                    step("click", "startButtonPvm"),
+                    step("wait", 1500),
+                    command(setupCommand, plainList(3)),
+                    step("click", "getQueueListButtonDistributed"),
+                    step("wait", 1500),
+                    command(advancedCommand,
+                            setupList(3, QString(), { 0, "" },
+                                      { uniqueName("qelsim-refused"), 1, "", "", 1, "", 0, "" })),
+                    step("button", "Ok"),
+                    step("submit", true),
+            },
+            folder);
+    const QString refusal = QStringLiteral("refusing the cluster folder %1: %2").arg(folder, why);
+    QCOMPARE(run.exitCode, 1);
+    const QStringList messages = run.clusterMessages();
+    QCOMPARE(messages.size(), 2);
+    for (const QString &message : messages)
+        QVERIFY2(message.contains(refusal), qPrintable(run.dump()));
+    // The start is answered (not started), the queue list is not.
+    QCOMPARE(run.returns(startedAnswer), 1);
+    QCOMPARE(run.returns(queuesAnswer), 0);
+    QVERIFY(run.of(QStringLiteral("submitted")).isEmpty());
+    const QList<QJsonObject> errors = run.of(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first()
+                     .value(QLatin1String("message"))
+                     .toString()
+                     .startsWith(QStringLiteral("no submission: ") + refusal),
+             qPrintable(run.dump()));
+    QCOMPARE(entries(), before);
 }
 
 void tst_Cluster::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()

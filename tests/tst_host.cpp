@@ -28,8 +28,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -45,6 +47,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -172,6 +175,15 @@ struct RunnerFixture
     }
 };
 
+// Marks `folder` as scripts/cluster marks the folders it makes.
+bool markAsClusterFolder(const QString &folder, const QString &named = QString())
+{
+    QFile marker(QDir(folder).filePath(QStringLiteral(".qelsim-cluster")));
+    const QString name = named.isEmpty() ? QFileInfo(folder).canonicalFilePath() : named;
+    return marker.open(QIODevice::WriteOnly)
+            && marker.write("qelsim-cluster " + QFile::encodeName(name) + '\n') > 0;
+}
+
 ScenarioAnswer echoAnswer(int value, bool during, int afterMs = 0)
 {
     ScenarioAnswer answer;
@@ -236,11 +248,21 @@ private slots:
     void shouldMapTheSavedJobToSbatchArguments();
     void shouldRefuseASavedJobThatDoesNotParse_data();
     void shouldRefuseASavedJobThatDoesNotParse();
+    void shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven_data();
+    void shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven();
+    void shouldRefuseASqueueOutputItCannotRead_data();
+    void shouldRefuseASqueueOutputItCannotRead();
+    void shouldFindTheJobOfASubmissionWithoutAnAnswer_data();
+    void shouldFindTheJobOfASubmissionWithoutAnAnswer();
     void shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved();
     void shouldHandOnAnEngineCommandsResultFromTheEventLoop_data();
     void shouldHandOnAnEngineCommandsResultFromTheEventLoop();
     void shouldDropAnEngineCommandsResultWhenItsOwnerIsGone();
     void shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns();
+    void shouldSeeEverySubmissionThroughBeforeTheHostEnds_data();
+    void shouldSeeEverySubmissionThroughBeforeTheHostEnds();
+    void shouldUseOnlyAClusterFolderTheScriptMade_data();
+    void shouldUseOnlyAClusterFolderTheScriptMade();
 };
 
 void tst_Host::initTestCase()
@@ -376,6 +398,13 @@ void tst_Host::shouldGiveLineAndColumnOfASyntaxError_data()
     QTest::newRow("high surrogate at the end")
             << QByteArray("[\"\\ud83d\"]")
             << QStringLiteral("line 1, column 3: a lone surrogate \\ud83d") + lone;
+    QTest::newRow("NUL escape") << QByteArray("[\"ok\",\n \"a\\u0000b\"]")
+                                << "line 2, column 4: a NUL character \\u0000: a text of the "
+                                   "script language ends at its first NUL, so it cannot hold one";
+    QTest::newRow("NUL escape in a member name")
+            << QByteArray("{\"\\u0000\": 1}")
+            << "line 1, column 3: a NUL character \\u0000: a text of the script language ends "
+               "at its first NUL, so it cannot hold one";
     QTest::newRow("not UTF-8") << QByteArray("[\"caf\xe9\"]")
                                << "line 1, column 6: a string that is not UTF-8";
     QTest::newRow("surrogate in UTF-8")
@@ -407,6 +436,15 @@ void tst_Host::shouldGiveLineAndColumnOfASyntaxError_data()
     QTest::newRow("misspelt literal") << QByteArray("[tru]") << "line 1, column 2: unexpected 't'";
     QTest::newRow("NUL byte") << QByteArray("[1,\0]", 5)
                               << "line 1, column 4: unexpected byte 0x00";
+    // Numbers take far more memory than their text: past the allowance of a
+    // small document the reader stops before it holds them.
+    QByteArray zeros = "[0";
+    for (int i = 0; i < 200000; ++i)
+        zeros += ",0";
+    QTest::newRow("values that need more memory than the budget")
+            << zeros + ']'
+            << "line 1, column 349526: the values up to here need more than the 64 MiB the host "
+               "gives a file of this size (10 times its size, at least 64 MiB)";
     QTest::newRow("too deep") << QByteArray(JsonReader::maxDepth + 1, '[')
                               << QStringLiteral("line 1, column %1: nested deeper than 1024 levels")
                                          .arg(JsonReader::maxDepth + 1);
@@ -1097,50 +1135,72 @@ void tst_Host::shouldMapTheSavedJobToSbatchArguments_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("finish");
 
-    const QStringList tail{ "--chdir=/j", "--output=/j/%j.out", "--wrap=run it" };
+    // The job's command first, its folder and output last.
+    const QStringList head{ "--parsable", "--wrap=run it" };
+    const QStringList tail{ "--chdir=/j", "--output=/j/%j.out" };
     QTest::newRow("now, never, nothing checked")
             << savedJob(distributedPart(0, "a@b", "short", 0, "--mem=1G"),
                         { "sim1", 1, "2027-01-01 10:00", "['x']", 1, "2027-01-02", 0, "echo" })
             << QStringList() << QStringList()
-            << QStringList{ "--parsable", "--job-name=sim1", "--partition=short" } + tail
-            << QStringList();
+            << head + QStringList{ "--job-name=sim1", "--partition=short" } + tail << QStringList();
     QTest::newRow("at a time typed with a blank, expiry, mail, resources")
             << savedJob(distributedPart(2, "a@b", "long", 2, "--mem=1G --comment='x y'"),
                         { "sim2", 2, " 2027-01-01 9:05 ", "", 2, "2027-01-02T10:00:30", 0, "" })
             << QStringList() << QStringList()
-            << QStringList{ "--parsable",
-                            "--job-name=sim2",
-                            "--partition=long",
-                            "--begin=2027-01-01T09:05:00",
-                            "--deadline=2027-01-02T10:00:30",
-                            "--mail-user=a@b",
-                            "--mail-type=END,FAIL",
-                            "--mem=1G",
-                            "--comment=x y" }
+            << head
+                    + QStringList{ "--job-name=sim2",
+                                   "--partition=long",
+                                   "--begin=2027-01-01T09:05:00",
+                                   "--deadline=2027-01-02T10:00:30",
+                                   "--mail-user=a@b",
+                                   "--mail-type=END,FAIL",
+                                   "--mem=1G",
+                                   "--comment=x y" }
                     + tail
             << QStringList();
     QTest::newRow("a begin sbatch reads itself goes on as typed")
             << savedJob(distributedPart(0, "", "", 0, ""), { "", 2, "now+1hour", "", 1, "", 0, "" })
-            << QStringList() << QStringList()
-            << QStringList{ "--parsable", "--begin=now+1hour" } + tail << QStringList();
+            << QStringList() << QStringList() << head + QStringList{ "--begin=now+1hour" } + tail
+            << QStringList();
     QTest::newRow("after jobs, ids given, shell command at finish")
             << savedJob(distributedPart(2, "", "short", 0, ""),
                         { "sim3", 3, "", " [ 'prep one' , 'mesh'] ", 1, "", 2, "touch done" })
             << QStringList{ "12", "13", "14" } << QStringList{ "prep one", "mesh" }
-            << QStringList{ "--parsable", "--job-name=sim3", "--partition=short",
-                            "--dependency=afterany:12:13:14", "--mail-type=END,FAIL" }
+            << head
+                    + QStringList{ "--job-name=sim3", "--partition=short",
+                                   "--dependency=afterany:12:13:14", "--mail-type=END,FAIL" }
                     + tail
-            << QStringList{ "--parsable",        "--job-name=sim3-finish",
-                            "--partition=short", "--dependency=afterany:77",
-                            "--chdir=/j",        "--output=/j/%j.out",
-                            "--wrap=touch done" };
+            << QStringList{
+                   "--parsable",        "--wrap=touch done",        "--job-name=sim3-finish",
+                   "--partition=short", "--dependency=afterany:77", "--chdir=/j",
+                   "--output=/j/%j.out"
+               };
+    // The list form is the dialog's: Unicode white space is white space.
+    QTest::newRow("after jobs, no-break spaces around the names")
+            << savedJob(distributedPart(0, "", "", 0, ""),
+                        { "sim4", 3, "", QStringLiteral("[\u00a0'j1',\u2003'j 2'\u00a0]"), 1, "", 0,
+                          "" })
+            << QStringList{ "5", "6" } << QStringList{ "j1", "j 2" }
+            << head + QStringList{ "--job-name=sim4", "--dependency=afterany:5:6" } + tail
+            << QStringList();
+    // A word that is no option ends sbatch's options: the host's own that
+    // follow it are still after the job's command, which sbatch then refuses
+    // to give script arguments.
+    QTest::newRow("a word of the resource string that is no option")
+            << savedJob(distributedPart(0, "", "", 2, "--time 5 /home/a/run.sh --mem=1G"),
+                        { "sim5", 1, "", "", 1, "", 0, "" })
+            << QStringList() << QStringList()
+            << head + QStringList{ "--job-name=sim5", "--time", "5", "/home/a/run.sh", "--mem=1G" }
+                    + tail
+            << QStringList();
     const QString hostile = QStringLiteral("a'b\"c;d $(touch /tmp/x) `id`\ne");
     QTest::newRow("hostile texts stay single values")
             << savedJob(distributedPart(2, hostile, hostile, 0, ""),
                         { hostile, 1, hostile, hostile, 1, hostile, 0, hostile })
             << QStringList() << QStringList()
-            << QStringList{ "--parsable", "--job-name=" + hostile, "--partition=" + hostile,
-                            "--mail-user=" + hostile, "--mail-type=END,FAIL" }
+            << head
+                    + QStringList{ "--job-name=" + hostile, "--partition=" + hostile,
+                                   "--mail-user=" + hostile, "--mail-type=END,FAIL" }
                     + tail
             << QStringList();
 }
@@ -1176,6 +1236,15 @@ void tst_Host::shouldRefuseASavedJobThatDoesNotParse_data()
     QTest::newRow("jobs not a list")
             << savedJob(distributedPart(0, "", "", 0, ""), { "j", 3, "", "prep", 1, "", 0, "" })
             << "the jobs to wait for are not a list like ['j1','j2']: prep";
+    QTest::newRow("the resource string gives the job's command")
+            << savedJob(distributedPart(0, "", "", 2, "--mem=1G --wrap='rm -rf ~'"),
+                        { "j", 1, "", "", 1, "", 0, "" })
+            << "the resource string gives \"--wrap=rm -rf ~\", but the job's command is the "
+               "host's: leave it out";
+    QTest::newRow("the resource string gives the job's command, abbreviated")
+            << savedJob(distributedPart(0, "", "", 2, "--wra id"), { "j", 1, "", "", 1, "", 0, "" })
+            << "the resource string gives \"--wra\", but the job's command is the host's: leave "
+               "it out";
     QTest::newRow("empty expiry") << savedJob(distributedPart(0, "", "", 0, ""),
                                               { "j", 1, "", "", 2, " ", 0, "" })
                                   << "the job expires at a time, but its expiry time is empty";
@@ -1195,15 +1264,147 @@ void tst_Host::shouldRefuseASavedJobThatDoesNotParse()
     QCOMPARE(error, message);
 }
 
+namespace {
+
+// squeue's JSON output holding these jobs: {id, name, user, submit time}.
+QByteArray squeueOutput(const QList<std::tuple<qint64, QString, int, qint64>> &jobs)
+{
+    QJsonArray array;
+    for (const auto &[id, name, user, submitted] : jobs) {
+        array.append(QJsonObject{ { "job_id", id },
+                                  { "name", name },
+                                  { "user_id", user },
+                                  { "user_name", user == 0 ? "root" : "nobody" },
+                                  { "submit_time", submitted },
+                                  { "job_state", "PENDING" } });
+    }
+    return QJsonDocument(QJsonObject{ { "meta", QJsonObject() },
+                                      { "errors", QJsonArray() },
+                                      { "jobs", array } })
+            .toJson();
+}
+
+} // namespace
+
+void tst_Host::shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("unknown");
+
+    constexpr int me = 1000;
+    constexpr int other = 65534;
+    QTest::newRow("another user's job of the same name is none of them")
+            << squeueOutput({ { 3, "shared", other, 0 }, { 4, "shared", me, 0 } })
+            << QStringList{ "shared" } << QStringList{ "4" } << QStringList();
+    QTest::newRow("only another user has the name")
+            << squeueOutput({ { 3, "shared", other, 0 } }) << QStringList{ "shared" }
+            << QStringList() << QStringList{ "shared" };
+    QTest::newRow("a name holding a newline adds no id")
+            << squeueOutput({ { 2, "x\n99 y", me, 0 }, { 99, "other", me, 0 } })
+            << QStringList{ "x", "x\n99 y" } << QStringList{ "2" } << QStringList{ "x" };
+    QTest::newRow("a name of digits is a name, not an id")
+            << squeueOutput({ { 12, "a", me, 0 } }) << QStringList{ "12" } << QStringList()
+            << QStringList{ "12" };
+    QTest::newRow("each name's jobs in rising order of their ids") << squeueOutput(
+            { { 10, "a", me, 0 }, { 100, "a", me, 0 }, { 9, "a", me, 0 }, { 7, "b", me, 0 } })
+                                                                   << QStringList{ "a", "b" }
+                                                                   << QStringList{ "9", "10", "100",
+                                                                                   "7" }
+                                                                   << QStringList();
+    QTest::newRow("names are matched whole and by case")
+            << squeueOutput({ { 1, "prep", me, 0 }, { 2, "Prep", me, 0 }, { 3, "prep ", me, 0 } })
+            << QStringList{ "prep" } << QStringList{ "1" } << QStringList();
+    QTest::newRow("no jobs at all") << squeueOutput({}) << QStringList{ "a", "b" } << QStringList()
+                                    << QStringList{ "a", "b" };
+}
+
+void tst_Host::shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, unknown);
+    QList<QueuedJob> jobs;
+    QString error;
+    QVERIFY2(SlurmJob::readQueue(output, 1000, &jobs, &error), qPrintable(error));
+    QStringList missing{ "left over" };
+    QCOMPARE(SlurmJob::idsNamed(jobs, names, &missing), ids);
+    QCOMPARE(missing, unknown);
+}
+
+void tst_Host::shouldRefuseASqueueOutputItCannotRead_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("lines, not JSON")
+            << QByteArray("12 prep\n13 prep\n") << "squeue wrote no job list";
+    QTest::newRow("no job list") << QByteArray("{\"meta\": {}}") << "squeue wrote no job list";
+    QTest::newRow("errors reported")
+            << QByteArray("{\"errors\": [{\"error\": \"controller down\"}], \"jobs\": []}")
+            << "squeue reported [{\"error\":\"controller down\"}]";
+}
+
+void tst_Host::shouldRefuseASqueueOutputItCannotRead()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QString, message);
+    QList<QueuedJob> jobs;
+    QString error;
+    QVERIFY(!SlurmJob::readQueue(output, 0, &jobs, &error));
+    QCOMPARE(error, message);
+}
+
+void tst_Host::shouldFindTheJobOfASubmissionWithoutAnAnswer_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("known");
+    QTest::addColumn<QString>("id");
+
+    const qint64 since = 1797932360;
+    const QStringList named{ "--parsable", "--wrap=run", "--job-name=sim", "--chdir=/j" };
+    QTest::newRow("the job of that name submitted since")
+            << squeueOutput({ { 4, "sim", 0, since - 100 }, { 5, "sim", 0, since } }) << named
+            << QStringList() << "5";
+    QTest::newRow("none since") << squeueOutput({ { 4, "sim", 0, since - 1 } }) << named
+                                << QStringList() << "";
+    QTest::newRow("another user's is not it")
+            << squeueOutput({ { 6, "sim", 65534, since + 1 } }) << named << QStringList() << "";
+    QTest::newRow("one already reported is not it")
+            << squeueOutput({ { 5, "sim", 0, since }, { 7, "sim", 0, since + 3 } }) << named
+            << QStringList{ "5" } << "7";
+    QTest::newRow("the resource string's name is the job's")
+            << squeueOutput({ { 5, "sim", 0, since }, { 8, "mine", 0, since } })
+            << named + QStringList{ "--job-name=mine" } << QStringList() << "8";
+    QTest::newRow("without a name sbatch calls it wrap")
+            << squeueOutput({ { 9, "wrap", 0, since } }) << QStringList{ "--wrap=run" }
+            << QStringList() << "9";
+}
+
+void tst_Host::shouldFindTheJobOfASubmissionWithoutAnAnswer()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, known);
+    QFETCH(QString, id);
+    QList<QueuedJob> jobs;
+    QString error;
+    QVERIFY2(SlurmJob::readQueue(output, 0, &jobs, &error), qPrintable(error));
+    const QSet<QString> reported(known.cbegin(), known.cend());
+    QCOMPARE(SlurmJob::submittedSince(jobs, SlurmJob::nameOf(args), 1797932360, reported), id);
+}
+
 void tst_Host::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
 {
     CapturedOutput output;
-    QTemporaryDir notSetUp;
+    QTemporaryDir base;
+    const QString notSetUp = base.filePath(QStringLiteral("cluster"));
     {
         Transcript transcript(output.file());
         HostBridge functions(transcript);
-        auto cluster =
-                std::make_unique<LocalCluster>(transcript, notSetUp.path(), QStringLiteral("true"));
+        auto cluster = std::make_unique<LocalCluster>(transcript, notSetUp, QStringLiteral("true"));
         ClusterDemo demo(functions, *cluster, transcript);
         functions.setCluster(std::move(cluster));
         const auto save = [](int mode) {
@@ -1241,7 +1442,7 @@ void tst_Host::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
             lines.at(4),
             QStringLiteral(
                     R"x({"event":"cluster","about":"submit","message":"no submission: no Slurm configuration %1/slurm/slurm.conf (scripts/cluster start sets it up)"})x")
-                    .arg(notSetUp.path()));
+                    .arg(notSetUp));
 }
 
 void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop_data()
@@ -1321,6 +1522,7 @@ void tst_Host::shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns()
 {
     // A PVM console that takes its time, in a cluster folder of its own.
     QTemporaryDir folder;
+    QVERIFY(markAsClusterFolder(folder.path()));
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("pvm"))));
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
     QFile hosts(folder.filePath(QStringLiteral("pvm/hosts")));
@@ -1350,6 +1552,195 @@ void tst_Host::shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns()
             output.lines(),
             QStringList{ QStringLiteral(
                     R"({"event":"call","function":"ZedazoDeSetup_startConsole","args":["",""]})") });
+}
+
+namespace {
+
+void writeProgram(const QString &path, const QByteArray &script)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + script);
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+}
+
+} // namespace
+
+void tst_Host::shouldSeeEverySubmissionThroughBeforeTheHostEnds_data()
+{
+    QTest::addColumn<QByteArray>("sbatch"); // how the main job's sbatch ends
+    QTest::addColumn<QByteArray>("squeue");
+    QTest::addColumn<QStringList>("events"); // event: job or message
+
+    const QByteArray stalled = "echo 'sbatch: error: Batch job submission failed: Socket timed "
+                               "out on send/recv operation' >&2; exit 1";
+    const QByteArray holds = "printf '{\"errors\":[],\"jobs\":[{\"job_id\":77,\"name\":\"sim\","
+                             "\"user_id\":%s,\"submit_time\":%s}]}' \"$(id -u)\" \"$(date +%s)\"";
+    const QString failure = QStringLiteral(
+            "sbatch: error: Batch job submission failed: Socket timed out on send/recv operation");
+    const QString unknown =
+            QStringLiteral("cluster: the outcome of the submission is unknown (%1): asking the "
+                           "controller whether it holds the job")
+                    .arg(failure);
+    QTest::newRow("sbatch answers") << QByteArray("echo 42") << QByteArray("exit 1")
+                                    << QStringList{ "submitted: 42", "submitted: 43" };
+    QTest::newRow("sbatch gave up, the controller holds the job")
+            << stalled << holds
+            << QStringList{ QStringLiteral(
+                                    "cluster: the outcome is known: the controller holds the "
+                                    "job, 77, although sbatch said \"%1\"")
+                                    .arg(failure),
+                            "submitted: 77", "submitted: 43" };
+    QTest::newRow("sbatch gave up, the controller holds no such job")
+            << stalled << QByteArray("printf '{\"errors\":[],\"jobs\":[]}'")
+            << QStringList{ "cluster: " + failure };
+    QTest::newRow("sbatch gave up, the controller does not answer")
+            << stalled
+            << QByteArray("echo 'squeue: error: Unable to contact slurm controller' >&2; exit 1")
+            << QStringList{ unknown,
+                            QStringLiteral("cluster: the outcome of the submission stays unknown: "
+                                           "the controller did not answer 4 times (squeue: error: "
+                                           "Unable to contact slurm controller); no job after it "
+                                           "was submitted") };
+}
+
+void tst_Host::shouldSeeEverySubmissionThroughBeforeTheHostEnds()
+{
+    QFETCH(QByteArray, sbatch);
+    QFETCH(QByteArray, squeue);
+    QFETCH(QStringList, events);
+    // Engines that take their time, in a cluster folder of their own; the
+    // follow-up job is always taken.
+    QTemporaryDir folder;
+    QVERIFY(markAsClusterFolder(folder.path()));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("slurm"))));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
+    QFile conf(folder.filePath(QStringLiteral("slurm/slurm.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.close();
+    writeProgram(folder.filePath(QStringLiteral("bin/sbatch")),
+                 "sleep 0.3\ncase \"$*\" in *-finish*) echo 43; exit 0;; esac\n" + sbatch + "\n");
+    writeProgram(folder.filePath(QStringLiteral("bin/squeue")), "sleep 0.1\n" + squeue + "\n");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.filePath(QStringLiteral("bin"))) + ':' + path);
+    CapturedOutput output;
+    {
+        Transcript transcript(output.file());
+        HostBridge functions(transcript);
+        functions.setCluster(
+                std::make_unique<LocalCluster>(transcript, folder.path(), QStringLiteral("true")));
+        RYXValue list;
+        QString error;
+        QVERIFY(JsonValues::toRyx(
+                read(QJsonDocument(savedJob(distributedPart(0, "", "", 0, ""),
+                                            { "sim", 1, "", "", 1, "", 2, "echo done" }))
+                             .toJson(QJsonDocument::Compact)
+                             .constData()),
+                QStringLiteral("list"), &list, &error));
+        CallRYX call("zedazoDeSetup_save_from_dialog_cb");
+        call.add_arg(list);
+        call.execute();
+        // The scenario ends with its submission: the host ends at once.
+        WindowWatcher watcher;
+        ScenarioRunner runner(functions, transcript, watcher);
+        int code = -1;
+        runner.setEnding([&](int c) {
+            code = c;
+            QVERIFY(!functions.cluster().isBusy());
+        });
+        Scenario scenario;
+        QVERIFY2(scenario.parse(R"({"steps": [{"submit": true}]})", &error), qPrintable(error));
+        runner.start(scenario.steps, ScenarioRunner::End::AfterLastStep);
+        QTRY_COMPARE(code, 0);
+    }
+    qputenv("PATH", path);
+    QStringList seen;
+    for (const QString &line : output.lines()) {
+        const QJsonObject event = QJsonDocument::fromJson(line.toUtf8()).object();
+        const QString kind = event.value(QLatin1String("event")).toString();
+        if (kind == QLatin1String("submitted"))
+            seen << kind + QStringLiteral(": ") + event.value(QLatin1String("job")).toString();
+        else if (kind == QLatin1String("cluster"))
+            seen << kind + QStringLiteral(": ") + event.value(QLatin1String("message")).toString();
+    }
+    QCOMPARE(seen, events);
+}
+
+void tst_Host::shouldUseOnlyAClusterFolderTheScriptMade_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why"); // empty: used
+
+    QTest::newRow("made and marked by the script") << "marked"
+                                                   << "";
+    QTest::newRow("not there: not set up") << "missing"
+                                           << "";
+    QTest::newRow("parent not there: not set up") << "missing parent"
+                                                  << "";
+    QTest::newRow("no marker") << "no marker"
+                               << "it carries no marker of scripts/cluster";
+    QTest::newRow("marker naming another folder") << "other marker"
+                                                  << "it carries no marker of scripts/cluster";
+    QTest::newRow("open to others") << "open to others"
+                                    << "others can reach or write it";
+    QTest::newRow("a file") << "file"
+                            << "it is not a folder";
+    QTest::newRow("a symbolic link") << "link"
+                                     << "it is a symbolic link";
+    QTest::newRow("reached through a symbolic link")
+            << "through a link"
+            << "the way to it leads through a symbolic link";
+    QTest::newRow("parent writable by others") << "open parent"
+                                               << "its parent %1/open can be written by others";
+}
+
+void tst_Host::shouldUseOnlyAClusterFolderTheScriptMade()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    // A folder as scripts/cluster leaves it (ours, closed, marked), then
+    // changed as each row says.
+    QTemporaryDir base;
+    const QString root = QFileInfo(base.path()).canonicalFilePath();
+    const QFile::Permissions closed = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString real = root + QStringLiteral("/real");
+    QVERIFY(QDir().mkdir(real));
+    QVERIFY(QFile::setPermissions(real, closed));
+    QVERIFY(markAsClusterFolder(real, kind == QLatin1String("other marker") ? root : QString()));
+    QString folder = real;
+    if (kind == QLatin1String("missing")) {
+        folder = root + QStringLiteral("/none");
+    } else if (kind == QLatin1String("missing parent")) {
+        folder = root + QStringLiteral("/none/cluster");
+    } else if (kind == QLatin1String("no marker")) {
+        QVERIFY(QFile::remove(real + QStringLiteral("/.qelsim-cluster")));
+    } else if (kind == QLatin1String("open to others")) {
+        QVERIFY(QFile::setPermissions(real, closed | QFile::ReadOther | QFile::ExeOther));
+    } else if (kind == QLatin1String("file")) {
+        folder = real + QStringLiteral("/.qelsim-cluster");
+    } else if (kind == QLatin1String("link")) {
+        folder = root + QStringLiteral("/link");
+        QVERIFY(QFile::link(real, folder));
+    } else if (kind == QLatin1String("through a link")) {
+        QVERIFY(QFile::link(root, root + QStringLiteral("/link")));
+        folder = root + QStringLiteral("/link/real");
+    } else if (kind == QLatin1String("open parent")) {
+        const QString open = root + QStringLiteral("/open");
+        QVERIFY(QDir().mkdir(open));
+        QVERIFY(QFile::setPermissions(open, closed | QFile::WriteOther | QFile::ExeOther));
+        folder = open + QStringLiteral("/real");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, closed));
+        QVERIFY(markAsClusterFolder(folder));
+    }
+    const QString refusal = LocalCluster::folderRefusal(folder);
+    if (why.isEmpty()) {
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+    } else {
+        QVERIFY2(refusal.contains(why.arg(root)), qPrintable(refusal));
+        QVERIFY2(refusal.contains(QLatin1String("QELSIM_CLUSTER_DIR")), qPrintable(refusal));
+    }
 }
 
 QTEST_MAIN(tst_Host)

@@ -3,6 +3,7 @@
 // plug-in's command table, with a fake host answering the host functions and
 // recording what reaches them and which boxes appear.
 
+#include "capturedstderr.h"
 #include "combosignals.h"
 #include "dialogtesting.h"
 #include "exports.h"
@@ -13,6 +14,7 @@
 #include "ryxhost.h"
 #include "ui_qelsimsetup.h"
 #include "setuplist.h"
+#include "simsetupdata.h"
 #include "tracelines.h"
 
 #include <QApplication>
@@ -1395,7 +1397,7 @@ void TestSimSetup::submitHostCheckShouldUseTheHostsOfTheLastAnswer()
 
 void TestSimSetup::warningCommand_data()
 {
-    QTest::addColumn<int>("kind"); // 0 text, 1 integer, 2 none
+    QTest::addColumn<int>("kind"); // 0 text, 1 integer, 2 none, 3 a text too long to hold
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("shown");
 
@@ -1406,6 +1408,8 @@ void TestSimSetup::warningCommand_data()
     QTest::newRow("an empty text shows nothing") << 0 << QString() << false;
     QTest::newRow("an integer shows nothing") << 1 << QString() << false;
     QTest::newRow("no parameter shows nothing") << 2 << QString() << false;
+    // Like every setting: one byte over the limit reads as empty, with a message.
+    QTest::newRow("a text longer than a setting holds shows nothing") << 3 << QString() << false;
 }
 
 void TestSimSetup::warningCommand()
@@ -1427,9 +1431,20 @@ void TestSimSetup::warningCommand()
         params.push_back(ryxhost::makeString(text.toStdString()));
     else if (kind == 1)
         params.push_back(ryxhost::makeInteger(12));
-    const RYXValue result = FakeHost::command("zedazo_deSetup_warningDialog", params);
+    const std::size_t tooLong = std::size_t(SimSetupData::maxTextBytes) + 1;
+    if (kind == 3)
+        params.push_back(ryxhost::makeString(std::string(tooLong, 'a')));
+    RYXValue result;
+    const QByteArray errors = capturedStderr(
+            [&] { result = FakeHost::command("zedazo_deSetup_warningDialog", params); });
     params.clear();
     QCOMPARE(box->ran(), shown);
+    if (kind == 3)
+        QCOMPARE(errors,
+                 QByteArray("Qelion Sim Setup: a text of ")
+                         + QByteArray::number(qulonglong(tooLong))
+                         + " bytes is longer than the 536870912 bytes a setting holds; it is read "
+                           "as empty.\n");
 
     QCOMPARE(FakeHost::intResult(result, 0), 0);
     // The handler released the text it took.

@@ -144,10 +144,10 @@ void TestTranslation::simSetupFormShouldReadGerman_data()
     QTest::newRow("window title") << "QelSimSetupClass" << QByteArray("windowTitle")
                                   << "Simulationseinstellungen";
     QTest::newRow("label") << "label" << QByteArray("text")
-                           << "Rechner mit dem entfernten kelmadaemon";
-    QTest::newRow("radio button") << "distributedRadioButton" << QByteArray("text") << "verteilt";
+                           << "Rechner mit dem entfernten &kelmadaemon";
+    QTest::newRow("radio button") << "distributedRadioButton" << QByteArray("text") << "&verteilt";
     QTest::newRow("push button, leading blank kept")
-            << "checkSetupButtonPvm" << QByteArray("text") << " Einrichtung prüfen";
+            << "checkSetupButtonPvm" << QByteArray("text") << " Einrichtung &prüfen";
     QTest::newRow("group box title")
             << "pvmClusterGroupBox" << QByteArray("title") << "PVM-Cluster";
     QTest::newRow("tool tip") << "startButtonPvm" << QByteArray("toolTip")

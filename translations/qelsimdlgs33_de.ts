@@ -24,31 +24,31 @@ das erwartete Format [&apos;j1&apos;,&apos;j2&apos;].
     </message>
     <message>
         <source>Job name</source>
-        <translation>Jobname</translation>
+        <translation>&amp;Jobname</translation>
     </message>
     <message>
         <source>Simulation type</source>
-        <translation>Simulationsart</translation>
+        <translation>Simulations&amp;art</translation>
     </message>
     <message>
         <source>Local netlist directory</source>
-        <translation>Lokales Netzlistenverzeichnis</translation>
+        <translation>&amp;Lokales Netzlistenverzeichnis</translation>
     </message>
     <message>
         <source>Remote simulation directory</source>
-        <translation>Entferntes Simulationsverzeichnis</translation>
+        <translation>&amp;Entferntes Simulationsverzeichnis</translation>
     </message>
     <message>
         <source>Queue</source>
-        <translation>Warteschlange</translation>
+        <translation>&amp;Warteschlange</translation>
     </message>
     <message>
         <source>Submit user</source>
-        <translation>Benutzer für Jobs</translation>
+        <translation>&amp;Benutzer für Jobs</translation>
     </message>
     <message>
         <source>E-mail notification</source>
-        <translation>E-Mail-Benachrichtigung</translation>
+        <translation>E-&amp;Mail-Benachrichtigung</translation>
     </message>
     <message>
         <source>name of the job on the queue</source>
@@ -76,11 +76,11 @@ das erwartete Format [&apos;j1&apos;,&apos;j2&apos;].
     </message>
     <message>
         <source>Now</source>
-        <translation>Sofort</translation>
+        <translation>&amp;Sofort</translation>
     </message>
     <message>
         <source>At time</source>
-        <translation>Zum Zeitpunkt</translation>
+        <translation>Zum &amp;Zeitpunkt</translation>
     </message>
     <message>
         <source>the start time for the job</source>
@@ -88,7 +88,7 @@ das erwartete Format [&apos;j1&apos;,&apos;j2&apos;].
     </message>
     <message>
         <source>After job(s)    </source>
-        <translation>Nach Job(s)    </translation>
+        <translation>&amp;Nach Job(s)    </translation>
     </message>
     <message>
         <source>list of jobs to wait for
@@ -102,11 +102,11 @@ Format: [&apos;j1&apos;,&apos;j2&apos;]</translation>
     </message>
     <message>
         <source>Never         </source>
-        <translation>Nie         </translation>
+        <translation>N&amp;ie         </translation>
     </message>
     <message>
         <source>At / After           </source>
-        <translation>Zeitpunkt / Dauer   </translation>
+        <translation>Zeitpunkt / &amp;Dauer   </translation>
     </message>
     <message>
         <source>depending on the queue system, specifies the end time or the max duration</source>
@@ -120,15 +120,55 @@ der Endzeitpunkt oder die längste Laufzeit</translation>
     </message>
     <message>
         <source>Shell command at finish</source>
-        <translation>Shell-Befehl am Ende</translation>
+        <translation>Shell-Be&amp;fehl am Ende</translation>
     </message>
     <message>
         <source>Resource string  </source>
-        <translation>Ressourcenangabe  </translation>
+        <translation>&amp;Ressourcenangabe  </translation>
     </message>
     <message>
         <source>resource string for queuing system, in its native format</source>
         <translation>Ressourcenangabe für das Warteschlangensystem, in dessen eigenem Format</translation>
+    </message>
+    <message>
+        <source>Send e-mail notification</source>
+        <translation>E-Mail-Benachrichtigung senden</translation>
+    </message>
+    <message>
+        <source>E-mail address</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Zeitpunkt des Beginns</translation>
+    </message>
+    <message>
+        <source>Jobs to wait for</source>
+        <translation>Jobs, auf die gewartet wird</translation>
+    </message>
+    <message>
+        <source>Expiry time</source>
+        <translation>Zeitpunkt oder Dauer des Ablaufs</translation>
+    </message>
+    <message>
+        <source>Run shell command at finish</source>
+        <translation>Shell-Befehl am Ende ausführen</translation>
+    </message>
+    <message>
+        <source>Send resource string</source>
+        <translation>Ressourcenangabe senden</translation>
+    </message>
+    <message>
+        <source>Shell command</source>
+        <translation>Shell-Befehl</translation>
+    </message>
+    <message>
+        <source>Resource string</source>
+        <translation>Ressourcenangabe</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>
@@ -224,7 +264,7 @@ Wählen Sie localhost oder einen Rechner aus der Liste der entfernten Rechner.
     </message>
     <message>
         <source>local</source>
-        <translation>lokal</translation>
+        <translation>&amp;lokal</translation>
     </message>
     <message>
         <source>Run the simulation on a remote computer</source>
@@ -232,7 +272,7 @@ Wählen Sie localhost oder einen Rechner aus der Liste der entfernten Rechner.
     </message>
     <message>
         <source>remote</source>
-        <translation>entfernt</translation>
+        <translation>&amp;entfernt</translation>
     </message>
     <message>
         <source>Submit the simulation on a distributed simulation cluster with queues</source>
@@ -240,7 +280,7 @@ Wählen Sie localhost oder einen Rechner aus der Liste der entfernten Rechner.
     </message>
     <message>
         <source>distributed</source>
-        <translation>verteilt</translation>
+        <translation>&amp;verteilt</translation>
     </message>
     <message>
         <source>Default process mode</source>
@@ -252,7 +292,7 @@ Wählen Sie localhost oder einen Rechner aus der Liste der entfernten Rechner.
     </message>
     <message>
         <source>foreground</source>
-        <translation>im Vordergrund</translation>
+        <translation>im Vor&amp;dergrund</translation>
     </message>
     <message>
         <source>Run the simulation in background mode</source>
@@ -260,7 +300,7 @@ Wählen Sie localhost oder einen Rechner aus der Liste der entfernten Rechner.
     </message>
     <message>
         <source>background</source>
-        <translation>im Hintergrund</translation>
+        <translation>im Hinter&amp;grund</translation>
     </message>
     <message>
         <source>Run the simulation using the local tyr queue.</source>
@@ -268,11 +308,11 @@ Wählen Sie localhost oder einen Rechner aus der Liste der entfernten Rechner.
     </message>
     <message>
         <source>queued</source>
-        <translation>in Warteschlange</translation>
+        <translation>in Warte&amp;schlange</translation>
     </message>
     <message>
         <source>Host running remote kelmadaemon</source>
-        <translation>Rechner mit dem entfernten kelmadaemon</translation>
+        <translation>Rechner mit dem entfernten &amp;kelmadaemon</translation>
     </message>
     <message>
         <source>host is set by the QELION_SIM_PATH configuration variable in kelmaro.cfg</source>
@@ -284,11 +324,11 @@ Wählen Sie localhost oder einen Rechner aus der Liste der entfernten Rechner.
     </message>
     <message>
         <source>Local</source>
-        <translation>Lokal</translation>
+        <translation>L&amp;okal</translation>
     </message>
     <message>
         <source>Remote</source>
-        <translation>Entfernt</translation>
+        <translation>E&amp;ntfernt</translation>
     </message>
     <message>
         <source>Directory on the local computer holding the qelion project files while
@@ -320,15 +360,15 @@ Wird entfernt simuliert, ist der Rechner aber der lokale, dann sollte hier
     </message>
     <message>
         <source>Start</source>
-        <translation>Starten</translation>
+        <translation>&amp;Starten</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation>Anhalten</translation>
+        <translation>Anhal&amp;ten</translation>
     </message>
     <message>
         <source> Check setup</source>
-        <translation> Einrichtung prüfen</translation>
+        <translation> Einrichtung &amp;prüfen</translation>
     </message>
     <message>
         <source>Query the cluster for available hosts</source>
@@ -336,11 +376,11 @@ Wird entfernt simuliert, ist der Rechner aber der lokale, dann sollte hier
     </message>
     <message>
         <source>Get host list</source>
-        <translation>Rechnerliste abfragen</translation>
+        <translation>&amp;Rechnerliste abfragen</translation>
     </message>
     <message>
         <source>Default remote host</source>
-        <translation>Entfernter Standardrechner</translation>
+        <translation>Entfernter Stan&amp;dardrechner</translation>
     </message>
     <message>
         <source>List of hosts that can be used for simulation.
@@ -350,23 +390,23 @@ Der ausgewählte wird verwendet.</translation>
     </message>
     <message>
         <source>Simulation type</source>
-        <translation>Simulationsart</translation>
+        <translation>Simulations&amp;art</translation>
     </message>
     <message>
         <source>Local directory</source>
-        <translation>Lokales Verzeichnis</translation>
+        <translation>L&amp;okales Verzeichnis</translation>
     </message>
     <message>
         <source>Remote directory</source>
-        <translation>Entferntes Verzeichnis</translation>
+        <translation>E&amp;ntferntes Verzeichnis</translation>
     </message>
     <message>
         <source>Default submit user</source>
-        <translation>Standardbenutzer für Jobs</translation>
+        <translation>Standard&amp;benutzer für Jobs</translation>
     </message>
     <message>
         <source>Default e-mail notification</source>
-        <translation>E-Mail-Benachrichtigung</translation>
+        <translation>E-&amp;Mail-Benachrichtigung</translation>
     </message>
     <message>
         <source>Send an email notification if this box is checked</source>
@@ -408,7 +448,7 @@ Wird entfernt simuliert, ist der Rechner aber der lokale, dann sollte hier
     </message>
     <message>
         <source>immediately</source>
-        <translation>sofort</translation>
+        <translation>&amp;sofort</translation>
     </message>
     <message>
         <source>Pop-up advanced submit dialog before submitting</source>
@@ -416,11 +456,11 @@ Wird entfernt simuliert, ist der Rechner aber der lokale, dann sollte hier
     </message>
     <message>
         <source>after advanced job setup</source>
-        <translation>nach erweiterten Job-Einstellungen</translation>
+        <translation>nach erweiterten &amp;Job-Einstellungen</translation>
     </message>
     <message>
         <source>Submit host</source>
-        <translation>Submit-Rechner</translation>
+        <translation>Submit-&amp;Rechner</translation>
     </message>
     <message>
         <source>Host name of the computer to be used to submit jobs</source>
@@ -434,7 +474,7 @@ Er sollte zum Cluster für entfernte Simulationen gehören.</translation>
     </message>
     <message>
         <source>Check setup</source>
-        <translation>Prüfen</translation>
+        <translation>&amp;Prüfen</translation>
     </message>
     <message>
         <source>Query the distributed system for available queues.</source>
@@ -442,15 +482,15 @@ Er sollte zum Cluster für entfernte Simulationen gehören.</translation>
     </message>
     <message>
         <source>Get queue list</source>
-        <translation>Warteschlangen abfragen</translation>
+        <translation>Warteschlangen ab&amp;fragen</translation>
     </message>
     <message>
         <source>Default queue</source>
-        <translation>Standard-Warteschlange</translation>
+        <translation>Standard-Warteschlan&amp;ge</translation>
     </message>
     <message>
         <source>Default resource string</source>
-        <translation>Standard-Ressourcenangabe</translation>
+        <translation>Standard-Ressour&amp;cenangabe</translation>
     </message>
     <message>
         <source>List of queues that can be used for submission.
@@ -465,6 +505,38 @@ Die ausgewählte wird verwendet.</translation>
     <message>
         <source>Extra information for the distributed system</source>
         <translation>Zusätzliche Angaben für das verteilte System</translation>
+    </message>
+    <message>
+        <source>Local temporary directory</source>
+        <translation>Lokales temporäres Verzeichnis</translation>
+    </message>
+    <message>
+        <source>Remote temporary directory</source>
+        <translation>Entferntes temporäres Verzeichnis</translation>
+    </message>
+    <message>
+        <source>Send e-mail notification</source>
+        <translation>E-Mail-Benachrichtigung senden</translation>
+    </message>
+    <message>
+        <source>E-mail address</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Send resource string</source>
+        <translation>Ressourcenangabe senden</translation>
+    </message>
+    <message>
+        <source>Resource string</source>
+        <translation>Ressourcenangabe</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>An&amp;wenden</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>

@@ -22,31 +22,31 @@ have the correct [&apos;j1&apos;,&apos;j2&apos;] format
     </message>
     <message>
         <source>Job name</source>
-        <translation type="unfinished"></translation>
+        <translation>Job &amp;name</translation>
     </message>
     <message>
         <source>Simulation type</source>
-        <translation type="unfinished"></translation>
+        <translation>Simulation &amp;type</translation>
     </message>
     <message>
         <source>Local netlist directory</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Local netlist directory</translation>
     </message>
     <message>
         <source>Remote simulation directory</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Remote simulation directory</translation>
     </message>
     <message>
         <source>Queue</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Queue</translation>
     </message>
     <message>
         <source>Submit user</source>
-        <translation type="unfinished"></translation>
+        <translation>Submit &amp;user</translation>
     </message>
     <message>
         <source>E-mail notification</source>
-        <translation type="unfinished"></translation>
+        <translation>E-&amp;mail notification</translation>
     </message>
     <message>
         <source>name of the job on the queue</source>
@@ -74,11 +74,11 @@ have the correct [&apos;j1&apos;,&apos;j2&apos;] format
     </message>
     <message>
         <source>Now</source>
-        <translation type="unfinished"></translation>
+        <translation>N&amp;ow</translation>
     </message>
     <message>
         <source>At time</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;At time</translation>
     </message>
     <message>
         <source>the start time for the job</source>
@@ -86,7 +86,7 @@ have the correct [&apos;j1&apos;,&apos;j2&apos;] format
     </message>
     <message>
         <source>After job(s)    </source>
-        <translation type="unfinished"></translation>
+        <translation>After &amp;job(s)    </translation>
     </message>
     <message>
         <source>list of jobs to wait for
@@ -99,11 +99,11 @@ Format [&apos;j1&apos;,&apos;j2&apos;]</source>
     </message>
     <message>
         <source>Never         </source>
-        <translation type="unfinished"></translation>
+        <translation>Ne&amp;ver         </translation>
     </message>
     <message>
         <source>At / After           </source>
-        <translation type="unfinished"></translation>
+        <translation>At / Aft&amp;er           </translation>
     </message>
     <message>
         <source>depending on the queue system, specifies the end time or the max duration</source>
@@ -116,15 +116,55 @@ specifies the end time or the max duration</source>
     </message>
     <message>
         <source>Shell command at finish</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Shell command at finish</translation>
     </message>
     <message>
         <source>Resource string  </source>
-        <translation type="unfinished"></translation>
+        <translation>Resour&amp;ce string  </translation>
     </message>
     <message>
         <source>resource string for queuing system, in its native format</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send e-mail notification</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E-mail address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jobs to wait for</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Expiry time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run shell command at finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send resource string</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shell command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resource string</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>&amp;Help</translation>
     </message>
 </context>
 <context>
@@ -205,7 +245,7 @@ Choose localhost or a host from the remote host list
     </message>
     <message>
         <source>local</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;local</translation>
     </message>
     <message>
         <source>Run the simulation on a remote computer</source>
@@ -213,7 +253,7 @@ Choose localhost or a host from the remote host list
     </message>
     <message>
         <source>remote</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;remote</translation>
     </message>
     <message>
         <source>Submit the simulation on a distributed simulation cluster with queues</source>
@@ -221,7 +261,7 @@ Choose localhost or a host from the remote host list
     </message>
     <message>
         <source>distributed</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;distributed</translation>
     </message>
     <message>
         <source>Default process mode</source>
@@ -233,7 +273,7 @@ Choose localhost or a host from the remote host list
     </message>
     <message>
         <source>foreground</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;foreground</translation>
     </message>
     <message>
         <source>Run the simulation in background mode</source>
@@ -241,7 +281,7 @@ Choose localhost or a host from the remote host list
     </message>
     <message>
         <source>background</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;background</translation>
     </message>
     <message>
         <source>Run the simulation using the local tyr queue.</source>
@@ -249,11 +289,11 @@ Choose localhost or a host from the remote host list
     </message>
     <message>
         <source>queued</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;queued</translation>
     </message>
     <message>
         <source>Host running remote kelmadaemon</source>
-        <translation type="unfinished"></translation>
+        <translation>Host running remote &amp;kelmadaemon</translation>
     </message>
     <message>
         <source>host is set by the QELION_SIM_PATH configuration variable in kelmaro.cfg</source>
@@ -265,11 +305,11 @@ Choose localhost or a host from the remote host list
     </message>
     <message>
         <source>Local</source>
-        <translation type="unfinished"></translation>
+        <translation>Lo&amp;cal</translation>
     </message>
     <message>
         <source>Remote</source>
-        <translation type="unfinished"></translation>
+        <translation>R&amp;emote</translation>
     </message>
     <message>
         <source>Directory on the local computer holding the qelion project files while
@@ -295,15 +335,15 @@ remote directory should be set to: &lt;use setting of local directory&gt;.</sour
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Start</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Sto&amp;p</translation>
     </message>
     <message>
         <source> Check setup</source>
-        <translation type="unfinished"></translation>
+        <translation> Check set&amp;up</translation>
     </message>
     <message>
         <source>Query the cluster for available hosts</source>
@@ -311,11 +351,11 @@ remote directory should be set to: &lt;use setting of local directory&gt;.</sour
     </message>
     <message>
         <source>Get host list</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Get host list</translation>
     </message>
     <message>
         <source>Default remote host</source>
-        <translation type="unfinished"></translation>
+        <translation>Default re&amp;mote host</translation>
     </message>
     <message>
         <source>List of hosts that can be used for simulation.
@@ -324,23 +364,23 @@ The selected one will be used</source>
     </message>
     <message>
         <source>Simulation type</source>
-        <translation type="unfinished"></translation>
+        <translation>Simulation &amp;type</translation>
     </message>
     <message>
         <source>Local directory</source>
-        <translation type="unfinished"></translation>
+        <translation>Lo&amp;cal directory</translation>
     </message>
     <message>
         <source>Remote directory</source>
-        <translation type="unfinished"></translation>
+        <translation>R&amp;emote directory</translation>
     </message>
     <message>
         <source>Default submit user</source>
-        <translation type="unfinished"></translation>
+        <translation>Default submit &amp;user</translation>
     </message>
     <message>
         <source>Default e-mail notification</source>
-        <translation type="unfinished"></translation>
+        <translation>Default e-&amp;mail notification</translation>
     </message>
     <message>
         <source>Send an email notification if this box is checked</source>
@@ -377,7 +417,7 @@ remote directory should be set to: &lt;use setting of local directory&gt;.</sour
     </message>
     <message>
         <source>immediately</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;immediately</translation>
     </message>
     <message>
         <source>Pop-up advanced submit dialog before submitting</source>
@@ -385,11 +425,11 @@ remote directory should be set to: &lt;use setting of local directory&gt;.</sour
     </message>
     <message>
         <source>after advanced job setup</source>
-        <translation type="unfinished"></translation>
+        <translation>after advanced &amp;job setup</translation>
     </message>
     <message>
         <source>Submit host</source>
-        <translation type="unfinished"></translation>
+        <translation>Submit ho&amp;st</translation>
     </message>
     <message>
         <source>Host name of the computer to be used to submit jobs</source>
@@ -402,7 +442,7 @@ It should be in the cluster for remote simulations.</source>
     </message>
     <message>
         <source>Check setup</source>
-        <translation type="unfinished"></translation>
+        <translation>Chec&amp;k setup</translation>
     </message>
     <message>
         <source>Query the distributed system for available queues.</source>
@@ -410,15 +450,15 @@ It should be in the cluster for remote simulations.</source>
     </message>
     <message>
         <source>Get queue list</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Get queue list</translation>
     </message>
     <message>
         <source>Default queue</source>
-        <translation type="unfinished"></translation>
+        <translation>Default &amp;queue</translation>
     </message>
     <message>
         <source>Default resource string</source>
-        <translation type="unfinished"></translation>
+        <translation>Default res&amp;ource string</translation>
     </message>
     <message>
         <source>List of queues that can be used for submission.
@@ -432,6 +472,38 @@ The selected one will be used</source>
     <message>
         <source>Extra information for the distributed system</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Local temporary directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remote temporary directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send e-mail notification</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E-mail address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send resource string</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resource string</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>&amp;Apply</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>&amp;Help</translation>
     </message>
 </context>
 <context>
