@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The floor of the process figure: a program that shows the simulation setup
 // form on a bare QDialog, filled with the values of bench/setup-list.json,
-// and ends once the events that showing posts (its first paint) are handled.
-// Like the host's scenario, it shows the form from its running event loop
-// and ends from a later turn of it.
+// and ends at the point where the host's run ends: like the host's scenario,
+// it shows the form from its running event loop, and it ends two turns
+// later, once the window's activation has come and the partial repaint that
+// follows it (QWidgetRepaintManager::sync(), called once in both programs
+// under callgrind) is done.
 
 #include "benchforms.h"
 
@@ -21,7 +23,8 @@ int main(int argc, char *argv[])
         BenchForms::fillSetup(ui, BenchForms::record(3, 3));
         dialog.show();
         dialog.raise();
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        QTimer::singleShot(0, &app,
+                           [&app] { QTimer::singleShot(0, &app, &QCoreApplication::quit); });
     });
     return app.exec();
 }

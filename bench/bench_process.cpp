@@ -6,71 +6,15 @@
 // Rows are "process <ours|floor>" (wall time) and "memory <ours|floor>"
 // (peak resident set, in bytes); scripts/bench.sh pairs them.
 
+#include "benchrun.h"
+
 #include <QtTest>
 
-#include <algorithm>
-#include <cerrno>
-#include <ctime>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace {
-
-struct Sample
-{
-    double milliseconds = 0;
-    double peakBytes = 0;
-    bool ok = false;
-};
-
-// Runs the program with its output thrown away; wall time from fork to reap,
-// peak memory from the kernel's account of the child.
-Sample run(const std::vector<const char *> &argv)
-{
-    Sample sample;
-    timespec start{}, end{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    const pid_t child = fork();
-    if (child < 0)
-        return sample;
-    if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-        }
-        std::vector<char *> args;
-        for (const char *arg : argv)
-            args.push_back(const_cast<char *>(arg));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    pid_t reaped;
-    do
-        reaped = wait4(child, &status, 0, &usage);
-    while (reaped < 0 && errno == EINTR);
-    clock_gettime(CLOCK_MONOTONIC, &end);
-    sample.milliseconds =
-            double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
-    sample.peakBytes = double(usage.ru_maxrss) * 1024.0;
-    sample.ok = reaped == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return sample;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-} // namespace
+using BenchRun::median;
+using BenchRun::run;
+using BenchRun::Sample;
 
 class BenchProcess : public QObject
 {
@@ -99,12 +43,12 @@ void BenchProcess::initTestCase()
                                              QELSIM_BENCH_DIR "/end.json" };
     const std::vector<const char *> floor = { QELSIM_BAREFORM };
     // One run of each first, so that both find their libraries in the cache.
-    QVERIFY2(run(ours).ok, "qelsimhost did not end with 0");
-    QVERIFY2(run(floor).ok, "bench_bareform did not end with 0");
+    QVERIFY2(run(ours).ok(), "qelsimhost did not end with 0");
+    QVERIFY2(run(floor).ok(), "bench_bareform did not end with 0");
     for (int i = 0; i < runs; ++i) {
         for (int side = 0; side < 2; ++side) {
             const Sample sample = run(side == 0 ? ours : floor);
-            QVERIFY(sample.ok);
+            QVERIFY(sample.ok());
             m_wall[side].push_back(sample.milliseconds);
             m_peak[side].push_back(sample.peakBytes);
         }

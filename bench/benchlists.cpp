@@ -9,12 +9,25 @@
 
 #include <cstdio>
 
-QByteArrayList BenchLists::names(const char *prefix, int count)
+QByteArrayList BenchLists::names(const QByteArray &set, const char *kind, int count)
 {
+    const bool node = qstrcmp(kind, "node") == 0;
+    QByteArray before = kind;
+    QByteArray after;
+    if (set == "latin") {
+        before = node ? "nödé" : "queüe";
+        after = node ? ".clüster.exämple.org" : ".prïorité";
+    } else if (set == "cjk") {
+        before = node ? "计算节点" : "队列";
+        after = node ? ".集群" : ".优先";
+    } else if (set == "long") {
+        before = node ? "nödé" : "queüe";
+        after = "." + QByteArray(node ? "ä" : "ö").repeated(1100);
+    }
     QByteArrayList entries;
     entries.reserve(count);
     for (int i = 0; i < count; ++i)
-        entries.append(QByteArray(prefix) + QByteArray::number(i));
+        entries.append(before + QByteArray::number(i) + after);
     return entries;
 }
 
@@ -26,8 +39,12 @@ ListRYXValue BenchLists::ryxList(const QByteArrayList &entries)
     return list;
 }
 
-ListRYXValue BenchLists::setupList(int hosts, int queues)
+ListRYXValue BenchLists::setupList(int hosts, int queues, const QByteArray &set)
 {
+    const QByteArrayList hostNames = names(set, "node", hosts);
+    const QByteArrayList queueNames = names(set, "queue", queues);
+    const QByteArray host = names(set, "node", 2).last();
+    const QByteArray queue = names(set, "queue", 2).last();
     ListRYXValue top;
     top.add_int(2);
     ListRYXValue process;
@@ -36,8 +53,8 @@ ListRYXValue BenchLists::setupList(int hosts, int queues)
     ListRYXValue remote;
     remote.add_string("/home/anna/qel_tmp/local");
     remote.add_string("/scratch/anna/remote");
-    remote.add_string("node1");
-    remote.add_value(ryxList(names("node", hosts)));
+    remote.add_string(host.constData());
+    remote.add_value(ryxList(hostNames));
     top.add_value(remote);
     ListRYXValue distributed;
     distributed.add_int(0);
@@ -47,8 +64,8 @@ ListRYXValue BenchLists::setupList(int hosts, int queues)
     distributed.add_string("anna@example.org");
     distributed.add_int(1);
     distributed.add_string("submit01");
-    distributed.add_string("queue1");
-    distributed.add_value(ryxList(names("queue", queues)));
+    distributed.add_string(queue.constData());
+    distributed.add_value(ryxList(queueNames));
     distributed.add_int(0);
     distributed.add_string("mem=4G");
     top.add_value(distributed);

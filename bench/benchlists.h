@@ -12,11 +12,15 @@
 class BenchLists
 {
 public:
-    // "node0", "node1", ...: what a cluster of `count` nodes answers.
-    static QByteArrayList names(const char *prefix, int count);
+    // What a cluster of `count` nodes or queues answers, in one of the sets the list benchmarks
+    // run: "ascii" ("node0", "queue0"), "latin" (accented Latin, "nödé0.clüster.exämple.org"),
+    // "cjk" (Chinese, "计算节点0.集群") and "long" (accented Latin of over
+    // 2,200 bytes, longer than the 2048-byte buffer a text is read into).
+    // `kind` is "node" or "queue".
+    static QByteArrayList names(const QByteArray &set, const char *kind, int count);
     static ListRYXValue ryxList(const QByteArrayList &entries);
-    // The host's setup parameter list, node1 and queue1 selected.
-    static ListRYXValue setupList(int hosts, int queues);
+    // The host's setup parameter list, the second host and queue selected.
+    static ListRYXValue setupList(int hosts, int queues, const QByteArray &set = "ascii");
     // Drops Qt's debug lines (the dialogs' trace), so that printing them is
     // not measured; warnings still reach standard error.
     static void silenceDebugLines();

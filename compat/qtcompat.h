@@ -8,7 +8,12 @@
 
 #include <QKeySequence>
 #include <QLibraryInfo>
+#include <QList>
 #include <QtGlobal>
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#include <QTextCodec>
+#endif
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 
@@ -72,6 +77,43 @@ inline QString qtTranslationsPath()
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 #else
     return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+}
+
+// A list of `count` elements, element i being make(i). Qt 6 sizes the list
+// once and fills it in place; appending one by one cost about a third of what
+// decoding a short name does. Qt 5's list only appends.
+template<typename T, typename Make>
+QList<T> listOf(qsizetype count, Make &&make)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QList<T> list(count);
+    T *element = list.data();
+    for (qsizetype i = 0; i < count; ++i)
+        element[i] = make(i);
+#else
+    QList<T> list;
+    list.reserve(int(count));
+    for (qsizetype i = 0; i < count; ++i)
+        list.append(make(i));
+#endif
+    return list;
+}
+
+// Whether the local 8-bit encoding is UTF-8, so that QString::fromUtf8 and
+// toUtf8 give what fromLocal8Bit and toLocal8Bit give. Qt 6 takes UTF-8 as the
+// local encoding everywhere but on Windows, where it is the ANSI code page;
+// Qt 5 takes the locale's codec, which the host may also set (its MIB enum
+// for UTF-8 is 106).
+inline bool localEightBitIsUtf8()
+{
+#if defined(Q_OS_WIN)
+    return false;
+#elif QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return true;
+#else
+    const QTextCodec *codec = QTextCodec::codecForLocale();
+    return codec && codec->mibEnum() == 106;
 #endif
 }
 

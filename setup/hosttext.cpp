@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "hosttext.h"
 
+#include "qtcompat.h"
+
+#include <QStringView>
+
 #include <cstring>
 
 namespace {
@@ -32,14 +36,25 @@ bool isAscii(const QString &text)
 
 } // namespace
 
+QString HostText::decode(const char *bytes, qsizetype length)
+{
+    if (localEightBitIsUtf8())
+        return QString::fromUtf8(bytes, int(length));
+    return QString::fromLocal8Bit(bytes, int(length));
+}
+
+QByteArray HostText::encode(const QString &text)
+{
+    // A lone surrogate is the one text where the two differ: toUtf8 writes
+    // '?' for it, toLocal8Bit the bytes of U+FFFD.
+    if (localEightBitIsUtf8() && QStringView(text).isValidUtf16())
+        return text.toUtf8();
+    return text.toLocal8Bit();
+}
+
 HostText HostText::fromBytes(const QByteArray &bytes)
 {
-    HostText text;
-    text.m_text = QString::fromLocal8Bit(bytes);
-    text.m_ascii = isAscii(bytes.constData(), bytes.size());
-    if (!text.m_ascii)
-        text.m_bytes = bytes;
-    return text;
+    return fromBytes(bytes.constData(), bytes.size());
 }
 
 HostText HostText::fromBytes(const char *bytes, qsizetype length)
@@ -49,9 +64,24 @@ HostText HostText::fromBytes(const char *bytes, qsizetype length)
         text.m_text = QString::fromLatin1(bytes, int(length));
         return text;
     }
-    text.m_ascii = false;
+    if (localEightBitIsUtf8()) {
+        text.m_text = QString::fromUtf8(bytes, int(length));
+        // Valid UTF-8 decodes to a text that toUtf8 turns back into the
+        // same bytes, with two exceptions: a leading byte order mark, which
+        // the decoder drops, and invalid bytes, which it shows as U+FFFD. A
+        // text with either keeps its bytes (a U+FFFD that was valid UTF-8
+        // too, which costs only the copy).
+        static const char byteOrderMark[] = "\xef\xbb\xbf";
+        const bool mark = length >= 3 && std::memcmp(bytes, byteOrderMark, 3) == 0;
+        if (!mark && !text.m_text.contains(QChar::ReplacementCharacter)) {
+            text.m_form = Form::Utf8;
+            return text;
+        }
+    } else {
+        text.m_text = QString::fromLocal8Bit(bytes, int(length));
+    }
+    text.m_form = Form::Kept;
     text.m_bytes = QByteArray(bytes, int(length));
-    text.m_text = QString::fromLocal8Bit(text.m_bytes);
     return text;
 }
 
@@ -59,10 +89,39 @@ HostText HostText::fromText(const QString &text)
 {
     HostText result;
     result.m_text = text;
-    result.m_ascii = isAscii(text);
-    if (!result.m_ascii)
-        result.m_bytes = text.toLocal8Bit();
+    if (isAscii(text))
+        return result;
+    if (localEightBitIsUtf8() && QStringView(text).isValidUtf16()) {
+        result.m_form = Form::Utf8;
+        return result;
+    }
+    result.m_form = Form::Kept;
+    result.m_bytes = encode(text);
     return result;
+}
+
+QByteArray HostText::bytes() const
+{
+    switch (m_form) {
+    case Form::Ascii:
+        return m_text.toLatin1();
+    case Form::Utf8:
+        return m_text.toUtf8();
+    case Form::Kept:
+        break;
+    }
+    return m_bytes;
+}
+
+bool HostText::operator==(const HostText &other) const
+{
+    // Texts whose bytes are made from them are the same bytes exactly when
+    // they are the same text.
+    if (m_form != Form::Kept && other.m_form != Form::Kept)
+        return m_text == other.m_text;
+    if (m_form == Form::Kept && other.m_form == Form::Kept)
+        return m_bytes == other.m_bytes;
+    return bytes() == other.bytes();
 }
 
 void HostText::setText(const QString &text)

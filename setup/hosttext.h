@@ -7,7 +7,7 @@
 
 // One text of the setup record: the bytes it came with from the host and the
 // text they decode to in the local 8-bit encoding (UTF-8 under Qt 6, whatever
-// the locale). The text is what a field shows and what the user edits; the
+// the locale, but on Windows). The text is what a field shows and what the user edits; the
 // bytes are what goes back. A text set to what it already holds keeps its
 // bytes, so a text the user did not change goes back to the host exactly as
 // it came, even when its bytes are not valid in that encoding: such bytes
@@ -16,9 +16,10 @@
 // back as the bytes of U+FFFD.
 //
 // Most texts (host and queue names, paths) are plain ASCII, whose bytes are
-// the text's own characters: for those no copy of the bytes is kept, and
-// bytes() gives them back from the text. Only a text with other bytes keeps
-// them beside it.
+// the text's own characters, or, where the local encoding is UTF-8, valid
+// UTF-8, whose bytes toUtf8 makes again from the text: for those no copy of
+// the bytes is kept, and bytes() makes them from the text. Only a text with
+// other bytes keeps them beside it.
 class HostText
 {
 public:
@@ -27,26 +28,32 @@ public:
     static HostText fromBytes(const char *bytes, qsizetype length);
     static HostText fromText(const QString &text);
 
+    // Bytes in the local 8-bit encoding to text and back, as
+    // QString::fromLocal8Bit and toLocal8Bit do: where that encoding is UTF-8
+    // (always under Qt 6 but on Windows) through QString::fromUtf8 and toUtf8,
+    // which give the same for a fraction of the cost.
+    static QString decode(const char *bytes, qsizetype length);
+    static QByteArray encode(const QString &text);
+
     const QString &text() const { return m_text; }
-    QByteArray bytes() const { return m_ascii ? m_text.toLatin1() : m_bytes; }
+    QByteArray bytes() const;
 
     // Keeps the bytes when `text` is the text already held.
     void setText(const QString &text);
 
     // Same bytes: what the host compares.
-    bool operator==(const HostText &other) const
-    {
-        if (m_ascii && other.m_ascii)
-            return m_text == other.m_text;
-        return m_ascii == other.m_ascii ? m_bytes == other.m_bytes : bytes() == other.bytes();
-    }
+    bool operator==(const HostText &other) const;
     bool operator!=(const HostText &other) const { return !(*this == other); }
 
 private:
+    // How the bytes are had: the text's characters (ASCII), its toUtf8(), or
+    // the copy in m_bytes.
+    enum class Form : unsigned char { Ascii, Utf8, Kept };
+
     QString m_text;
-    // Empty while m_ascii: the bytes are then the text's characters.
+    // Empty unless Kept.
     QByteArray m_bytes;
-    bool m_ascii = true;
+    Form m_form = Form::Ascii;
 };
 
 #endif // HOSTTEXT_H

@@ -2,10 +2,12 @@
 #include "simsetupdata.h"
 
 #include "pluginlog.h"
+#include "qtcompat.h"
 #include "ryx.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -94,15 +96,10 @@ ListRYXValue listAt(const ListRYXValue &list, int i)
 // The entries of a script list, and their texts beside them.
 QList<HostText> textsOf(const ListRYXValue &list, QStringList *texts)
 {
-    QList<HostText> entries;
-    const int length = list.get_length();
-    entries.reserve(length);
-    texts->clear();
-    texts->reserve(length);
-    for (int i = 0; i < length; ++i) {
-        entries.append(elementText(list, i));
-        texts->append(entries.last().text());
-    }
+    const int length = std::max(list.get_length(), 0);
+    QList<HostText> entries =
+            listOf<HostText>(length, [&list](qsizetype i) { return elementText(list, int(i)); });
+    *texts = listOf<QString>(length, [&entries](qsizetype i) { return entries[i].text(); });
     return entries;
 }
 
@@ -204,7 +201,8 @@ QString SimSetupData::textOf(const RYXValue &value)
 
 QString SimSetupData::textOf(RyxRawValue value)
 {
-    return QString::fromLocal8Bit(bytesOf(value));
+    const QByteArray bytes = bytesOf(value);
+    return HostText::decode(bytes.constData(), bytes.size());
 }
 
 QStringList SimSetupData::toStringList(const ListRYXValue &list)

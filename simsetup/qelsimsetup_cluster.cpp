@@ -132,8 +132,8 @@ void QelSimSetup::getSimClusterQueuesAction()
         callHost(requestQueueDataFunction);
     } else {
         // An unchanged submit host goes as the bytes it came with.
-        const QByteArray bytes =
-                setupData ? setupData->submitHostPortBytes(submitHost) : submitHost.toLocal8Bit();
+        const QByteArray bytes = setupData ? setupData->submitHostPortBytes(submitHost)
+                                           : HostText::encode(submitHost);
         callHost(requestQueueDataFunction, { bytes.constData() });
     }
 }

@@ -67,6 +67,8 @@ private slots:
     void shouldRefuseATextTooLongToHold();
     void shouldCompareTextsByTheirBytes_data();
     void shouldCompareTextsByTheirBytes();
+    void shouldDecodeAndEncodeAsTheLocalEncodingDoes_data();
+    void shouldDecodeAndEncodeAsTheLocalEncodingDoes();
 };
 
 void TestSetupData::init()
@@ -549,6 +551,88 @@ void TestSetupData::shouldCompareTextsByTheirBytes_data()
             << QByteArray("caf\xe9") << QString::fromUtf8("caf\xef\xbf\xbd") << false << true;
     QTest::newRow("ASCII, typed with a non-ASCII letter")
             << QByteArray("cafe") << QString::fromUtf8("caf\xc3\xa9") << false << true;
+    QTest::newRow("Chinese, typed alike")
+            << QByteArray("\xe8\x8a\x82\xe7\x82\xb9")
+            << QString::fromUtf8("\xe8\x8a\x82\xe7\x82\xb9") << true << true;
+    QTest::newRow("emoji, typed alike") << QByteArray("\xf0\x9f\x98\x80")
+                                        << QString::fromUtf8("\xf0\x9f\x98\x80") << true << true;
+    QTest::newRow("noncharacter U+FFFE, typed alike")
+            << QByteArray("\xef\xbf\xbe") << QString(QChar(0xfffe)) << true << true;
+    // Valid UTF-8 for U+FFFD keeps its bytes like undecodable ones; typed, it
+    // is the same bytes.
+    QTest::newRow("U+FFFD sent as UTF-8, typed alike")
+            << QByteArray("\xef\xbf\xbd") << QString(QChar::ReplacementCharacter) << true << true;
+    // The decoder drops a leading byte order mark: the text shows without it
+    // and keeps its bytes.
+    QTest::newRow("byte order mark, typed as what it shows") << QByteArray("\xef\xbb\xbf"
+                                                                           "n\xc3\xb6"
+                                                                           "de")
+                                                             << QString::fromUtf8("n\xc3\xb6"
+                                                                                  "de")
+                                                             << false << true;
+    QTest::newRow("UTF-8, then a byte that is not, typed as what it shows")
+            << QByteArray("n\xc3\xb6"
+                          "de\xff")
+            << QString::fromUtf8("n\xc3\xb6"
+                                 "de\xef\xbf\xbd")
+            << false << true;
+}
+
+// Wherever the local 8-bit encoding is UTF-8, HostText decodes and encodes
+// with Qt's UTF-8 functions: they must give exactly what fromLocal8Bit and
+// toLocal8Bit give, and every text read must give back its bytes.
+void TestSetupData::shouldDecodeAndEncodeAsTheLocalEncodingDoes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("typed");
+
+    const QChar lone[] = { QLatin1Char('a'), QChar(0xd800), QLatin1Char('b') };
+    const QChar swapped[] = { QChar(0xdc00), QChar(0xd800), QLatin1Char('c') };
+    QTest::newRow("ASCII") << QByteArray("node01") << QStringLiteral("node01");
+    QTest::newRow("accented Latin") << QByteArray("n\xc3\xb6"
+                                                  "d\xc3\xa9"
+                                                  ".cl\xc3\xbc"
+                                                  "ster")
+                                    << QString::fromUtf8("n\xc3\xb6"
+                                                         "d\xc3\xa9"
+                                                         ".cl\xc3\xbc"
+                                                         "ster");
+    QTest::newRow("Chinese") << QByteArray("\xe8\xae\xa1\xe7\xae\x97")
+                             << QString::fromUtf8("\xe8\xae\xa1\xe7\xae\x97");
+    QTest::newRow("emoji and the last code point")
+            << QByteArray("\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf")
+            << QString::fromUtf8("\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf");
+    QTest::newRow("byte order mark")
+            << QByteArray("\xef\xbb\xbf\xc3\xa9") << QString::fromUtf8("\xef\xbb\xbf\xc3\xa9");
+    QTest::newRow("Latin-1 byte, lone surrogate") << QByteArray("caf\xe9") << QString(lone, 3);
+    QTest::newRow("cut sequence, swapped surrogates")
+            << QByteArray("\xe8\xae") << QString(swapped, 3);
+    QTest::newRow("overlong, encoded surrogate")
+            << QByteArray("\xc0\xaf\xed\xa0\x80") << QString::fromUtf8("\xef\xbf\xbd");
+    QTest::newRow("longer than the buffer") << QByteArray("\xc3\xa4").repeated(1500) + "\xff"
+                                            << QString::fromUtf8("\xc3\xa4").repeated(1500);
+}
+
+void TestSetupData::shouldDecodeAndEncodeAsTheLocalEncodingDoes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, typed);
+
+    QCOMPARE(HostText::decode(bytes.constData(), bytes.size()), QString::fromLocal8Bit(bytes));
+    QCOMPARE(HostText::encode(typed), typed.toLocal8Bit());
+    const HostText read = HostText::fromBytes(bytes);
+    QCOMPARE(read.text(), QString::fromLocal8Bit(bytes));
+    QCOMPARE(read.bytes(), bytes);
+    const HostText entered = HostText::fromText(typed);
+    QCOMPARE(entered.text(), typed);
+    QCOMPARE(entered.bytes(), typed.toLocal8Bit());
+    // A text read and then set to what it shows keeps its bytes; set to the
+    // text it would have if it were typed, it is encoded afresh.
+    HostText edited = read;
+    edited.setText(read.text());
+    QCOMPARE(edited.bytes(), bytes);
+    edited.setText(typed);
+    QCOMPARE(edited.bytes(), typed == read.text() ? bytes : typed.toLocal8Bit());
 }
 
 void TestSetupData::shouldCompareTextsByTheirBytes()
