@@ -4,7 +4,7 @@
 # address space:
 # - a file within the size limit whose values need far more memory than its
 #   size (fifty million empty lists in 150 MB) is refused where the host's
-#   budget of ten times the file's size runs out, with its line and column;
+#   budget of sixteen times the file's size runs out, with its line and column;
 # - a list of host names is held within ten times its size (peak resident
 #   size): the host reads it and goes on to the scenario (a malformed one,
 #   so that it ends there);
@@ -28,10 +28,10 @@ run() {
 printf '{"stop": "here", "steps": []}' >"$scenario"
 
 { printf '['; yes '[],' | head -n 50000000 | tr -d '\n'; printf '[]]'; } >"$list"
-run 2000000 "$list"
+run 3000000 "$list"
 code=$?
 [ "$code" -eq 2 ] || fail "dense list: exit code $code, expected 2"
-grep -q "huge-list.json: line 1, column [0-9]*: the values up to here need more than the 1430 MiB the host gives a file of this size (10 times its size, at least 64 MiB)" "$errors" \
+grep -q "huge-list.json: line 1, column [0-9]*: the values up to here need more than the [0-9]* MiB the host gives a file of this size (16 times its size, at least 64 MiB)" "$errors" \
     || fail "dense list: no refusal with its place:"
 
 # 40 MB: 1.4 million names. The address space a process reserves says

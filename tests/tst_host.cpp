@@ -444,7 +444,7 @@ void tst_Host::shouldGiveLineAndColumnOfASyntaxError_data()
     QTest::newRow("values that need more memory than the budget")
             << zeros + ']'
             << "line 1, column 349526: the values up to here need more than the 64 MiB the host "
-               "gives a file of this size (10 times its size, at least 64 MiB)";
+               "gives a file of this size (16 times its size, at least 64 MiB)";
     QTest::newRow("too deep") << QByteArray(JsonReader::maxDepth + 1, '[')
                               << QStringLiteral("line 1, column %1: nested deeper than 1024 levels")
                                          .arg(JsonReader::maxDepth + 1);
