@@ -10,5 +10,9 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     exit 1
 fi
 # -a takes a free display number and tries the next one when a parallel test
-# took it first.
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+# took it first. The server listens on its socket file only: without
+# "-nolisten local" it also takes an abstract socket of that number, which
+# every process of the network namespace shares, so that a test in another
+# root (a chroot's own /tmp, where its lock file cannot be seen) reached that
+# server instead of its own and was refused.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -nolisten local" "$@"

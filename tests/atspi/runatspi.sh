@@ -21,5 +21,5 @@ if [ -n "$missing" ]; then
 fi
 # The walk bounds each of its waits; the whole run stays well inside CTest's
 # time-out even so.
-exec timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+exec timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -nolisten local" \
     dbus-run-session -- "$python" "$(dirname "$0")/walk.py" "$@"
