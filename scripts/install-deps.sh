@@ -17,6 +17,15 @@ packages=(
   pvm pvm-dev slurm-wlm slurm-client munge
 )
 
+# The Windows leg (scripts/test-windows.sh, scripts/build-qt-windows.sh):
+# MinGW-w64 with POSIX threads to cross-build Qt and the project, Wine to run
+# what they build, and dpkg-dev for `apt-get source` of Debian's qtbase.
+packages+=(
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
+  wine64
+  dpkg-dev
+)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
