@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -163,7 +165,7 @@ void LocalCluster::startConsole(const QString &function)
         return;
     }
     // A socket file left by a daemon that is gone makes the console wait.
-    QFile::remove(pvmFolder() + QStringLiteral("/pvmd.%1").arg(::getuid()));
+    QFile::remove(pvmSocketFile());
     run(pvmConsole, { hostFile }, pvmEnvironment(), "quit\n", consoleLimitMs,
         [this, function](const EngineResult &result) {
             const bool running = pvmRunning();
@@ -377,11 +379,22 @@ QString LocalCluster::slurmConf() const
     return m_folder + QStringLiteral("/slurm/slurm.conf");
 }
 
+// The file in which the PVM daemon names its socket, pvmd.UID. PVM and
+// Slurm run on Unix only: a Windows build of the host finds no daemon there.
+QString LocalCluster::pvmSocketFile() const
+{
+#if defined(_WIN32)
+    return pvmFolder() + QStringLiteral("/pvmd");
+#else
+    return pvmFolder() + QStringLiteral("/pvmd.%1").arg(::getuid());
+#endif
+}
+
 bool LocalCluster::pvmRunning() const
 {
     // pvmd.UID names the daemon's socket, pvmtmpPID.0: the daemon runs while
     // that process does.
-    QFile file(pvmFolder() + QStringLiteral("/pvmd.%1").arg(::getuid()));
+    QFile file(pvmSocketFile());
     if (!file.open(QIODevice::ReadOnly))
         return false;
     static const QRegularExpression socketName(QStringLiteral("pvmtmp(\\d+)\\.\\d+\\s*$"));
