@@ -16,7 +16,8 @@
 # root and ${XDG_CACHE_HOME:-~/.cache}/qelsimdlgs33 for anyone else. It must
 # belong to the user running this and be writable by no one else, since the
 # DLLs in it are run by the tests.
-# QELSIM_JOBS sets the parallel jobs of the build (default: every core).
+# QELSIM_JOBS sets the parallel jobs of the build (default: every core);
+# QELSIM_DEBIAN_MIRROR the mirror of the source (default: apt's own).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$repo/cmake/toolchain-mingw-w64-x86_64.cmake
@@ -115,8 +116,11 @@ start=$(date +%s)
 
 # Debian's source package, through apt with a deb-src entry of its own, so
 # the machine's apt configuration stays as it is.
+# The mirror is the one this machine's apt uses for its release.
 . /etc/os-release
-mirror=${QELSIM_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+mirror=${QELSIM_DEBIAN_MIRROR:-$(apt-get indextargets --format '$(REPO_URI) $(CODENAME)' 2> /dev/null |
+    awk -v release="$VERSION_CODENAME" '$2 == release { print $1; exit }')}
+mirror=${mirror:-http://deb.debian.org/debian}
 rm -rf "$work/apt" "$work/src.new"
 mkdir -p "$work/apt/lists/partial" "$work/apt/parts"
 echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $VERSION_CODENAME main" \
