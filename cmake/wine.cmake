@@ -35,3 +35,11 @@ list(APPEND QELSIM_TEST_ENVIRONMENT
     "QT_QPA_PLATFORM=windows"
     "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
     "QELSIM_WINE_DLL_DIRS=${QELSIM_WINE_DLL_DIRS}")
+
+# The same for a run by hand:
+#   . build-windows/wine-environment.sh && tests/wine/wine.sh build-windows/bin/qelsimhost.exe ...
+file(WRITE ${CMAKE_BINARY_DIR}/wine-environment.sh
+    "# SPDX-License-Identifier: BSD-3-Clause\n"
+    "# Written by CMake: the environment of tests/wine/wine.sh for this build.\n"
+    "export WINEPREFIX='${CMAKE_BINARY_DIR}/wineprefix'\n"
+    "export QELSIM_WINE_DLL_DIRS='${QELSIM_WINE_DLL_DIRS}'\n")
