@@ -76,4 +76,15 @@ if [ -z "${QELSIM_WINE_ON_XVFB:-}" ]; then
     export QELSIM_WINE_ON_XVFB=1
     exec sh "$here/../withxvfb.sh" sh "$0" "$@"
 fi
-exec "$wine" "$@"
+# Wine's helper processes (services, devices, the desktop) start with the
+# first program of the prefix, inherit its standard output and error, and
+# live on while any program of the prefix runs: a caller reading the output
+# through a pipe, as CTest does, would wait for all of them. The program
+# writes to files instead, which are handed on once it has ended.
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+status=0
+"$wine" "$@" > "$out/stdout" 2> "$out/stderr" || status=$?
+cat "$out/stdout"
+cat "$out/stderr" >&2
+exit $status
