@@ -9,7 +9,8 @@
 # longrun, minutes under Wine; their single-function runs stay in), and what
 # the Linux legs check once for all (label format); the tests that are Linux's
 # only are not in the Windows build at all (see the README).
-# QELSIM_JOBS sets the parallel jobs (default: every core).
+# QELSIM_JOBS sets the parallel jobs of the build (default: every core); the
+# tests run one at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-windows}
@@ -23,10 +24,17 @@ cmake -S . -B "$dir" -G Ninja \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=6
 cmake --build "$dir" -j"$jobs"
-# A fresh Wine prefix takes its half a minute here, once, not inside a test.
-WINEPREFIX="$PWD/$dir/wineprefix" sh tests/wine/wine.sh --prefix
+# A fresh Wine prefix takes its ten seconds here, once, not inside a test.
+export WINEPREFIX="$PWD/$dir/wineprefix"
+sh tests/wine/wine.sh --prefix
+# One Xvfb for every test: Wine's helper processes, the desktop among them,
+# serve all programs of the prefix on the display they started on, and a
+# program on another display may find them gone or refusing it. One test at
+# a time, so that no window of another test takes the activation.
 status=0
-(cd "$dir" && ctest --output-on-failure -j"$jobs" -LE 'longrun|format' "$@") || status=$?
+sh tests/wine/wine.sh --end
+(cd "$dir" && sh "$OLDPWD/tests/wine/wine.sh" --on-xvfb \
+    ctest --output-on-failure -LE 'longrun|format' "$@") || status=$?
 # Wine's server and its helper processes end with the leg.
 WINEPREFIX="$PWD/$dir/wineprefix" sh tests/wine/wine.sh --end
 exit $status

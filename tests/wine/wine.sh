@@ -5,11 +5,17 @@
 #   wine.sh PROGRAM.exe [ARGUMENTS...]
 #   wine.sh --prefix      only makes the Wine prefix ready
 #   wine.sh --end         ends the prefix's Wine server and its helper processes
+#   wine.sh --on-xvfb COMMAND...  runs COMMAND (not a Windows program) on the
+#                         Xvfb of the run, or on one of its own when there is none
 # Environment:
 #   WINEPREFIX            the Wine prefix, a folder of the build tree; made on first use
 #   QELSIM_WINE_DLL_DIRS  folders of the DLLs the programs need (Qt's, MinGW's
 #                         runtime), separated by ":", put on Wine's PATH
 #   QELSIM_WINE_ON_XVFB   set: DISPLAY is an Xvfb already started for the run
+#                         (scripts/test-windows.sh starts one for all its tests:
+#                         Wine's helper processes, the desktop among them, serve
+#                         every program of the prefix on the display they
+#                         started on)
 # Qt's windows platform plug-in draws through Wine's X11 driver, on an Xvfb
 # of the run's own (withxvfb.sh), never on a developer's display, where focus
 # and activation would differ. Wine's own messages are off (WINEDEBUG=-all)
@@ -45,6 +51,12 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
     echo "wine.sh: wine64 is not installed (Debian package wine64)" >&2
     exit 1
 }
+if [ "${1:-}" = --on-xvfb ]; then
+    shift
+    [ -n "${QELSIM_WINE_ON_XVFB:-}" ] && exec "$@"
+    export QELSIM_WINE_ON_XVFB=1
+    exec sh "$here/../withxvfb.sh" "$@"
+fi
 if [ "${1:-}" = --end ]; then
     "$wineserver" -k 2> /dev/null || true
     exit 0
