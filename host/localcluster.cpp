@@ -22,12 +22,25 @@
 #include <cstring>
 #include <utility>
 
+#if !defined(_WIN32)
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+// The user whose jobs are this host's: on Windows, where no local cluster
+// runs, nobody's.
+uint currentUser()
+{
+#if defined(_WIN32)
+    return uint(-1);
+#else
+    return uint(::getuid());
+#endif
+}
 
 const QString submitAbout = QStringLiteral("submit");
 
@@ -135,6 +148,10 @@ QString LocalCluster::folderRefusal(const QString &folder)
     if (path != absolutePath(folder))
         return refused(QStringLiteral("the way to it leads through a symbolic link; name it by "
                                       "its own path"));
+#if defined(_WIN32)
+    // PVM and Slurm run on Unix only, and so does the cluster's folder.
+    return refused(QStringLiteral("the local cluster runs on Unix only"));
+#else
     struct stat status;
     QString above = QStringLiteral("/");
     QStringList parts = parent.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -181,6 +198,7 @@ QString LocalCluster::folderRefusal(const QString &folder)
         return refused(QStringLiteral("it carries no marker of scripts/cluster, which did not "
                                       "make it"));
     return QString();
+#endif
 }
 
 QString LocalCluster::placeholderJobCommand()
@@ -274,7 +292,7 @@ void LocalCluster::startConsole(const QString &function)
         return;
     }
     // A socket file left by a daemon that is gone makes the console wait.
-    QFile::remove(pvmFolder() + QStringLiteral("/pvmd.%1").arg(::getuid()));
+    QFile::remove(pvmSocketFile());
     run(pvmConsole, { hostFile }, pvmEnvironment(), "quit\n", consoleLimitMs,
         [this, function](const EngineResult &result) {
             const bool running = pvmRunning();
@@ -514,7 +532,7 @@ void LocalCluster::ownJobs(
                      QList<QueuedJob> jobs;
                      QString error = result.message();
                      const bool read = result.ok
-                             && SlurmJob::readQueue(result.outputBytes, ::getuid(), &jobs, &error);
+                             && SlurmJob::readQueue(result.outputBytes, currentUser(), &jobs, &error);
                      done(read ? &jobs : nullptr, error);
                  });
 }
@@ -577,11 +595,22 @@ QString LocalCluster::slurmConf() const
     return m_folder + QStringLiteral("/slurm/slurm.conf");
 }
 
+// The file in which the PVM daemon names its socket, pvmd.UID. PVM and
+// Slurm run on Unix only: a Windows build of the host finds no daemon there.
+QString LocalCluster::pvmSocketFile() const
+{
+#if defined(_WIN32)
+    return pvmFolder() + QStringLiteral("/pvmd");
+#else
+    return pvmFolder() + QStringLiteral("/pvmd.%1").arg(currentUser());
+#endif
+}
+
 bool LocalCluster::pvmRunning() const
 {
     // pvmd.UID names the daemon's socket, pvmtmpPID.0: the daemon runs while
     // that process does.
-    QFile file(pvmFolder() + QStringLiteral("/pvmd.%1").arg(::getuid()));
+    QFile file(pvmSocketFile());
     if (!file.open(QIODevice::ReadOnly))
         return false;
     static const QRegularExpression socketName(QStringLiteral("pvmtmp(\\d+)\\.\\d+\\s*$"));

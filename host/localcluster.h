@@ -102,6 +102,7 @@ private:
 
     QString pvmFolder() const;
     QString slurmConf() const;
+    QString pvmSocketFile() const;
     bool pvmRunning() const;
     QProcessEnvironment pvmEnvironment() const;
     QProcessEnvironment slurmEnvironment(const QString &conf) const;

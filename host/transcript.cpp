@@ -5,6 +5,11 @@
 
 #include <cstring>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 Transcript *traceTarget = nullptr;
@@ -21,7 +26,14 @@ void traceHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 
 } // namespace
 
-Transcript::Transcript(std::FILE *out) : m_out(out) { }
+Transcript::Transcript(std::FILE *out) : m_out(out)
+{
+#if defined(_WIN32)
+    // JSON Lines end each line with LF on every platform; a text-mode stream
+    // of Windows' C runtime would write CR LF.
+    _setmode(_fileno(m_out), _O_BINARY);
+#endif
+}
 
 Transcript::~Transcript()
 {

@@ -12,6 +12,8 @@
 #   package  building the Debian package (scripts/deb.sh) and trying it in a
 #            clean Debian 12 (scripts/check-deb.sh)
 #   cluster  the real PVM and Slurm behind scripts/cluster
+#   windows  the Windows leg of scripts/test.sh: MinGW-w64, Wine, and
+#            dpkg-dev for `apt-get source` of Debian's qtbase
 #
 # A profile brings only its own packages: name every profile a command needs.
 # Debian enables and starts the services of some packages as they are
@@ -22,7 +24,7 @@
 set -euo pipefail
 
 usage() {
-    sed -n '6,15s/^# \{0,1\}//p' "$0" >&2
+    sed -n '6,17s/^# \{0,1\}//p' "$0" >&2
     exit 2
 }
 
@@ -60,15 +62,23 @@ profile_cluster=(
     pvm pvm-dev slurm-wlm slurm-client munge
     procps iproute2
 )
+# scripts/test-windows.sh and scripts/build-qt-windows.sh: MinGW-w64 with
+# POSIX threads cross-builds Qt and the project, Wine runs what they build.
+# shellcheck disable=SC2034
+profile_windows=(
+    gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
+    wine64
+    dpkg-dev
+)
 # The services that packages of these profiles enable when Debian installs them.
 services=(munge slurmctld slurmd)
 
 profiles=("$@")
-[ $# -gt 0 ] || profiles=(run test package cluster)
+[ $# -gt 0 ] || profiles=(run test package cluster windows)
 packages=()
 for profile in "${profiles[@]}"; do
     case "$profile" in
-    run | test | package | cluster) ;;
+    run | test | package | cluster | windows) ;;
     *) echo "install-deps: no profile '$profile'" >&2; usage ;;
     esac
     list="profile_${profile}[@]"

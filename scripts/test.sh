@@ -6,18 +6,19 @@
 # labelled "xvfb" start an X server of their own (tests/withxvfb.sh). The
 # scenario that waits the real 45 s of the watchdog runs in the first leg only.
 # The long runs (label longrun) print their memory growth beside Qt's own in
-# the first leg and check for leaks in the second; last, the fuzz targets are
-# built with clang and each runs for 20 s.
+# the first leg and check for leaks in the second; then the fuzz targets are
+# built with clang and each runs for 20 s, the benchmarks run briefly, and
+# last the Windows leg builds for Windows and runs the tests under Wine.
 # QELSIM_JOBS sets the parallel jobs of builds and tests (default: every core).
-# It installs the packages of the run and test profiles of
+# It installs the packages of the run, test and windows profiles of
 # scripts/install-deps.sh, and as root those of the cluster profile, whose
 # tests need root (the engines' services installed, not started).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -eq 0 ]; then
-    bash scripts/install-deps.sh run test cluster
+    bash scripts/install-deps.sh run test windows cluster
 else
-    bash scripts/install-deps.sh run test
+    bash scripts/install-deps.sh run test windows
 fi
 
 jobs=${QELSIM_JOBS:-$(nproc)}
@@ -92,6 +93,13 @@ fi
 # keep building and running; their figures are printed, not judged.
 echo "== benchmarks, short run (figures beside their floors) =="
 bash scripts/bench.sh --short build || failed+=("benchmarks, short run")
+
+# Last, the Windows leg: the tree cross-built with MinGW-w64 against Qt for
+# Windows and run under Wine (scripts/test-windows.sh). Qt for Windows is
+# built first when its cache folder lacks it.
+name="Windows (MinGW-w64, Qt 6 for Windows, under Wine): build and test"
+echo "== $name =="
+QELSIM_JOBS=$jobs bash scripts/test-windows.sh build-windows || failed+=("$name")
 
 if [ ${#failed[@]} -gt 0 ]; then
     printf '== failed: %s ==\n' "${failed[@]}"

@@ -2,26 +2,30 @@
 # Runs every test function of a QtTest program by itself, and with ROWS=ON
 # every data row of it by itself too, so that no test passes only because an
 # earlier one set something up. Fails naming each that failed.
-#   cmake -DTEST=tst_x [-DROWS=ON] -P runalone.cmake
+#   cmake -DTEST=tst_x [-DROWS=ON] [-DLAUNCHER=wine.sh] -P runalone.cmake
+# LAUNCHER, when given, runs the program (Wine for the Windows build).
 cmake_minimum_required(VERSION 3.19)
 if(NOT DEFINED TEST)
     message(FATAL_ERROR "runalone.cmake needs -DTEST=...")
 endif()
 
-execute_process(COMMAND ${TEST} -functions OUTPUT_VARIABLE functions RESULT_VARIABLE result)
+execute_process(COMMAND ${LAUNCHER} ${TEST} -functions OUTPUT_VARIABLE functions RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${TEST} -functions failed: ${result}")
 endif()
+# A Windows program's text output ends its lines with CR LF.
+string(REPLACE "\r" "" functions "${functions}")
 string(REGEX MATCHALL "[A-Za-z0-9_]+\\(\\)" functions "${functions}")
 list(TRANSFORM functions REPLACE "\\(\\)$" "")
 set(runs ${functions})
 if(ROWS)
     # Lines "Class function row" for every row; a function without rows gives
     # "Class function" alone.
-    execute_process(COMMAND ${TEST} -datatags OUTPUT_VARIABLE tags RESULT_VARIABLE result)
+    execute_process(COMMAND ${LAUNCHER} ${TEST} -datatags OUTPUT_VARIABLE tags RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "${TEST} -datatags failed: ${result}")
     endif()
+    string(REPLACE "\r" "" tags "${tags}")
     string(REPLACE "\n" ";" lines "${tags}")
     foreach(line IN LISTS lines)
         if(line MATCHES "^[A-Za-z0-9_]+ ([A-Za-z0-9_]+) (.+)$")
@@ -33,7 +37,7 @@ endif()
 set(failed "")
 list(LENGTH runs count)
 foreach(run IN LISTS runs)
-    execute_process(COMMAND ${TEST} "${run}" OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
+    execute_process(COMMAND ${LAUNCHER} ${TEST} "${run}" OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         # The end of what it wrote: the failure, or where it crashed.
         string(LENGTH "${output}" length)

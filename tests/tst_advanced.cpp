@@ -296,6 +296,11 @@ void TestAdvancedSimSetup::jobListPattern()
 {
     QFETCH(QString, jobs);
     QFETCH(bool, passes);
+    // The test host sends its texts in UTF-8 and the plug-in reads them in the
+    // local 8-bit encoding: a list with other than ASCII reads as written
+    // only where that is UTF-8 (not in Windows' code page 1252).
+    if (QString::fromLocal8Bit(jobs.toUtf8()) != jobs)
+        QSKIP("The local 8-bit encoding is not UTF-8 here.");
 
     SetupList list = jobList();
     list.startAfterJobs = jobs;

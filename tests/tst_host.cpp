@@ -49,7 +49,9 @@
 #include <optional>
 #include <tuple>
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 Q_LOGGING_CATEGORY(otherCategory, "qelsim.other")
 
@@ -687,6 +689,10 @@ void tst_Host::shouldReadTheShippedExamplesAndDemo()
     QVERIFY(!scenario.description.isEmpty());
 }
 
+// The message of a file that cannot be opened is the platform's own reason
+// ("No such file or directory" on Linux), as QFile gives it.
+const char ownReason[] = "(the reason QFile gives)";
+
 void tst_Host::shouldReadOnlyRegularFilesUpToTheLimit_data()
 {
     QTest::addColumn<QString>("kind");
@@ -699,14 +705,21 @@ void tst_Host::shouldReadOnlyRegularFilesUpToTheLimit_data()
                                            << "";
     QTest::newRow("one byte beyond the limit") << "beyond limit"
                                                << "larger than 256 MiB, the most the host reads";
+#if defined(_WIN32)
+    // Windows' devices are names of their own, which the file API refuses.
+    QTest::newRow("device") << "NUL" << ownReason;
+#else
     QTest::newRow("device") << "/dev/zero"
                             << "not a regular file";
+#endif
     QTest::newRow("folder") << "folder"
                             << "not a regular file";
+#if !defined(_WIN32)
+    // A Windows named pipe lives in a namespace of its own, not among files.
     QTest::newRow("pipe") << "pipe"
                           << "not a regular file";
-    QTest::newRow("missing") << "missing"
-                             << "No such file or directory";
+#endif
+    QTest::newRow("missing") << "missing" << ownReason;
 }
 
 void tst_Host::shouldReadOnlyRegularFilesUpToTheLimit()
@@ -731,10 +744,18 @@ void tst_Host::shouldReadOnlyRegularFilesUpToTheLimit()
         size = QFileInfo(path).size();
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("input")));
+#if !defined(_WIN32)
     } else if (kind == QLatin1String("pipe")) {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     } else if (kind != QLatin1String("missing")) {
         path = kind;
+    }
+    if (message == QLatin1String(ownReason)) {
+        QFile file(path);
+        QVERIFY(!file.open(QIODevice::ReadOnly));
+        message = file.errorString();
+        QVERIFY(!message.isEmpty());
     }
     QByteArray bytes;
     QString error;
@@ -1456,6 +1477,8 @@ void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("message");
 
+#if !defined(_WIN32)
+    // The engines are Unix programs; on Windows only the one that cannot start.
     QTest::newRow("exit code, output and errors")
             << "sh" << QStringList{ "-c", "echo out; echo err >&2; exit 3" } << QByteArray() << 5000
             << false << 3 << "out\n"
@@ -1466,6 +1489,7 @@ void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop_data()
     QTest::newRow("time limit") << "sh" << QStringList{ "-c", "echo partial; sleep 10" }
                                 << QByteArray() << 300 << false << -1 << QString()
                                 << "sh gave no answer within 0.3 s";
+#endif
     QTest::newRow("cannot start") << "/nonexistent/engine" << QStringList() << QByteArray() << 5000
                                   << false << -1 << QString()
                                   << "/nonexistent/engine cannot be started";
@@ -1499,23 +1523,23 @@ void tst_Host::shouldHandOnAnEngineCommandsResultFromTheEventLoop()
 
 void tst_Host::shouldDropAnEngineCommandsResultWhenItsOwnerIsGone()
 {
+    // A command that runs on every platform: this test program, listing its functions.
+    const QString program = QCoreApplication::applicationFilePath();
+    const QStringList arguments{ QStringLiteral("-functions") };
     bool called = false;
     {
         QObject owner;
-        EngineCommand::start(&owner, QStringLiteral("sh"),
-                             { QStringLiteral("-c"), QStringLiteral("sleep 0.1") },
-                             QProcessEnvironment::systemEnvironment(), {}, 5000,
-                             [&](const EngineResult &) { called = true; });
+        EngineCommand::start(&owner, program, arguments, QProcessEnvironment::systemEnvironment(),
+                             {}, 5000, [&](const EngineResult &) { called = true; });
     }
     QObject owner;
     QPointer<EngineCommand> abandoned = EngineCommand::start(
-            &owner, QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("sleep 0.1") },
-            QProcessEnvironment::systemEnvironment(), {}, 5000,
+            &owner, program, arguments, QProcessEnvironment::systemEnvironment(), {}, 5000,
             [&](const EngineResult &) { called = true; });
     abandoned->abandon();
-    QTest::qWait(400);
+    // Both have ended once the abandoned one has deleted itself.
+    QTRY_VERIFY_WITH_TIMEOUT(!abandoned, 10000);
     QVERIFY(!called);
-    QVERIFY(!abandoned);
 }
 
 void tst_Host::shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns()

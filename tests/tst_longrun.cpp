@@ -23,7 +23,9 @@
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -34,14 +36,18 @@ public:
     int addLanguage(const char *) override { return 1; }
 };
 
-// Resident memory in bytes, from /proc.
+// Resident memory in bytes, from /proc; -1 (no figure) where there is none.
 qint64 residentBytes()
 {
+#if defined(_WIN32)
+    return -1;
+#else
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+#endif
 }
 
 int cyclesWanted(int fallback)
@@ -60,8 +66,9 @@ void backToTheEventLoop()
 
 // Bytes the heap hands out now: what stays in use accumulates, whatever the
 // order of the phases, where the resident size also depends on the free room
-// that earlier phases left. AddressSanitizer has an allocator of its own.
-#if defined(__SANITIZE_ADDRESS__)
+// that earlier phases left. AddressSanitizer has an allocator of its own, and
+// Windows' C runtime has no mallinfo2.
+#if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
 constexpr bool heapMeasured = false;
 #else
 constexpr bool heapMeasured = true;
@@ -69,7 +76,11 @@ constexpr bool heapMeasured = true;
 
 qint64 heapInUse()
 {
+#if defined(_WIN32)
+    return 0;
+#else
     return heapMeasured ? qint64(mallinfo2().uordblks) : 0;
+#endif
 }
 
 struct Growth
@@ -97,6 +108,13 @@ Growth growthPerCycle(int cycles, const std::function<void()> &cycle)
 void report(const char *what, int cycles, Growth ours, Growth bare)
 {
     if (!heapMeasured) {
+#if defined(_WIN32)
+        std::printf("longrun: %-36s %5d cycles: handles flat; memory growth is measured"
+                    " in the Linux builds\n",
+                    what, cycles);
+        std::fflush(stdout);
+        return;
+#endif
         // Freed memory waits in AddressSanitizer's quarantine: the resident
         // size says nothing about growth here.
         std::printf("longrun: %-36s %5d cycles: handles flat, LeakSanitizer checks the exit; "

@@ -18,7 +18,13 @@
 #include <QTimer>
 #include <QtTest>
 
+// Where nothing can be linked ahead of the runtime (a DLL binds its imports
+// to the DLL they name), the plug-in reads through the stand-in's own
+// ryxval_string_value and list reads: the round trips are the same, the
+// status-returning reads and the junk of failed reads are not.
+#if defined(QELSIM_INTERPOSED_RUNTIME)
 extern "C" int statusStringValueCalls();
+#endif
 
 namespace {
 
@@ -106,6 +112,9 @@ void TestRoundTrip::initTestCase()
 
 void TestRoundTrip::shouldReadThroughAStatusReturningRuntime()
 {
+#if !defined(QELSIM_INTERPOSED_RUNTIME)
+    QSKIP("no status-returning ryxval_string_value can be linked ahead of the runtime here");
+#endif
     const RYXValue text = ryxhost::makeString(std::string(5000, 'x'));
     char buffer[2048];
     QCOMPARE(ryxval_string_value(text.raw(), sizeof buffer, buffer), 0);
@@ -173,14 +182,18 @@ void TestRoundTrip::shouldSendBackAnUnchangedOkExactly()
     QFETCH(QString, command);
     QFETCH(QString, variant);
     const RYXValue host = hostList(variant);
+#if defined(QELSIM_INTERPOSED_RUNTIME)
     const int readsBefore = statusStringValueCalls();
+#endif
     QString warned;
     pressOkUnchanged(command, host, &warned);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(warned, QString());
 
+#if defined(QELSIM_INTERPOSED_RUNTIME)
     QVERIFY(statusStringValueCalls() > readsBefore);
+#endif
     QCOMPARE(m_saved.size(), std::size_t(1));
     const QByteArray sent = RawValues::dump(m_saved.front());
     const QByteArray expected = RawValues::dump(host);

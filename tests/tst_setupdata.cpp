@@ -187,7 +187,9 @@ void TestSetupData::shouldReadTextsOfAnyLength_data()
 void TestSetupData::shouldReadTextsOfAnyLength()
 {
     QFETCH(QString, text);
-    const RYXValue value = ryxhost::makeString(text.toUtf8().toStdString());
+    // The host's texts are in the local 8-bit encoding: UTF-8 on Linux, the
+    // ANSI code page (1252 under Wine) on Windows.
+    const RYXValue value = ryxhost::makeString(text.toLocal8Bit().toStdString());
     QCOMPARE(SimSetupData::textOf(value), text);
 }
 
@@ -499,11 +501,15 @@ void TestSetupData::shouldEncodeOnlyWhatChanged()
     record.setQueue(queues.at(1));
 
     const QByteArray sent = RawValues::dump(record.toRyxList());
-    const QByteArray typedUser = "\"bj\\xc3\\xb6rk\",";
+    // What was typed goes in the local 8-bit encoding: "bj\xc3\xb6rk" in
+    // UTF-8, "bj\xf6rk" in code page 1252.
+    const QByteArray typedBytes =
+            RawValues::dump(ryxhost::makeString(typed.toLocal8Bit().toStdString()));
+    const QByteArray typedUser = typedBytes + ",";
     const QByteArray movedHost = "remote-caf\\xe9\",\"node03-caf\\xe9\",[\"node01-caf\\xe9\"";
     const QByteArray reordered =
             "\"short-caf\\xe9\",[\"gpu-caf\\xe9\",\"short-caf\\xe9\",\"long-caf\\xe9\","
-            "\"bj\\xc3\\xb6rk\"]";
+            + typedBytes + "]";
     for (const QByteArray &part : { typedUser, movedHost, reordered })
         QVERIFY2(sent.contains(part), (part + " not in " + sent).constData());
 }

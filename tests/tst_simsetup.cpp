@@ -680,7 +680,10 @@ void TestSimSetup::okShouldSendTheEditedSettings()
     expected.emailAddress = QStringLiteral("bert@example.org");
     expected.submitHostPort = QStringLiteral("submit07:8080");
     expected.resourceStringState = 2;
-    expected.resourceString = QStringLiteral("mem=16G ✓");
+    // What was typed goes back in the local 8-bit encoding, which the test
+    // host reads as UTF-8: all of it on Linux; in Windows' code page 1252,
+    // which has no check mark, "mem=16G ?".
+    expected.resourceString = QString::fromUtf8(QStringLiteral("mem=16G ✓").toLocal8Bit());
     QCOMPARE(host->saved(), QList<SetupList>{ expected });
     QVERIFY(!dialog()->isVisible());
 }
@@ -1428,7 +1431,8 @@ void TestSimSetup::warningCommand()
     const int handlesBefore = ryxhost::liveHandles();
     std::vector<RYXValue> params;
     if (kind == 0)
-        params.push_back(ryxhost::makeString(text.toStdString()));
+        // As a host sends it: in the local 8-bit encoding.
+        params.push_back(ryxhost::makeString(text.toLocal8Bit().toStdString()));
     else if (kind == 1)
         params.push_back(ryxhost::makeInteger(12));
     const std::size_t tooLong = std::size_t(SimSetupData::maxTextBytes) + 1;

@@ -10,7 +10,11 @@
 #include <QLibrary>
 #include <QtTest>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -26,10 +30,16 @@ public:
 
 bool stillMapped()
 {
+#if defined(_WIN32)
+    // A module of the process, looked up by its name without loading it.
+    const QString name = QFileInfo(QStringLiteral(QELSIM_PLUGIN_PATH)).fileName();
+    return GetModuleHandleW(reinterpret_cast<LPCWSTR>(name.utf16())) != nullptr;
+#else
     void *handle = dlopen(QELSIM_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD);
     if (handle)
         dlclose(handle);
     return handle != nullptr;
+#endif
 }
 
 } // namespace

@@ -2,12 +2,19 @@
 # Fails when the built plug-in imports from the script runtime anything that
 # is not in the committed list of the runtime's interface, naming each.
 #   cmake -DNM=nm -DPLUGIN=lib.so -DRUNTIME=libryx_qt433.so -DALLOWED=list.txt -P checkimports.cmake
+# For a Windows DLL, whose import table names the DLL each name comes from,
+# the tables are read with objdump and the names demangled with c++filt; the
+# DLL must then export exactly the plug-in's three functions, unmangled.
+#   cmake -DOBJDUMP=objdump -DCXXFILT=c++filt -DPLUGIN=x.dll -DRUNTIME=ryx_qt433.dll ...
 cmake_policy(VERSION 3.19)
-foreach(var NM PLUGIN RUNTIME ALLOWED)
+foreach(var PLUGIN RUNTIME ALLOWED)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "checkimports.cmake needs -D${var}=...")
     endif()
 endforeach()
+if(NOT DEFINED NM AND NOT DEFINED OBJDUMP)
+    message(FATAL_ERROR "checkimports.cmake needs -DNM=... or -DOBJDUMP=...")
+endif()
 
 # The names of `nm -DC` lines: what follows the address (if any) and the type letter.
 function(symbol_names output)
@@ -27,8 +34,77 @@ function(symbol_names output)
     set(${output} "${names}" PARENT_SCOPE)
 endfunction()
 
-symbol_names(imported --undefined-only ${PLUGIN})
-symbol_names(defined --defined-only ${RUNTIME})
+# The lines of `objdump -p DLL`, one list element each.
+function(pe_lines output dll)
+    execute_process(COMMAND ${OBJDUMP} -p ${dll} OUTPUT_VARIABLE text RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${OBJDUMP} -p ${dll} failed: ${err}")
+    endif()
+    string(REPLACE ";" "\\;" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
+    set(${output} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# NAMES demangled, in their order.
+function(demangled output)
+    if(NOT ARGN)
+        set(${output} "" PARENT_SCOPE)
+        return()
+    endif()
+    string(REPLACE ";" "\n" text "${ARGN}")
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/checkimports-names.txt "${text}\n")
+    execute_process(COMMAND ${CXXFILT} INPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/checkimports-names.txt
+        OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${CXXFILT} failed")
+    endif()
+    string(STRIP "${text}" text)
+    string(REPLACE ";" "\\;" text "${text}")
+    string(REPLACE "\n" ";" names "${text}")
+    set(${output} "${names}" PARENT_SCOPE)
+endfunction()
+
+if(DEFINED OBJDUMP)
+    # Import table: "DLL Name: ryx_qt433.dll", then "vma hint name" lines up
+    # to an empty line. Export table: "[Ordinal/Name Pointer] Table", then
+    # "[n] name" lines.
+    get_filename_component(runtime_name ${RUNTIME} NAME)
+    pe_lines(lines ${PLUGIN})
+    set(raw_imported)
+    set(exported)
+    set(section "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^\tDLL Name: (.+)$")
+            string(TOLOWER "${CMAKE_MATCH_1}" dll)
+            string(TOLOWER "${runtime_name}" wanted)
+            if(dll STREQUAL wanted)
+                set(section runtime)
+            else()
+                set(section other)
+            endif()
+        elseif(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+            set(section exports)
+        elseif(line STREQUAL "")
+            set(section "")
+        elseif(section STREQUAL "runtime" AND line MATCHES "^\t[0-9a-fA-F]+[ \t]+[0-9]+[ \t]+([^ \t]+)$")
+            list(APPEND raw_imported "${CMAKE_MATCH_1}")
+        elseif(section STREQUAL "exports" AND line MATCHES "^\t\\[ *[0-9]+\\] (.+)$")
+            list(APPEND exported "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    demangled(imported ${raw_imported})
+    set(defined ${imported})
+
+    list(SORT exported)
+    set(wanted GetLibraryVersion RegisterLibraryContents qelsimdlgs_register_ryx_function)
+    if(NOT exported STREQUAL wanted)
+        message(FATAL_ERROR "${PLUGIN} exports \"${exported}\" instead of exactly \"${wanted}\"")
+    endif()
+    message(STATUS "exports: ${exported}")
+else()
+    symbol_names(imported --undefined-only ${PLUGIN})
+    symbol_names(defined --defined-only ${RUNTIME})
+endif()
 
 file(STRINGS ${ALLOWED} allowed REGEX "^[^#]")
 

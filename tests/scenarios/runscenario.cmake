@@ -3,14 +3,19 @@
 # expected one, line for line.
 #
 #   cmake -DHOST=qelsimhost -DNAME=name -DDIR=tests/scenarios -DWORK=build/dir
-#         [-DARGS=--trace;...] [-DEXIT=0] [-DQUIET=ON] -P runscenario.cmake
+#         [-DARGS=--trace;...] [-DEXIT=0] [-DQUIET=ON] [-DLAUNCHER=wine.sh] [-DPLATFORM=windows]
+#         -P runscenario.cmake
 #
 # DIR/NAME.json is the scenario (left out when it does not exist) and
 # DIR/NAME.jsonl the expected transcript; every line of DIR/NAME.stderr, when
 # present, must appear in what the host writes to standard error; with QUIET,
 # none of Qt's known, harmless platform messages may appear there. The host
 # runs in WORK, where relative screenshot paths land; the transcript it wrote
-# is kept there as NAME.jsonl for a look after a failure.
+# is kept there as NAME.jsonl for a look after a failure. LAUNCHER, when
+# given, runs the host (Wine for the Windows build). With PLATFORM, a
+# transcript DIR/NAME.PLATFORM.jsonl, where there is one, is the expected one
+# instead: on Windows the plug-in shows and sends texts in the ANSI code
+# page, where the host's JSON has UTF-8.
 cmake_minimum_required(VERSION 3.19)
 
 foreach(required HOST NAME DIR WORK)
@@ -22,7 +27,7 @@ if(NOT DEFINED EXIT)
     set(EXIT 0)
 endif()
 
-set(command ${HOST} ${ARGS})
+set(command ${LAUNCHER} ${HOST} ${ARGS})
 if(EXISTS ${DIR}/${NAME}.json)
     list(APPEND command ${DIR}/${NAME}.json)
 endif()
@@ -40,13 +45,18 @@ if(NOT code STREQUAL EXIT)
     string(APPEND failures "exit code ${code}, expected ${EXIT}\n")
 endif()
 
-file(READ ${DIR}/${NAME}.jsonl expected)
+set(expected_file ${DIR}/${NAME}.jsonl)
+if(DEFINED PLATFORM AND EXISTS ${DIR}/${NAME}.${PLATFORM}.jsonl)
+    set(expected_file ${DIR}/${NAME}.${PLATFORM}.jsonl)
+endif()
+get_filename_component(expected_name ${expected_file} NAME)
+file(READ ${expected_file} expected)
 if(NOT actual STREQUAL expected)
-    execute_process(COMMAND diff -u --label expected/${NAME}.jsonl --label actual/${NAME}.jsonl
-                            ${DIR}/${NAME}.jsonl ${actual_file}
+    execute_process(COMMAND diff -u --label expected/${expected_name} --label actual/${NAME}.jsonl
+                            ${expected_file} ${actual_file}
         OUTPUT_VARIABLE difference)
     if(difference STREQUAL "")
-        set(difference "(diff is not available; compare ${DIR}/${NAME}.jsonl with ${actual_file})\n")
+        set(difference "(diff is not available; compare ${expected_file} with ${actual_file})\n")
     endif()
     string(APPEND failures "the transcript differs from the expected one:\n${difference}")
 endif()
