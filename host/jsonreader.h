@@ -24,9 +24,9 @@ constexpr int maxDepth = 1024;
 // What a document's values may take in memory once read and converted to
 // runtime values: this many times the document's size, and at least the
 // allowance. A list of short host names (16 bytes an entry) takes about 10.3
-// times its size, so every such list up to the size limit is read. A document of more values (many small numbers or empty lists,
-// which take far more memory than their text) is refused where the budget
-// runs out, before the memory is taken.
+// times its size, so every such list up to the size limit is read. A document of more values (many
+// small numbers or empty lists, which take far more memory than their text) is refused where the
+// budget runs out, before the memory is taken.
 constexpr qint64 memoryPerByte = 16;
 constexpr qint64 memoryAllowance = qint64(64) * 1024 * 1024;
 

@@ -532,7 +532,8 @@ void LocalCluster::ownJobs(
                      QList<QueuedJob> jobs;
                      QString error = result.message();
                      const bool read = result.ok
-                             && SlurmJob::readQueue(result.outputBytes, currentUser(), &jobs, &error);
+                             && SlurmJob::readQueue(result.outputBytes, currentUser(), &jobs,
+                                                    &error);
                      done(read ? &jobs : nullptr, error);
                  });
 }
