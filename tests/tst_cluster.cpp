@@ -13,6 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -106,7 +109,8 @@ struct HostRun
     }
 };
 
-HostRun playHost(const QJsonArray &steps, const QString &folder = clusterFolder())
+HostRun playHost(const QJsonArray &steps, const QString &folder = clusterFolder(),
+                 const QStringList &hostArguments = {})
 {
     HostRun run;
     QTemporaryDir dir;
@@ -121,7 +125,8 @@ HostRun playHost(const QJsonArray &steps, const QString &folder = clusterFolder(
     environment.insert(QStringLiteral("QELSIM_CLUSTER_DIR"), folder);
     host.setProcessEnvironment(environment);
     host.start(QStringLiteral(QELSIM_HOST_PATH),
-               { QStringLiteral("--cluster"), QStringLiteral("local"), file });
+               QStringList{ QStringLiteral("--cluster"), QStringLiteral("local") } + hostArguments
+                       + QStringList{ file });
     if (!host.waitForFinished(120000)) {
         host.kill();
         host.waitForFinished();
@@ -243,26 +248,37 @@ bool completed(const QString &id)
     return jobInfo(id).contains(QLatin1String("JobState=COMPLETED"));
 }
 
-// Waits for Slurm to report the job COMPLETED, asking scontrol every half
-// second. The bound is what a loaded machine (the sanitizer leg, other
-// builds beside it) needs, not what the job takes; on failure *last holds
-// what scontrol said last.
-bool completesWithin(const QString &id, int seconds, QString *last)
+// Waits for what scontrol reports of the job to match `pattern`, asking
+// every half second; gives the match's first group (the whole match when it
+// has none). The bound is what a loaded machine (the sanitizer leg, other
+// builds beside it) needs, not what the job takes; on failure the result is
+// empty and *last says what scontrol said last.
+QString jobReportWithin(const QString &id, const QString &pattern, const char *what, int seconds,
+                        QString *last)
 {
+    const QRegularExpression report(pattern);
     QDeadlineTimer deadline(seconds * 1000);
     for (;;) {
         *last = jobInfo(id);
-        if (last->contains(QLatin1String("JobState=COMPLETED")))
-            return true;
+        const QRegularExpressionMatch match = report.match(*last);
+        if (match.hasMatch())
+            return match.captured(report.captureCount() > 0 ? 1 : 0);
         if (deadline.hasExpired())
             break;
         QTest::qWait(500);
     }
-    *last = QStringLiteral("job %1 not COMPLETED within %2 s; scontrol show job says:\n%3")
-                    .arg(id)
+    *last = QStringLiteral("job %1 %2 within %3 s; scontrol show job says:\n%4")
+                    .arg(id, QLatin1String(what))
                     .arg(seconds)
                     .arg(*last);
-    return false;
+    return QString();
+}
+
+bool completesWithin(const QString &id, int seconds, QString *last)
+{
+    return !jobReportWithin(id, QStringLiteral("JobState=COMPLETED"), "not COMPLETED", seconds,
+                            last)
+                    .isEmpty();
 }
 
 // How long a job may take to be reported COMPLETED.
@@ -350,6 +366,34 @@ struct Stalled
     ~Stalled() { resume(); }
 };
 
+// The machines of a cluster of several (scripts/cluster start --nodes N):
+// "ADDRESS NAME" lines of its hosts file, the submit host first; empty for
+// a cluster of this one machine.
+QStringList clusterMachines()
+{
+    QStringList names;
+    QFile hosts(clusterFolder() + QStringLiteral("/net/hosts"));
+    if (hosts.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : hosts.readAll().split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() == 2)
+                names << QString::fromLatin1(words.at(1));
+        }
+    }
+    return names;
+}
+
+QStringList clusterNodes()
+{
+    return clusterMachines().mid(1);
+}
+
+// The node Slurm runs (or ran) the job on; empty when none within `seconds`.
+QString batchHostWithin(const QString &id, int seconds, QString *last)
+{
+    return jobReportWithin(id, QStringLiteral("BatchHost=(\\S+)"), "on no node", seconds, last);
+}
+
 } // namespace
 
 class tst_Cluster : public QObject
@@ -378,6 +422,12 @@ private slots:
     void shouldUseNothingOfAFolderTheScriptDidNotMake();
     // Waits the real 45 s of the watchdog: run by its own CTest test.
     void shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits();
+
+    // Several machines (the fixture of scripts/cluster start --nodes 3).
+    void shouldListEveryNodesHost();
+    void shouldListTheQueuesOfTheSubmitHost_data();
+    void shouldListTheQueuesOfTheSubmitHost();
+    void shouldRunTheJobsOnMoreThanOneNode();
 };
 
 void tst_Cluster::initTestCase()
@@ -1050,6 +1100,101 @@ void tst_Cluster::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()
                      .value(QLatin1String("items"))
                      .toArray(),
              QJsonArray{ shortHostName() });
+}
+
+void tst_Cluster::shouldListEveryNodesHost()
+{
+    const QStringList nodes = clusterNodes();
+    if (nodes.size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    const HostRun run = playHost({
+            command(setupCommand, plainList(2)),
+            step("click", "getHostListButtonPvm"),
+            step("wait", 1500),
+            step("dump", "defaultRemoteHostCombo"),
+            step("dump", "QelSimSetup"),
+    });
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
+    QCOMPARE(run.returns(hostsAnswer), 1);
+    QStringList hosts;
+    for (const QJsonValue &item : run.widget(QStringLiteral("defaultRemoteHostCombo"))
+                                          .value(QLatin1String("items"))
+                                          .toArray())
+        hosts << item.toString();
+    hosts.sort();
+    QCOMPARE(hosts, nodes);
+    QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
+             true);
+}
+
+void tst_Cluster::shouldListTheQueuesOfTheSubmitHost_data()
+{
+    QTest::addColumn<QString>("submitHost");
+
+    QTest::newRow("local controller") << QString();
+    QTest::newRow("by name") << QStringLiteral("submit");
+    QTest::newRow("by name and port") << QStringLiteral("submit:6817");
+}
+
+void tst_Cluster::shouldListTheQueuesOfTheSubmitHost()
+{
+    QFETCH(QString, submitHost);
+    if (clusterNodes().size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    const HostRun run = playHost({
+            command(setupCommand, plainList(3, submitHost)),
+            step("click", "getQueueListButtonDistributed"),
+            step("wait", 2500),
+            step("dump", "defaultQueueComboDistributed"),
+            step("dump", "QelSimSetup"),
+    });
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
+    QCOMPARE(run.returns(queuesAnswer), 1);
+    QCOMPARE(run.widget(QStringLiteral("defaultQueueComboDistributed"))
+                     .value(QLatin1String("items"))
+                     .toArray(),
+             (QJsonArray{ "short", "long", "night" }));
+    QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
+             true);
+}
+
+void tst_Cluster::shouldRunTheJobsOnMoreThanOneNode()
+{
+    const QStringList nodes = clusterNodes();
+    if (nodes.size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    // Each job takes both cores of a node for a while, so that the next one
+    // the scheduler places goes to another node.
+    const QString name = uniqueName("qelsim-nodes");
+    const QJsonArray list =
+            setupList(3, QStringLiteral("submit"), { 2, "--cpus-per-task=2 --time=5" },
+                      { name, 1, "", "", 1, "", 0, "" });
+    QJsonArray steps{ command(advancedCommand, list), step("button", "Ok") };
+    for (int i = 0; i < nodes.size(); ++i)
+        steps << step("submit", true);
+    steps << step("wait", 1500);
+    const HostRun run = playHost(steps, clusterFolder(),
+                                 { QStringLiteral("--job-command"), QStringLiteral("sleep 20") });
+    QStringList ids;
+    for (int i = 0; i < nodes.size(); ++i)
+        ids << jobOf(run, i);
+    const auto cancel = qScopeGuard([&ids] { engine(QStringLiteral("scancel"), ids); });
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
+    QVERIFY2(!ids.contains(QString()), qPrintable(run.dump()));
+    QSet<QString> used;
+    for (const QString &id : ids) {
+        QString last;
+        const QString node = batchHostWithin(id, completionSeconds, &last);
+        QVERIFY2(nodes.contains(node), qPrintable(last));
+        used.insert(node);
+    }
+    QVERIFY2(used.size() > 1, qPrintable(QStringList(used.begin(), used.end()).join(' ')));
 }
 
 QTEST_GUILESS_MAIN(tst_Cluster)
