@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 
 #include <pwd.h>
 #include <signal.h>
@@ -109,8 +110,11 @@ struct HostRun
     }
 };
 
+// Plays the scenario; `onEvent` sees each event as the host writes it (to
+// change the cluster at a point of the scenario).
 HostRun playHost(const QJsonArray &steps, const QString &folder = clusterFolder(),
-                 const QStringList &hostArguments = {})
+                 const QStringList &hostArguments = {},
+                 const std::function<void(const QJsonObject &)> &onEvent = {})
 {
     HostRun run;
     QTemporaryDir dir;
@@ -127,18 +131,33 @@ HostRun playHost(const QJsonArray &steps, const QString &folder = clusterFolder(
     host.start(QStringLiteral(QELSIM_HOST_PATH),
                QStringList{ QStringLiteral("--cluster"), QStringLiteral("local") } + hostArguments
                        + QStringList{ file });
-    if (!host.waitForFinished(120000)) {
+    const auto readLines = [&run, &host, &onEvent] {
+        while (host.canReadLine()) {
+            const QByteArray line = host.readLine();
+            if (line.trimmed().isEmpty())
+                continue;
+            run.events << QJsonDocument::fromJson(line).object();
+            if (onEvent)
+                onEvent(run.events.last());
+        }
+    };
+    QDeadlineTimer deadline(120000);
+    while (host.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        host.waitForReadyRead(200);
+        readLines();
+    }
+    if (!host.waitForFinished(0) && host.state() != QProcess::NotRunning) {
         host.kill();
         host.waitForFinished();
         run.errors = QStringLiteral("the host did not end");
         return run;
     }
+    readLines();
     run.exitCode = host.exitCode();
     run.errors = QString::fromLocal8Bit(host.readAllStandardError());
-    for (const QByteArray &line : host.readAllStandardOutput().split('\n')) {
-        if (!line.trimmed().isEmpty())
-            run.events << QJsonDocument::fromJson(line).object();
-    }
+    const QByteArray rest = host.readAll();
+    if (!rest.trimmed().isEmpty())
+        run.events << QJsonDocument::fromJson(rest).object();
     return run;
 }
 
@@ -388,6 +407,116 @@ QStringList clusterNodes()
     return clusterMachines().mid(1);
 }
 
+// The namespace and address of a machine of the cluster (several
+// machines): its line "HOST NAMESPACE ADDRESS" of net/machines.
+QStringList machine(const QString &host)
+{
+    QFile machines(clusterFolder() + QStringLiteral("/net/machines"));
+    if (machines.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : machines.readAll().split('\n')) {
+            const QStringList words =
+                    QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
+            if (words.size() == 3 && words.first() == host)
+                return words.mid(1);
+        }
+    }
+    return {};
+}
+
+// This machine's own address on the cluster's bridge.
+QString bridgeAddress()
+{
+    QFile range(clusterFolder() + QStringLiteral("/net/range"));
+    return range.open(QIODevice::ReadOnly)
+            ? QString::fromLatin1(range.readAll().trimmed()) + QStringLiteral(".254")
+            : QString();
+}
+
+// A link cut with nftables in the machine's own namespace, in a table of its
+// own (nothing of this machine's firewall changes): every packet to and from
+// `peer` (every packet of its eth0 when empty) is dropped until the cut is
+// healed or ends.
+class LinkCut
+{
+public:
+    LinkCut(const QString &host, const QString &peer) : m_namespace(machine(host).value(0))
+    {
+        const QString in = peer.isEmpty() ? QStringLiteral("iifname \"eth0\" drop")
+                                          : QStringLiteral("ip saddr %1 drop").arg(peer);
+        const QString out = peer.isEmpty() ? QStringLiteral("oifname \"eth0\" drop")
+                                           : QStringLiteral("ip daddr %1 drop").arg(peer);
+        m_cut = nft(QStringLiteral("table inet qelsim_fault {\n"
+                                   " chain in { type filter hook input priority 0; %1; }\n"
+                                   " chain out { type filter hook output priority 0; %2; }\n"
+                                   "}\n")
+                            .arg(in, out));
+    }
+    ~LinkCut() { heal(); }
+    bool isCut() const { return m_cut; }
+    void heal()
+    {
+        if (m_cut)
+            nft(QStringLiteral("delete table inet qelsim_fault\n"));
+        m_cut = false;
+    }
+
+private:
+    bool nft(const QString &script) const
+    {
+        if (m_namespace.isEmpty())
+            return false;
+        QProcess process;
+        process.start(QStringLiteral("ip"),
+                      { QStringLiteral("netns"), QStringLiteral("exec"), m_namespace,
+                        QStringLiteral("nft"), QStringLiteral("-f"), QStringLiteral("-") });
+        process.write(script.toLatin1());
+        process.closeWriteChannel();
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        return process.exitCode() == 0;
+    }
+
+    QString m_namespace;
+    bool m_cut = false;
+};
+
+// What sinfo says of the node's state ("idle", "down*", ...).
+QString nodeState(const QString &node)
+{
+    return engine(QStringLiteral("sinfo"),
+                  { QStringLiteral("-h"), QStringLiteral("-n"), node, QStringLiteral("-o"),
+                    QStringLiteral("%t") })
+            .section(QLatin1Char('\n'), 0, 0)
+            .trimmed();
+}
+
+// Waits (asking every half second) for sinfo to report the node in a state
+// that `accepts`; false, with *last the states seen, when not within `seconds`.
+bool nodeStateWithin(const QString &node, const std::function<bool(const QString &)> &accepts,
+                     int seconds, QString *last)
+{
+    QDeadlineTimer deadline(seconds * 1000);
+    QStringList seen;
+    for (;;) {
+        const QString state = nodeState(node);
+        if (seen.isEmpty() || seen.last() != state)
+            seen << state;
+        if (accepts(state))
+            return true;
+        if (deadline.hasExpired())
+            break;
+        QTest::qWait(500);
+    }
+    *last = QStringLiteral("%1 not in the state wanted within %2 s; sinfo said: %3")
+                    .arg(node)
+                    .arg(seconds)
+                    .arg(seen.join(QStringLiteral(", ")));
+    return false;
+}
+
 // The node Slurm runs (or ran) the job on; empty when none within `seconds`.
 QString batchHostWithin(const QString &id, int seconds, QString *last)
 {
@@ -428,6 +557,10 @@ private slots:
     void shouldListTheQueuesOfTheSubmitHost_data();
     void shouldListTheQueuesOfTheSubmitHost();
     void shouldRunTheJobsOnMoreThanOneNode();
+    // Faults on the wire of several machines.
+    void shouldGiveNoQueueListWhileTheControllersLinkIsCut();
+    void shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored();
+    void shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff();
 };
 
 void tst_Cluster::initTestCase()
@@ -1195,6 +1328,133 @@ void tst_Cluster::shouldRunTheJobsOnMoreThanOneNode()
         used.insert(node);
     }
     QVERIFY2(used.size() > 1, qPrintable(QStringList(used.begin(), used.end()).join(' ')));
+}
+
+void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut()
+{
+    if (clusterNodes().size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    const QJsonArray steps{
+        command(setupCommand, plainList(3, QStringLiteral("submit"))),
+        step("click", "getQueueListButtonDistributed"),
+        step("wait", 2500),
+        step("dump", "QelSimSetup"),
+    };
+    LinkCut cut(QStringLiteral("submit"), bridgeAddress());
+    QVERIFY(cut.isCut());
+    // The request waits out scontrol's time limit, which the scenario waits for.
+    QJsonArray waiting = steps;
+    waiting.insert(2, step("wait", 17000));
+    const HostRun cutOff = playHost(waiting);
+    QVERIFY2(cutOff.exitCode == 0, qPrintable(cutOff.dump()));
+    QCOMPARE(cutOff.returns(queuesAnswer), 0);
+    QCOMPARE(cutOff.clusterMessages().size(), 1);
+    QVERIFY2(cutOff.clusterMessages().first().contains(
+                     QLatin1String("the controller \"submit\" does not answer: no answer")),
+             qPrintable(cutOff.dump()));
+    // The dialog waits for its watchdog.
+    QCOMPARE(cutOff.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
+             false);
+
+    cut.heal();
+    const HostRun healed = playHost(steps);
+    QVERIFY2(healed.clusterMessages().isEmpty(), qPrintable(healed.dump()));
+    QCOMPARE(healed.returns(queuesAnswer), 1);
+}
+
+void tst_Cluster::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored()
+{
+    if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
+        QSKIP("waits 45 s: run by the test tst_cluster_nodes_watchdog (QELSIM_SLOW=1)");
+    if (clusterNodes().size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    LinkCut cut(QStringLiteral("submit"), bridgeAddress());
+    QVERIFY(cut.isCut());
+    // The link comes back once the host has given up on the controller.
+    const HostRun run = playHost(
+            {
+                    command(setupCommand, plainList(3, QStringLiteral("submit"))),
+                    step("click", "getQueueListButtonDistributed"),
+                    step("wait", 46000),
+                    step("answer", "Ok"),
+                    step("dump", "QelSimSetup"),
+                    step("click", "getQueueListButtonDistributed"),
+                    step("wait", 2500),
+                    step("dump", "QelSimSetup"),
+                    step("dump", "defaultQueueComboDistributed"),
+            },
+            clusterFolder(), {}, [&cut](const QJsonObject &event) {
+                if (event.value(QLatin1String("event")).toString() == QLatin1String("cluster"))
+                    cut.heal();
+            });
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QVERIFY2(!cut.isCut(), qPrintable(run.dump()));
+    const QList<QJsonObject> boxes = run.of(QStringLiteral("box"));
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().value(QLatin1String("text")).toString(),
+             QStringLiteral("Pvm Execution.\nWait for get queues request timed out.\n"));
+    QCOMPARE(run.returns(queuesAnswer), 1);
+    QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
+             true);
+    QCOMPARE(run.widget(QStringLiteral("defaultQueueComboDistributed"))
+                     .value(QLatin1String("items"))
+                     .toArray(),
+             (QJsonArray{ "short", "long", "night" }));
+}
+
+void tst_Cluster::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
+{
+    const QStringList nodes = clusterNodes();
+    if (nodes.size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    const QJsonArray list = setupList(3, QStringLiteral("submit"), { 2, "--time=5" },
+                                      { uniqueName("qelsim-lost"), 1, "", "", 1, "", 0, "" });
+    const QJsonArray steps{ command(advancedCommand, list), step("button", "Ok"),
+                            step("submit", true), step("wait", 1500) };
+    const QStringList sleeping{ QStringLiteral("--job-command"), QStringLiteral("sleep 120") };
+    const HostRun first = playHost(steps, clusterFolder(), sleeping);
+    const QString id = jobOf(first);
+    const auto cancel = qScopeGuard([&id] { engine(QStringLiteral("scancel"), { id }); });
+    QVERIFY2(!id.isEmpty(), qPrintable(first.dump()));
+    QString last;
+    const QString lost = batchHostWithin(id, completionSeconds, &last);
+    QVERIFY2(nodes.contains(lost), qPrintable(last));
+
+    {
+        LinkCut cut(lost, QString());
+        QVERIFY(cut.isCut());
+        // The controller gives the node up (SlurmdTimeout) and says so.
+        QVERIFY2(nodeStateWithin(
+                         lost,
+                         [](const QString &state) {
+                             return state.startsWith(QLatin1String("down"))
+                                     || state.endsWith(QLatin1Char('*'));
+                         },
+                         completionSeconds, &last),
+                 qPrintable(last));
+        const QString gone = jobReportWithin(
+                id, QStringLiteral("JobState=(NODE_FAIL|PENDING|FAILED|REQUEUED)\\S*"),
+                "not given up", completionSeconds, &last);
+        QVERIFY2(!gone.isEmpty(), qPrintable(last));
+
+        const HostRun next = playHost(steps);
+        const QString nextId = jobOf(next);
+        const auto cancelNext =
+                qScopeGuard([&nextId] { engine(QStringLiteral("scancel"), { nextId }); });
+        QVERIFY2(next.clusterMessages().isEmpty(), qPrintable(next.dump()));
+        QVERIFY2(!nextId.isEmpty(), qPrintable(next.dump()));
+        const QString placed = batchHostWithin(nextId, completionSeconds, &last);
+        QVERIFY2(nodes.contains(placed) && placed != lost, qPrintable(last));
+        QVERIFY2(completesWithin(nextId, completionSeconds, &last), qPrintable(last));
+    }
+    // Healed, the node comes back for the tests after this one.
+    QVERIFY2(nodeStateWithin(
+                     lost, [](const QString &state) { return state == QLatin1String("idle"); },
+                     completionSeconds, &last),
+             qPrintable(last));
 }
 
 QTEST_GUILESS_MAIN(tst_Cluster)
