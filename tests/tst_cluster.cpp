@@ -517,6 +517,70 @@ bool nodeStateWithin(const QString &node, const std::function<bool(const QString
     return false;
 }
 
+// What the PVM console says to `input`, asked as the host asks it, and
+// only while the folder's master daemon runs (the console would start a
+// daemon of its own where it finds none): empty otherwise.
+QString pvmConsole(const QByteArray &input, int limitMs)
+{
+    QFile socketName(clusterFolder() + QStringLiteral("/pvm/pvmd.%1").arg(::getuid()));
+    static const QRegularExpression daemon(QStringLiteral("pvmtmp(\\d+)\\.\\d+\\s*$"));
+    const QRegularExpressionMatch match = socketName.open(QIODevice::ReadOnly)
+            ? daemon.match(QString::fromLatin1(socketName.readAll()))
+            : QRegularExpressionMatch();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(match.captured(1).toLongLong()));
+    const QByteArray state = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+    if (!match.hasMatch() || !state.contains("(pvmd) ") || state.contains("(pvmd) Z"))
+        return QString();
+    QProcess console;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PVM_ROOT"), QStringLiteral("/usr/lib/pvm3"));
+    environment.insert(QStringLiteral("PVM_TMP"), clusterFolder() + QStringLiteral("/pvm"));
+    environment.insert(QStringLiteral("PVM_ALLOW_ROOT"), QStringLiteral("1"));
+    console.setProcessEnvironment(environment);
+    console.start(QStringLiteral("pvm"), {});
+    console.write(input);
+    console.closeWriteChannel();
+    if (!console.waitForFinished(limitMs)) {
+        console.kill();
+        console.waitForFinished();
+    }
+    return QString::fromLocal8Bit(console.readAllStandardOutput());
+}
+
+// The hosts the console's conf lists; empty while it does not answer.
+QStringList pvmHosts()
+{
+    static const QRegularExpression node(QStringLiteral("^\\s*(node\\d+)\\s"),
+                                         QRegularExpression::MultilineOption);
+    QStringList hosts;
+    QRegularExpressionMatchIterator it = node.globalMatch(pvmConsole("conf\nquit\n", 10000));
+    while (it.hasNext())
+        hosts << it.next().captured(1);
+    hosts.sort();
+    return hosts;
+}
+
+// Waits (asking the console every half second) for its conf to list
+// exactly `wanted`; false, with *last what it listed, when not within `seconds`.
+bool pvmHostsWithin(const QStringList &wanted, int seconds, QString *last)
+{
+    QDeadlineTimer deadline(seconds * 1000);
+    QStringList hosts;
+    for (;;) {
+        hosts = pvmHosts();
+        if (hosts == wanted)
+            return true;
+        if (deadline.hasExpired())
+            break;
+        QTest::qWait(500);
+    }
+    *last = QStringLiteral("the PVM console listed not %1 within %2 s, but: %3")
+                    .arg(wanted.join(QLatin1Char(' ')))
+                    .arg(seconds)
+                    .arg(hosts.join(QLatin1Char(' ')));
+    return false;
+}
+
 // The node Slurm runs (or ran) the job on; empty when none within `seconds`.
 QString batchHostWithin(const QString &id, int seconds, QString *last)
 {
@@ -561,6 +625,7 @@ private slots:
     void shouldGiveNoQueueListWhileTheControllersLinkIsCut();
     void shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored();
     void shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff();
+    void shouldListNoHostWhosePvmDaemonWasKilled();
 };
 
 void tst_Cluster::initTestCase()
@@ -1455,6 +1520,62 @@ void tst_Cluster::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
                      lost, [](const QString &state) { return state == QLatin1String("idle"); },
                      completionSeconds, &last),
              qPrintable(last));
+}
+
+void tst_Cluster::shouldListNoHostWhosePvmDaemonWasKilled()
+{
+    if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
+        QSKIP("waits minutes for PVM to give the host up: run by tst_cluster_nodes_watchdog "
+              "(QELSIM_SLOW=1)");
+    const QStringList nodes = clusterNodes();
+    if (nodes.size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    QString last;
+    QVERIFY2(pvmHostsWithin(nodes, 60, &last), qPrintable(last));
+    const QString victim = nodes.last();
+    // The daemon of that node: the one pvmd in its namespace.
+    QProcess pids;
+    pids.start(QStringLiteral("ip"),
+               { QStringLiteral("netns"), QStringLiteral("pids"), machine(victim).value(0) });
+    QVERIFY(pids.waitForFinished(20000));
+    qint64 daemon = 0;
+    for (const QByteArray &pid : pids.readAllStandardOutput().split('\n')) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+        if (!pid.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly)
+            && comm.readAll().trimmed() == "pvmd")
+            daemon = pid.trimmed().toLongLong();
+    }
+    QVERIFY2(daemon > 0, qPrintable(victim));
+    QCOMPARE(::kill(pid_t(daemon), SIGKILL), 0);
+    // Whatever happens, the node joins the virtual machine again.
+    const auto rejoin = qScopeGuard([&victim, &nodes] {
+        QString rejoined;
+        pvmConsole(QStringLiteral("add %1\nquit\n").arg(victim).toLatin1(), 30000);
+        if (!pvmHostsWithin(nodes, 60, &rejoined))
+            qWarning("%s", qPrintable(rejoined));
+    });
+    // The master gives the lost daemon up (PVM's own time-outs, minutes):
+    // its console does not answer meanwhile, then lists the others.
+    QStringList others = nodes;
+    others.removeAll(victim);
+    QVERIFY2(pvmHostsWithin(others, 400, &last), qPrintable(last));
+
+    const HostRun run = playHost({
+            command(setupCommand, plainList(2)),
+            step("click", "getHostListButtonPvm"),
+            step("wait", 1500),
+            step("dump", "defaultRemoteHostCombo"),
+    });
+    QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
+    QCOMPARE(run.returns(hostsAnswer), 1);
+    QStringList listed;
+    for (const QJsonValue &item : run.widget(QStringLiteral("defaultRemoteHostCombo"))
+                                          .value(QLatin1String("items"))
+                                          .toArray())
+        listed << item.toString();
+    listed.sort();
+    QCOMPARE(listed, others);
 }
 
 QTEST_GUILESS_MAIN(tst_Cluster)
