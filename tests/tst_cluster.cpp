@@ -93,6 +93,15 @@ struct HostRun
         }
         return last;
     }
+    // The items of a dumped combo box, sorted.
+    QStringList sortedItems(const QString &name) const
+    {
+        QStringList items;
+        for (const QJsonValue &item : widget(name).value(QLatin1String("items")).toArray())
+            items << item.toString();
+        items.sort();
+        return items;
+    }
     QStringList clusterMessages() const
     {
         QStringList messages;
@@ -537,7 +546,7 @@ QString pvmConsole(const QByteArray &input, int limitMs)
     environment.insert(QStringLiteral("PVM_TMP"), clusterFolder() + QStringLiteral("/pvm"));
     environment.insert(QStringLiteral("PVM_ALLOW_ROOT"), QStringLiteral("1"));
     console.setProcessEnvironment(environment);
-    console.start(QStringLiteral("pvm"), {});
+    console.start(QStringLiteral("pvm"), QStringList());
     console.write(input);
     console.closeWriteChannel();
     if (!console.waitForFinished(limitMs)) {
@@ -1316,12 +1325,7 @@ void tst_Cluster::shouldListEveryNodesHost()
     QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
     QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
     QCOMPARE(run.returns(hostsAnswer), 1);
-    QStringList hosts;
-    for (const QJsonValue &item : run.widget(QStringLiteral("defaultRemoteHostCombo"))
-                                          .value(QLatin1String("items"))
-                                          .toArray())
-        hosts << item.toString();
-    hosts.sort();
+    const QStringList hosts = run.sortedItems(QStringLiteral("defaultRemoteHostCombo"));
     QCOMPARE(hosts, nodes);
     QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
              true);
@@ -1569,12 +1573,7 @@ void tst_Cluster::shouldListNoHostWhosePvmDaemonWasKilled()
     });
     QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
     QCOMPARE(run.returns(hostsAnswer), 1);
-    QStringList listed;
-    for (const QJsonValue &item : run.widget(QStringLiteral("defaultRemoteHostCombo"))
-                                          .value(QLatin1String("items"))
-                                          .toArray())
-        listed << item.toString();
-    listed.sort();
+    const QStringList listed = run.sortedItems(QStringLiteral("defaultRemoteHostCombo"));
     QCOMPARE(listed, others);
 }
 
