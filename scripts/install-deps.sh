@@ -56,7 +56,7 @@ profile_package=(
 )
 # shellcheck disable=SC2034
 profile_cluster=(
-    pvm pvm-dev slurm-wlm slurm-client munge iproute2 util-linux nftables vde2
+    pvm pvm-dev slurm-wlm slurm-client munge iproute2 util-linux nftables
 )
 # The services that packages of these profiles enable when Debian installs them.
 services=(munge slurmctld slurmd)
