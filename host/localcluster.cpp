@@ -273,6 +273,17 @@ void LocalCluster::startConsole(const QString &function)
         answerLater(function, withInteger(PluginCommandNames::clusterStarted, 1));
         return;
     }
+    // On several machines the master belongs on node1, in its namespaces: a
+    // console here would start it on this machine and reach for the nodes
+    // with rsh. scripts/cluster starts it where it belongs.
+    if (QFile::exists(m_folder + QStringLiteral("/net/machines"))) {
+        note(function,
+             QStringLiteral("the PVM master of the cluster of several machines in %1 does not "
+                            "run: start it again with scripts/cluster start")
+                     .arg(m_folder));
+        answerLater(function, withInteger(PluginCommandNames::clusterStarted, 0));
+        return;
+    }
     // A socket file left by a daemon that is gone makes the console wait.
     QFile::remove(pvmFolder() + QStringLiteral("/pvmd.%1").arg(::getuid()));
     run(pvmConsole, { hostFile }, pvmEnvironment(), "quit\n", consoleLimitMs,
