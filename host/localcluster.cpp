@@ -291,6 +291,17 @@ void LocalCluster::startConsole(const QString &function)
         answerLater(function, withInteger(PluginCommandNames::clusterStarted, 1));
         return;
     }
+    // On several machines the master belongs on node1, in its namespaces: a
+    // console here would start it on this machine and reach for the nodes
+    // with rsh. scripts/cluster starts it where it belongs.
+    if (QFile::exists(m_folder + QStringLiteral("/net/machines"))) {
+        note(function,
+             QStringLiteral("the PVM master of the cluster of several machines in %1 does not "
+                            "run: start it again with scripts/cluster start")
+                     .arg(m_folder));
+        answerLater(function, withInteger(PluginCommandNames::clusterStarted, 0));
+        return;
+    }
     // A socket file left by a daemon that is gone makes the console wait.
     QFile::remove(pvmSocketFile());
     run(pvmConsole, { hostFile }, pvmEnvironment(), "quit\n", consoleLimitMs,
@@ -668,7 +679,12 @@ QString LocalCluster::clientConf(const QString &hostPort, QString *error)
         if (!line.startsWith("SlurmctldHost=") && !line.startsWith("SlurmctldPort="))
             text += line + '\n';
     }
-    text += "SlurmctldHost=" + match.captured(1).toLatin1() + '\n';
+    // A machine of the cluster's own network is found through the cluster's
+    // hosts file, as its workstation would find it through its own.
+    const QByteArray host = match.captured(1).toLatin1();
+    const QByteArray address = clusterAddress(host);
+    text += "SlurmctldHost=" + host + (address.isEmpty() ? QByteArray() : '(' + address + ')')
+            + '\n';
     if (!match.captured(2).isEmpty())
         text += "SlurmctldPort=" + QByteArray::number(port) + '\n';
     const QString name = m_clientConfs.filePath(QStringLiteral("%1.conf").arg(
@@ -679,4 +695,18 @@ QString LocalCluster::clientConf(const QString &hostPort, QString *error)
         return QString();
     }
     return name;
+}
+
+QByteArray LocalCluster::clusterAddress(const QByteArray &name) const
+{
+    // "ADDRESS NAME" a line, written by scripts/cluster for several machines.
+    QFile hosts(m_folder + QStringLiteral("/net/hosts"));
+    if (!hosts.open(QIODevice::ReadOnly))
+        return QByteArray();
+    for (const QByteArray &line : hosts.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() == 2 && words.at(1) == name)
+            return words.at(0);
+    }
+    return QByteArray();
 }

@@ -109,6 +109,9 @@ private:
     // The client configuration that asks the controller `hostPort` ("host"
     // or "host:port"); empty with *error when it cannot be written.
     QString clientConf(const QString &hostPort, QString *error);
+    // The address of `name` in the cluster's own hosts file (several
+    // machines); empty when it names none of them.
+    QByteArray clusterAddress(const QByteArray &name) const;
 
     Transcript &m_transcript;
     QString m_folder;

@@ -137,7 +137,7 @@ runuser -u nobody -- timeout 60 bash -c 'while :; do
 done' _ "$race" "$work/rootonly" &
 racer=$!
 for _ in 1 2 3 4 5; do
-    if QELSIM_CLUSTER_DIR=$race timeout 120 bash "$cluster" start > /dev/null 2>&1; then
+    if QELSIM_CLUSTER_DIR=$race timeout 120 bash "$cluster" start --nodes 1 > /dev/null 2>&1; then
         [ "$(stat -c %U "$race")" = root ] || fail "start went on in a folder of $(stat -c %U "$race")"
         QELSIM_CLUSTER_DIR=$race timeout 120 bash "$cluster" stop > /dev/null 2>&1 ||
             fail "stop of the cluster that won the race failed"
@@ -170,7 +170,7 @@ daemons_of() {
 mapfile -t pids < <(daemons_of "$QELSIM_CLUSTER_DIR")
 
 # A cluster of this test's own, beside the fixture's.
-if output=$(QELSIM_CLUSTER_DIR=$own timeout 120 bash "$cluster" start 2>&1); then
+if output=$(QELSIM_CLUSTER_DIR=$own timeout 120 bash "$cluster" start --nodes 1 2>&1); then
     [ "$(stat -c '%U:%G %a' "$own")" = "root:munge 710" ] ||
         fail "$own is $(stat -c '%U:%G %a' "$own"), not root:munge 710"
     [ "$(stat -c '%U %a' "$own/munge")" = "munge 700" ] ||

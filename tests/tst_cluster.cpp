@@ -13,12 +13,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 
 #include <pwd.h>
 #include <signal.h>
@@ -89,6 +93,15 @@ struct HostRun
         }
         return last;
     }
+    // The items of a dumped combo box, sorted.
+    QStringList sortedItems(const QString &name) const
+    {
+        QStringList items;
+        for (const QJsonValue &item : widget(name).value(QLatin1String("items")).toArray())
+            items << item.toString();
+        items.sort();
+        return items;
+    }
     QStringList clusterMessages() const
     {
         QStringList messages;
@@ -106,7 +119,11 @@ struct HostRun
     }
 };
 
-HostRun playHost(const QJsonArray &steps, const QString &folder = clusterFolder())
+// Plays the scenario; `onEvent` sees each event as the host writes it (to
+// change the cluster at a point of the scenario).
+HostRun playHost(const QJsonArray &steps, const QString &folder = clusterFolder(),
+                 const QStringList &hostArguments = {},
+                 const std::function<void(const QJsonObject &)> &onEvent = {})
 {
     HostRun run;
     QTemporaryDir dir;
@@ -121,19 +138,35 @@ HostRun playHost(const QJsonArray &steps, const QString &folder = clusterFolder(
     environment.insert(QStringLiteral("QELSIM_CLUSTER_DIR"), folder);
     host.setProcessEnvironment(environment);
     host.start(QStringLiteral(QELSIM_HOST_PATH),
-               { QStringLiteral("--cluster"), QStringLiteral("local"), file });
-    if (!host.waitForFinished(120000)) {
+               QStringList{ QStringLiteral("--cluster"), QStringLiteral("local") } + hostArguments
+                       + QStringList{ file });
+    const auto readLines = [&run, &host, &onEvent] {
+        while (host.canReadLine()) {
+            const QByteArray line = host.readLine();
+            if (line.trimmed().isEmpty())
+                continue;
+            run.events << QJsonDocument::fromJson(line).object();
+            if (onEvent)
+                onEvent(run.events.last());
+        }
+    };
+    QDeadlineTimer deadline(120000);
+    while (host.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        host.waitForReadyRead(200);
+        readLines();
+    }
+    if (!host.waitForFinished(0) && host.state() != QProcess::NotRunning) {
         host.kill();
         host.waitForFinished();
         run.errors = QStringLiteral("the host did not end");
         return run;
     }
+    readLines();
     run.exitCode = host.exitCode();
     run.errors = QString::fromLocal8Bit(host.readAllStandardError());
-    for (const QByteArray &line : host.readAllStandardOutput().split('\n')) {
-        if (!line.trimmed().isEmpty())
-            run.events << QJsonDocument::fromJson(line).object();
-    }
+    const QByteArray rest = host.readAll();
+    if (!rest.trimmed().isEmpty())
+        run.events << QJsonDocument::fromJson(rest).object();
     return run;
 }
 
@@ -243,26 +276,37 @@ bool completed(const QString &id)
     return jobInfo(id).contains(QLatin1String("JobState=COMPLETED"));
 }
 
-// Waits for Slurm to report the job COMPLETED, asking scontrol every half
-// second. The bound is what a loaded machine (the sanitizer leg, other
-// builds beside it) needs, not what the job takes; on failure *last holds
-// what scontrol said last.
-bool completesWithin(const QString &id, int seconds, QString *last)
+// Waits for what scontrol reports of the job to match `pattern`, asking
+// every half second; gives the match's first group (the whole match when it
+// has none). The bound is what a loaded machine (the sanitizer leg, other
+// builds beside it) needs, not what the job takes; on failure the result is
+// empty and *last says what scontrol said last.
+QString jobReportWithin(const QString &id, const QString &pattern, const char *what, int seconds,
+                        QString *last)
 {
+    const QRegularExpression report(pattern);
     QDeadlineTimer deadline(seconds * 1000);
     for (;;) {
         *last = jobInfo(id);
-        if (last->contains(QLatin1String("JobState=COMPLETED")))
-            return true;
+        const QRegularExpressionMatch match = report.match(*last);
+        if (match.hasMatch())
+            return match.captured(report.captureCount() > 0 ? 1 : 0);
         if (deadline.hasExpired())
             break;
         QTest::qWait(500);
     }
-    *last = QStringLiteral("job %1 not COMPLETED within %2 s; scontrol show job says:\n%3")
-                    .arg(id)
+    *last = QStringLiteral("job %1 %2 within %3 s; scontrol show job says:\n%4")
+                    .arg(id, QLatin1String(what))
                     .arg(seconds)
                     .arg(*last);
-    return false;
+    return QString();
+}
+
+bool completesWithin(const QString &id, int seconds, QString *last)
+{
+    return !jobReportWithin(id, QStringLiteral("JobState=COMPLETED"), "not COMPLETED", seconds,
+                            last)
+                    .isEmpty();
 }
 
 // How long a job may take to be reported COMPLETED.
@@ -350,6 +394,208 @@ struct Stalled
     ~Stalled() { resume(); }
 };
 
+// The machines of a cluster of several (scripts/cluster start --nodes N):
+// "ADDRESS NAME" lines of its hosts file, the submit host first; empty for
+// a cluster of this one machine.
+QStringList clusterMachines()
+{
+    QStringList names;
+    QFile hosts(clusterFolder() + QStringLiteral("/net/hosts"));
+    if (hosts.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : hosts.readAll().split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() == 2)
+                names << QString::fromLatin1(words.at(1));
+        }
+    }
+    return names;
+}
+
+QStringList clusterNodes()
+{
+    return clusterMachines().mid(1);
+}
+
+// The namespace and address of a machine of the cluster (several
+// machines): its line "HOST NAMESPACE ADDRESS" of net/machines.
+QStringList machine(const QString &host)
+{
+    QFile machines(clusterFolder() + QStringLiteral("/net/machines"));
+    if (machines.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : machines.readAll().split('\n')) {
+            const QStringList words =
+                    QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
+            if (words.size() == 3 && words.first() == host)
+                return words.mid(1);
+        }
+    }
+    return {};
+}
+
+// This machine's own address on the cluster's bridge.
+QString bridgeAddress()
+{
+    QFile range(clusterFolder() + QStringLiteral("/net/range"));
+    return range.open(QIODevice::ReadOnly)
+            ? QString::fromLatin1(range.readAll().trimmed()) + QStringLiteral(".254")
+            : QString();
+}
+
+// A link cut with nftables in the machine's own namespace, in a table of its
+// own (nothing of this machine's firewall changes): every packet to and from
+// `peer` (every packet of its eth0 when empty) is dropped until the cut is
+// healed or ends.
+class LinkCut
+{
+public:
+    LinkCut(const QString &host, const QString &peer) : m_namespace(machine(host).value(0))
+    {
+        const QString in = peer.isEmpty() ? QStringLiteral("iifname \"eth0\" drop")
+                                          : QStringLiteral("ip saddr %1 drop").arg(peer);
+        const QString out = peer.isEmpty() ? QStringLiteral("oifname \"eth0\" drop")
+                                           : QStringLiteral("ip daddr %1 drop").arg(peer);
+        m_cut = nft(QStringLiteral("table inet qelsim_fault {\n"
+                                   " chain in { type filter hook input priority 0; %1; }\n"
+                                   " chain out { type filter hook output priority 0; %2; }\n"
+                                   "}\n")
+                            .arg(in, out));
+    }
+    ~LinkCut() { heal(); }
+    bool isCut() const { return m_cut; }
+    void heal()
+    {
+        if (m_cut)
+            nft(QStringLiteral("delete table inet qelsim_fault\n"));
+        m_cut = false;
+    }
+
+private:
+    bool nft(const QString &script) const
+    {
+        if (m_namespace.isEmpty())
+            return false;
+        QProcess process;
+        process.start(QStringLiteral("ip"),
+                      { QStringLiteral("netns"), QStringLiteral("exec"), m_namespace,
+                        QStringLiteral("nft"), QStringLiteral("-f"), QStringLiteral("-") });
+        process.write(script.toLatin1());
+        process.closeWriteChannel();
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        return process.exitCode() == 0;
+    }
+
+    QString m_namespace;
+    bool m_cut = false;
+};
+
+// What sinfo says of the node's state ("idle", "down*", ...).
+QString nodeState(const QString &node)
+{
+    return engine(QStringLiteral("sinfo"),
+                  { QStringLiteral("-h"), QStringLiteral("-n"), node, QStringLiteral("-o"),
+                    QStringLiteral("%t") })
+            .section(QLatin1Char('\n'), 0, 0)
+            .trimmed();
+}
+
+// Waits (asking every half second) for sinfo to report the node in a state
+// that `accepts`; false, with *last the states seen, when not within `seconds`.
+bool nodeStateWithin(const QString &node, const std::function<bool(const QString &)> &accepts,
+                     int seconds, QString *last)
+{
+    QDeadlineTimer deadline(seconds * 1000);
+    QStringList seen;
+    for (;;) {
+        const QString state = nodeState(node);
+        if (seen.isEmpty() || seen.last() != state)
+            seen << state;
+        if (accepts(state))
+            return true;
+        if (deadline.hasExpired())
+            break;
+        QTest::qWait(500);
+    }
+    *last = QStringLiteral("%1 not in the state wanted within %2 s; sinfo said: %3")
+                    .arg(node)
+                    .arg(seconds)
+                    .arg(seen.join(QStringLiteral(", ")));
+    return false;
+}
+
+// What the PVM console says to `input`, asked as the host asks it, and
+// only while the folder's master daemon runs (the console would start a
+// daemon of its own where it finds none): empty otherwise.
+QString pvmConsole(const QByteArray &input, int limitMs)
+{
+    QFile socketName(clusterFolder() + QStringLiteral("/pvm/pvmd.%1").arg(::getuid()));
+    static const QRegularExpression daemon(QStringLiteral("pvmtmp(\\d+)\\.\\d+\\s*$"));
+    const QRegularExpressionMatch match = socketName.open(QIODevice::ReadOnly)
+            ? daemon.match(QString::fromLatin1(socketName.readAll()))
+            : QRegularExpressionMatch();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(match.captured(1).toLongLong()));
+    const QByteArray state = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+    if (!match.hasMatch() || !state.contains("(pvmd) ") || state.contains("(pvmd) Z"))
+        return QString();
+    QProcess console;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PVM_ROOT"), QStringLiteral("/usr/lib/pvm3"));
+    environment.insert(QStringLiteral("PVM_TMP"), clusterFolder() + QStringLiteral("/pvm"));
+    environment.insert(QStringLiteral("PVM_ALLOW_ROOT"), QStringLiteral("1"));
+    console.setProcessEnvironment(environment);
+    console.start(QStringLiteral("pvm"), QStringList());
+    console.write(input);
+    console.closeWriteChannel();
+    if (!console.waitForFinished(limitMs)) {
+        console.kill();
+        console.waitForFinished();
+    }
+    return QString::fromLocal8Bit(console.readAllStandardOutput());
+}
+
+// The hosts the console's conf lists; empty while it does not answer.
+QStringList pvmHosts()
+{
+    static const QRegularExpression node(QStringLiteral("^\\s*(node\\d+)\\s"),
+                                         QRegularExpression::MultilineOption);
+    QStringList hosts;
+    QRegularExpressionMatchIterator it = node.globalMatch(pvmConsole("conf\nquit\n", 10000));
+    while (it.hasNext())
+        hosts << it.next().captured(1);
+    hosts.sort();
+    return hosts;
+}
+
+// Waits (asking the console every half second) for its conf to list
+// exactly `wanted`; false, with *last what it listed, when not within `seconds`.
+bool pvmHostsWithin(const QStringList &wanted, int seconds, QString *last)
+{
+    QDeadlineTimer deadline(seconds * 1000);
+    QStringList hosts;
+    for (;;) {
+        hosts = pvmHosts();
+        if (hosts == wanted)
+            return true;
+        if (deadline.hasExpired())
+            break;
+        QTest::qWait(500);
+    }
+    *last = QStringLiteral("the PVM console listed not %1 within %2 s, but: %3")
+                    .arg(wanted.join(QLatin1Char(' ')))
+                    .arg(seconds)
+                    .arg(hosts.join(QLatin1Char(' ')));
+    return false;
+}
+
+// The node Slurm runs (or ran) the job on; empty when none within `seconds`.
+QString batchHostWithin(const QString &id, int seconds, QString *last)
+{
+    return jobReportWithin(id, QStringLiteral("BatchHost=(\\S+)"), "on no node", seconds, last);
+}
+
 } // namespace
 
 class tst_Cluster : public QObject
@@ -378,6 +624,17 @@ private slots:
     void shouldUseNothingOfAFolderTheScriptDidNotMake();
     // Waits the real 45 s of the watchdog: run by its own CTest test.
     void shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits();
+
+    // Several machines (the fixture of scripts/cluster start --nodes 3).
+    void shouldListEveryNodesHost();
+    void shouldListTheQueuesOfTheSubmitHost_data();
+    void shouldListTheQueuesOfTheSubmitHost();
+    void shouldRunTheJobsOnMoreThanOneNode();
+    // Faults on the wire of several machines.
+    void shouldGiveNoQueueListWhileTheControllersLinkIsCut();
+    void shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored();
+    void shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff();
+    void shouldListNoHostWhosePvmDaemonWasKilled();
 };
 
 void tst_Cluster::initTestCase()
@@ -1050,6 +1307,274 @@ void tst_Cluster::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()
                      .value(QLatin1String("items"))
                      .toArray(),
              QJsonArray{ shortHostName() });
+}
+
+void tst_Cluster::shouldListEveryNodesHost()
+{
+    const QStringList nodes = clusterNodes();
+    if (nodes.size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    const HostRun run = playHost({
+            command(setupCommand, plainList(2)),
+            step("click", "getHostListButtonPvm"),
+            step("wait", 1500),
+            step("dump", "defaultRemoteHostCombo"),
+            step("dump", "QelSimSetup"),
+    });
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
+    QCOMPARE(run.returns(hostsAnswer), 1);
+    const QStringList hosts = run.sortedItems(QStringLiteral("defaultRemoteHostCombo"));
+    QCOMPARE(hosts, nodes);
+    QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
+             true);
+}
+
+void tst_Cluster::shouldListTheQueuesOfTheSubmitHost_data()
+{
+    QTest::addColumn<QString>("submitHost");
+
+    QTest::newRow("local controller") << QString();
+    QTest::newRow("by name") << QStringLiteral("submit");
+    QTest::newRow("by name and port") << QStringLiteral("submit:6817");
+}
+
+void tst_Cluster::shouldListTheQueuesOfTheSubmitHost()
+{
+    QFETCH(QString, submitHost);
+    if (clusterNodes().size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    const HostRun run = playHost({
+            command(setupCommand, plainList(3, submitHost)),
+            step("click", "getQueueListButtonDistributed"),
+            step("wait", 2500),
+            step("dump", "defaultQueueComboDistributed"),
+            step("dump", "QelSimSetup"),
+    });
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
+    QCOMPARE(run.returns(queuesAnswer), 1);
+    QCOMPARE(run.widget(QStringLiteral("defaultQueueComboDistributed"))
+                     .value(QLatin1String("items"))
+                     .toArray(),
+             (QJsonArray{ "short", "long", "night" }));
+    QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
+             true);
+}
+
+void tst_Cluster::shouldRunTheJobsOnMoreThanOneNode()
+{
+    const QStringList nodes = clusterNodes();
+    if (nodes.size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    // Each job takes both cores of a node for a while, so that the next one
+    // the scheduler places goes to another node.
+    const QString name = uniqueName("qelsim-nodes");
+    const QJsonArray list =
+            setupList(3, QStringLiteral("submit"), { 2, "--cpus-per-task=2 --time=5" },
+                      { name, 1, "", "", 1, "", 0, "" });
+    QJsonArray steps{ command(advancedCommand, list), step("button", "Ok") };
+    for (int i = 0; i < nodes.size(); ++i)
+        steps << step("submit", true);
+    steps << step("wait", 1500);
+    const HostRun run = playHost(steps, clusterFolder(),
+                                 { QStringLiteral("--job-command"), QStringLiteral("sleep 20") });
+    QStringList ids;
+    for (int i = 0; i < nodes.size(); ++i)
+        ids << jobOf(run, i);
+    const auto cancel = qScopeGuard([&ids] { engine(QStringLiteral("scancel"), ids); });
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
+    QVERIFY2(!ids.contains(QString()), qPrintable(run.dump()));
+    QSet<QString> used;
+    for (const QString &id : ids) {
+        QString last;
+        const QString node = batchHostWithin(id, completionSeconds, &last);
+        QVERIFY2(nodes.contains(node), qPrintable(last));
+        used.insert(node);
+    }
+    QVERIFY2(used.size() > 1, qPrintable(QStringList(used.begin(), used.end()).join(' ')));
+}
+
+void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut()
+{
+    if (clusterNodes().size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    const QJsonArray steps{
+        command(setupCommand, plainList(3, QStringLiteral("submit"))),
+        step("click", "getQueueListButtonDistributed"),
+        step("wait", 2500),
+        step("dump", "QelSimSetup"),
+    };
+    LinkCut cut(QStringLiteral("submit"), bridgeAddress());
+    QVERIFY(cut.isCut());
+    // The request waits out scontrol's time limit, which the scenario waits for.
+    QJsonArray waiting = steps;
+    waiting.insert(2, step("wait", 17000));
+    const HostRun cutOff = playHost(waiting);
+    QVERIFY2(cutOff.exitCode == 0, qPrintable(cutOff.dump()));
+    QCOMPARE(cutOff.returns(queuesAnswer), 0);
+    QCOMPARE(cutOff.clusterMessages().size(), 1);
+    QVERIFY2(cutOff.clusterMessages().first().contains(
+                     QLatin1String("the controller \"submit\" does not answer: no answer")),
+             qPrintable(cutOff.dump()));
+    // The dialog waits for its watchdog.
+    QCOMPARE(cutOff.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
+             false);
+
+    cut.heal();
+    const HostRun healed = playHost(steps);
+    QVERIFY2(healed.clusterMessages().isEmpty(), qPrintable(healed.dump()));
+    QCOMPARE(healed.returns(queuesAnswer), 1);
+}
+
+void tst_Cluster::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored()
+{
+    if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
+        QSKIP("waits 45 s: run by the test tst_cluster_nodes_watchdog (QELSIM_SLOW=1)");
+    if (clusterNodes().size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    LinkCut cut(QStringLiteral("submit"), bridgeAddress());
+    QVERIFY(cut.isCut());
+    // The link comes back once the host has given up on the controller.
+    const HostRun run = playHost(
+            {
+                    command(setupCommand, plainList(3, QStringLiteral("submit"))),
+                    step("click", "getQueueListButtonDistributed"),
+                    step("wait", 46000),
+                    step("answer", "Ok"),
+                    step("dump", "QelSimSetup"),
+                    step("click", "getQueueListButtonDistributed"),
+                    step("wait", 2500),
+                    step("dump", "QelSimSetup"),
+                    step("dump", "defaultQueueComboDistributed"),
+            },
+            clusterFolder(), {}, [&cut](const QJsonObject &event) {
+                if (event.value(QLatin1String("event")).toString() == QLatin1String("cluster"))
+                    cut.heal();
+            });
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QVERIFY2(!cut.isCut(), qPrintable(run.dump()));
+    const QList<QJsonObject> boxes = run.of(QStringLiteral("box"));
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().value(QLatin1String("text")).toString(),
+             QStringLiteral("Pvm Execution.\nWait for get queues request timed out.\n"));
+    QCOMPARE(run.returns(queuesAnswer), 1);
+    QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
+             true);
+    QCOMPARE(run.widget(QStringLiteral("defaultQueueComboDistributed"))
+                     .value(QLatin1String("items"))
+                     .toArray(),
+             (QJsonArray{ "short", "long", "night" }));
+}
+
+void tst_Cluster::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
+{
+    const QStringList nodes = clusterNodes();
+    if (nodes.size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    const QJsonArray list = setupList(3, QStringLiteral("submit"), { 2, "--time=5" },
+                                      { uniqueName("qelsim-lost"), 1, "", "", 1, "", 0, "" });
+    const QJsonArray steps{ command(advancedCommand, list), step("button", "Ok"),
+                            step("submit", true), step("wait", 1500) };
+    const QStringList sleeping{ QStringLiteral("--job-command"), QStringLiteral("sleep 120") };
+    const HostRun first = playHost(steps, clusterFolder(), sleeping);
+    const QString id = jobOf(first);
+    const auto cancel = qScopeGuard([&id] { engine(QStringLiteral("scancel"), { id }); });
+    QVERIFY2(!id.isEmpty(), qPrintable(first.dump()));
+    QString last;
+    const QString lost = batchHostWithin(id, completionSeconds, &last);
+    QVERIFY2(nodes.contains(lost), qPrintable(last));
+
+    {
+        LinkCut cut(lost, QString());
+        QVERIFY(cut.isCut());
+        // The controller gives the node up (SlurmdTimeout) and says so.
+        QVERIFY2(nodeStateWithin(
+                         lost,
+                         [](const QString &state) {
+                             return state.startsWith(QLatin1String("down"))
+                                     || state.endsWith(QLatin1Char('*'));
+                         },
+                         completionSeconds, &last),
+                 qPrintable(last));
+        const QString gone = jobReportWithin(
+                id, QStringLiteral("JobState=(NODE_FAIL|PENDING|FAILED|REQUEUED)\\S*"),
+                "not given up", completionSeconds, &last);
+        QVERIFY2(!gone.isEmpty(), qPrintable(last));
+
+        const HostRun next = playHost(steps);
+        const QString nextId = jobOf(next);
+        const auto cancelNext =
+                qScopeGuard([&nextId] { engine(QStringLiteral("scancel"), { nextId }); });
+        QVERIFY2(next.clusterMessages().isEmpty(), qPrintable(next.dump()));
+        QVERIFY2(!nextId.isEmpty(), qPrintable(next.dump()));
+        const QString placed = batchHostWithin(nextId, completionSeconds, &last);
+        QVERIFY2(nodes.contains(placed) && placed != lost, qPrintable(last));
+        QVERIFY2(completesWithin(nextId, completionSeconds, &last), qPrintable(last));
+    }
+    // Healed, the node comes back for the tests after this one.
+    QVERIFY2(nodeStateWithin(
+                     lost, [](const QString &state) { return state == QLatin1String("idle"); },
+                     completionSeconds, &last),
+             qPrintable(last));
+}
+
+void tst_Cluster::shouldListNoHostWhosePvmDaemonWasKilled()
+{
+    if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
+        QSKIP("waits minutes for PVM to give the host up: run by tst_cluster_nodes_watchdog "
+              "(QELSIM_SLOW=1)");
+    const QStringList nodes = clusterNodes();
+    if (nodes.size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    QString last;
+    QVERIFY2(pvmHostsWithin(nodes, 60, &last), qPrintable(last));
+    const QString victim = nodes.last();
+    // The daemon of that node: the one pvmd in its namespace.
+    QProcess pids;
+    pids.start(QStringLiteral("ip"),
+               { QStringLiteral("netns"), QStringLiteral("pids"), machine(victim).value(0) });
+    QVERIFY(pids.waitForFinished(20000));
+    qint64 daemon = 0;
+    for (const QByteArray &pid : pids.readAllStandardOutput().split('\n')) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+        if (!pid.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly)
+            && comm.readAll().trimmed() == "pvmd")
+            daemon = pid.trimmed().toLongLong();
+    }
+    QVERIFY2(daemon > 0, qPrintable(victim));
+    QCOMPARE(::kill(pid_t(daemon), SIGKILL), 0);
+    // Whatever happens, the node joins the virtual machine again.
+    const auto rejoin = qScopeGuard([&victim, &nodes] {
+        QString rejoined;
+        pvmConsole(QStringLiteral("add %1\nquit\n").arg(victim).toLatin1(), 30000);
+        if (!pvmHostsWithin(nodes, 60, &rejoined))
+            qWarning("%s", qPrintable(rejoined));
+    });
+    // The master gives the lost daemon up (PVM's own time-outs, minutes):
+    // its console does not answer meanwhile, then lists the others.
+    QStringList others = nodes;
+    others.removeAll(victim);
+    QVERIFY2(pvmHostsWithin(others, 400, &last), qPrintable(last));
+
+    const HostRun run = playHost({
+            command(setupCommand, plainList(2)),
+            step("click", "getHostListButtonPvm"),
+            step("wait", 1500),
+            step("dump", "defaultRemoteHostCombo"),
+    });
+    QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
+    QCOMPARE(run.returns(hostsAnswer), 1);
+    const QStringList listed = run.sortedItems(QStringLiteral("defaultRemoteHostCombo"));
+    QCOMPARE(listed, others);
 }
 
 QTEST_GUILESS_MAIN(tst_Cluster)
