@@ -46,16 +46,18 @@ int main(int argc, char *argv[])
         process.write(input);
         process.closeWriteChannel();
     };
-    QObject::connect(&process, &QProcess::finished, &app, [&](int code) {
-        process.readAllStandardOutput();
-        status |= code;
-        if (next < commands.size()) {
-            startNext();
-            return;
-        }
-        std::printf("%.2f\n", double(timer.nsecsElapsed()) / 1e6);
-        app.exit(status == 0 ? 0 : 1);
-    });
+    // Qt 5 overloads finished() with the exit status alone.
+    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &app,
+                     [&](int code) {
+                         process.readAllStandardOutput();
+                         status |= code;
+                         if (next < commands.size()) {
+                             startNext();
+                             return;
+                         }
+                         std::printf("%.2f\n", double(timer.nsecsElapsed()) / 1e6);
+                         app.exit(status == 0 ? 0 : 1);
+                     });
     QObject::connect(&process, &QProcess::errorOccurred, &app, [&](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             app.exit(1);
