@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: BSD-3-Clause
-# For a Windows host integrator: the plug-in component (the DLL, its
+# For a Windows host integrator: the plug-in and dev components (the DLL, its
 # translations, the CMake package and pkg-config files) as one zip, in the
 # installed layout, so that find_package(qelsimdlgs33) works from where it is
 # unpacked. The host ships Qt and MinGW's C++ runtime DLLs itself.
@@ -10,6 +10,8 @@ set(stage ${PROJECT_BINARY_DIR}/zip-stage)
 add_custom_target(qelsimdlgs33_zip
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
     COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --component plugin
+        --prefix ${stage}/${QELSIM_WINDOWS_ZIP_NAME}
+    COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --component dev
         --prefix ${stage}/${QELSIM_WINDOWS_ZIP_NAME}
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage}
         ${CMAKE_COMMAND} -E tar cf ${QELSIM_WINDOWS_ZIP} --format=zip ${QELSIM_WINDOWS_ZIP_NAME}

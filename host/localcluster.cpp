@@ -149,8 +149,9 @@ QString LocalCluster::folderRefusal(const QString &folder)
         return refused(QStringLiteral("the way to it leads through a symbolic link; name it by "
                                       "its own path"));
 #if defined(_WIN32)
-    // PVM and Slurm run on Unix only, and so does the cluster's folder.
-    return refused(QStringLiteral("the local cluster runs on Unix only"));
+    // PVM and Slurm run on Unix only: a Windows build finds no cluster in any
+    // folder, so there is nothing of one to trust or refuse.
+    return QString();
 #else
     struct stat status;
     QString above = QStringLiteral("/");

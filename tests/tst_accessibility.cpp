@@ -531,6 +531,10 @@ void TestAccessibility::openingShouldFocusTheFirstField_data()
 
 void TestAccessibility::openingShouldFocusTheFirstField()
 {
+#if defined(Q_OS_WIN)
+    QSKIP("under Wine the dialogs are unmanaged windows that Windows never activates, and "
+          "this check reads the focus of the active window");
+#endif
     QFETCH(int, mode);
     QFETCH(QString, focused);
     SetupList list;
@@ -619,6 +623,10 @@ void TestAccessibility::finishedRequestShouldGiveTheFocusBack_data()
 
 void TestAccessibility::finishedRequestShouldGiveTheFocusBack()
 {
+#if defined(Q_OS_WIN)
+    QSKIP("under Wine the dialogs are unmanaged windows that Windows never activates, and "
+          "this check reads the focus of the active window");
+#endif
     QFETCH(int, mode);
     QFETCH(QString, button);
     QFETCH(QString, function);

@@ -1631,6 +1631,9 @@ void tst_Host::shouldSeeEverySubmissionThroughBeforeTheHostEnds_data()
 
 void tst_Host::shouldSeeEverySubmissionThroughBeforeTheHostEnds()
 {
+#if defined(Q_OS_WIN)
+    QSKIP("the engines' stand-ins are shell scripts, and sbatch and squeue run on Unix only");
+#endif
     QFETCH(QByteArray, sbatch);
     QFETCH(QByteArray, squeue);
     QFETCH(QStringList, events);
@@ -1721,6 +1724,9 @@ void tst_Host::shouldUseOnlyAClusterFolderTheScriptMade_data()
 
 void tst_Host::shouldUseOnlyAClusterFolderTheScriptMade()
 {
+#if defined(Q_OS_WIN)
+    QSKIP("a cluster folder's owner and mode are checked on Unix only, where its cluster runs");
+#endif
     QFETCH(QString, kind);
     QFETCH(QString, why);
     // A folder as scripts/cluster leaves it (ours, closed, marked), then

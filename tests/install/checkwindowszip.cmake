@@ -31,11 +31,11 @@ set(root ${WORK}/unpacked/${name})
 file(GLOB_RECURSE files RELATIVE ${root} ${root}/*)
 list(SORT files)
 set(wanted
-    lib/cmake/qelsimdlgs33/qelsimdlgs33Config.cmake
-    lib/cmake/qelsimdlgs33/qelsimdlgs33ConfigVersion.cmake
-    lib/qelsimdlgs33/${PLUGIN}
-    share/qelsimdlgs33/translations/qelsimdlgs33_de.qm
-    share/qelsimdlgs33/translations/qelsimdlgs33_en.qm)
+    lib/cmake/qelsimdlgs33-qt6/qelsimdlgs33Config.cmake
+    lib/cmake/qelsimdlgs33-qt6/qelsimdlgs33ConfigVersion.cmake
+    lib/qelsimdlgs33-qt6/${PLUGIN}
+    share/qelsimdlgs33-qt6/translations/qelsimdlgs33_de.qm
+    share/qelsimdlgs33-qt6/translations/qelsimdlgs33_en.qm)
 foreach(file IN LISTS wanted)
     if(NOT file IN_LIST files)
         message(FATAL_ERROR "the zip lacks ${file}; it holds:\n${files}")
@@ -46,7 +46,7 @@ foreach(file IN LISTS files)
         message(FATAL_ERROR "the zip holds ${file}, which the host provides itself")
     endif()
 endforeach()
-file(SHA256 ${root}/lib/qelsimdlgs33/${PLUGIN} packed)
+file(SHA256 ${root}/lib/qelsimdlgs33-qt6/${PLUGIN} packed)
 file(SHA256 ${BUILD}/bin/${PLUGIN} built)
 if(NOT packed STREQUAL built)
     message(FATAL_ERROR "the zip's ${PLUGIN} is not the one built")
@@ -55,9 +55,9 @@ endif()
 # A host built with MinGW finds the plug-in's DLL and translations.
 run(${CMAKE_COMMAND} -S ${SOURCE}/tests/install/consumer -B ${WORK}/consumer -G Ninja
     -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_PREFIX_PATH=${root} -DQELSIM_COMPONENTS=plugin)
-foreach(line "QELSIM_PLUGIN=${root}/lib/qelsimdlgs33/${PLUGIN}" "QELSIM_PLUGIN_DIR=${root}/lib/qelsimdlgs33"
+foreach(line "QELSIM_PLUGIN=${root}/lib/qelsimdlgs33-qt6/${PLUGIN}" "QELSIM_PLUGIN_DIR=${root}/lib/qelsimdlgs33-qt6"
              "QELSIM_PLUGIN_TYPE=MODULE_LIBRARY"
-             "QELSIM_TRANSLATIONS_DIR=${root}/share/qelsimdlgs33/translations")
+             "QELSIM_TRANSLATIONS_DIR=${root}/share/qelsimdlgs33-qt6/translations")
     string(FIND "${out}" "${line}\n" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "find_package does not give ${line}:\n${out}")
