@@ -36,6 +36,19 @@ if [ "$(id -u)" -ne 0 ]; then
 elif [ -n "$missing" ]; then
     echo "test: skipping the tests of label \"cluster\": missing$missing"
     leave_out=cluster
+elif ! getent hosts "$(hostname -s)" > /dev/null; then
+    # The daemons bind the address the machine's name resolves to, never
+    # every address: a machine whose name does not resolve (a bare chroot
+    # without its /etc/hosts entry) cannot start them.
+    echo "test: skipping the tests of label \"cluster\": the host name $(hostname -s) does not" \
+        "resolve (add it to /etc/hosts, for instance as 127.0.1.1)"
+    leave_out=cluster
+elif ! mountpoint -q /; then
+    # ip netns exec remounts from the root down, which a chroot whose root
+    # is no mount point refuses.
+    echo "test: skipping the tests of label \"cluster\": / is not a mount point (a chroot)," \
+        "so the cluster's machines cannot be entered as network namespaces"
+    leave_out=cluster
 fi
 # CTest's arguments that leave out the labels given and those left out above.
 without() {
