@@ -63,11 +63,12 @@ profile_cluster=(
     procps iproute2 util-linux nftables
 )
 # scripts/test-windows.sh and scripts/build-qt-windows.sh: MinGW-w64 with
-# POSIX threads cross-builds Qt and the project, Wine runs what they build.
+# POSIX threads cross-builds Qt and the project, Wine runs what they build;
+# Wine's own fonts draw the screenshots of docs/screenshots/windows.sh.
 # shellcheck disable=SC2034
 profile_windows=(
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
-    wine64
+    wine64 fonts-wine
     dpkg-dev
 )
 # The services that packages of these profiles enable when Debian installs them.
