@@ -1,18 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "benchforms.h"
 
+#include "benchlists.h"
+
 #include <QStringList>
 
 namespace {
-
-QStringList names(const char *prefix, int count)
-{
-    QStringList entries;
-    entries.reserve(count);
-    for (int i = 0; i < count; ++i)
-        entries.append(QLatin1String(prefix) + QString::number(i));
-    return entries;
-}
 
 void fillCombo(QComboBox *combo, const QStringList &entries, const QString &selection)
 {
@@ -26,32 +19,7 @@ void fillCombo(QComboBox *combo, const QStringList &entries, const QString &sele
 SimSetupData BenchForms::record(int hosts, int queues)
 {
     SimSetupData r;
-    r.setSimulationMode(2);
-    r.setProcessMode(1);
-    r.setTempLocalDir(QStringLiteral("/home/anna/qel_tmp/local"));
-    r.setTempRemoteDir(QStringLiteral("/scratch/anna/remote"));
-    r.setRemoteHostList(names("node", hosts));
-    r.setRemoteHost(QStringLiteral("node1"));
-    r.setSimulationTypeList({ QStringLiteral("Single Job") });
-    r.setTempLocalDirDistributed(QStringLiteral("/home/anna/netlists"));
-    r.setTempRemoteDirDistributed(QStringLiteral("/cluster/anna/sim"));
-    r.setSubmitUser(QStringLiteral("anna"));
-    r.setEmailNotificationState(2);
-    r.setEmailAddress(QStringLiteral("anna@example.org"));
-    r.setSubmitMode(1);
-    r.setSubmitHostPort(QStringLiteral("submit01"));
-    r.setQueueList(names("queue", queues));
-    r.setQueue(QStringLiteral("queue1"));
-    r.setResourceStringState(0);
-    r.setResourceString(QStringLiteral("mem=4G"));
-    r.setJobName(QStringLiteral("tran_sweep"));
-    r.setStartMode(1);
-    r.setStartAtTime(QStringLiteral("12:00"));
-    r.setStartAfterJobs(QStringLiteral("['j1']"));
-    r.setExpireMode(1);
-    r.setExpireAtTime(QStringLiteral("2h"));
-    r.setShellCmdAtFinishState(0);
-    r.setShellCmdAtFinish(QString());
+    r.readFromRyxList(BenchLists::setupList(hosts, queues));
     return r;
 }
 

@@ -3,6 +3,7 @@
 
 #include "exports.h"
 #include "qelsimdlgsplugin.h"
+#include "settingslist.h"
 #include "ryxhost.h"
 
 #include <QtGlobal>
@@ -41,45 +42,36 @@ ListRYXValue BenchLists::ryxList(const QByteArrayList &entries)
 
 ListRYXValue BenchLists::setupList(int hosts, int queues, const QByteArray &set)
 {
-    const QByteArrayList hostNames = names(set, "node", hosts);
-    const QByteArrayList queueNames = names(set, "queue", queues);
-    const QByteArray host = names(set, "node", 2).last();
-    const QByteArray queue = names(set, "queue", 2).last();
-    ListRYXValue top;
-    top.add_int(2);
-    ListRYXValue process;
-    process.add_int(1);
-    top.add_value(process);
-    ListRYXValue remote;
-    remote.add_string("/home/anna/qel_tmp/local");
-    remote.add_string("/scratch/anna/remote");
-    remote.add_string(host.constData());
-    remote.add_value(ryxList(hostNames));
-    top.add_value(remote);
-    ListRYXValue distributed;
-    distributed.add_int(0);
-    for (const char *text : { "/home/anna/netlists", "/cluster/anna/sim", "anna" })
-        distributed.add_string(text);
-    distributed.add_int(2);
-    distributed.add_string("anna@example.org");
-    distributed.add_int(1);
-    distributed.add_string("submit01");
-    distributed.add_string(queue.constData());
-    distributed.add_value(ryxList(queueNames));
-    distributed.add_int(0);
-    distributed.add_string("mem=4G");
-    top.add_value(distributed);
-    ListRYXValue job;
-    job.add_string("tran_sweep");
-    job.add_int(1);
-    job.add_string("12:00");
-    job.add_string("['j1']");
-    job.add_int(1);
-    job.add_string("2h");
-    job.add_int(0);
-    job.add_string("");
-    top.add_value(job);
-    return top;
+    using namespace SettingsList;
+    const auto text = [](const char *bytes) { return HostText::fromBytes(QByteArray(bytes)); };
+    Writer list;
+    list.number(SimulationMode, 2);
+    list.number(ProcessMode, 1);
+    list.text(TempLocalDir, text("/home/anna/qel_tmp/local"));
+    list.text(TempRemoteDir, text("/scratch/anna/remote"));
+    list.text(RemoteHost, HostText::fromBytes(names(set, "node", 2).last()));
+    list.value(RemoteHostList, ryxList(names(set, "node", hosts)));
+    list.number(SimulationTypeIndex, 0);
+    list.text(TempLocalDirDistributed, text("/home/anna/netlists"));
+    list.text(TempRemoteDirDistributed, text("/cluster/anna/sim"));
+    list.text(SubmitUser, text("anna"));
+    list.number(EmailNotificationState, 2);
+    list.text(EmailAddress, text("anna@example.org"));
+    list.number(SubmitMode, 1);
+    list.text(SubmitHostPort, text("submit01"));
+    list.text(Queue, HostText::fromBytes(names(set, "queue", 2).last()));
+    list.value(QueueList, ryxList(names(set, "queue", queues)));
+    list.number(ResourceStringState, 0);
+    list.text(ResourceString, text("mem=4G"));
+    list.text(JobName, text("tran_sweep"));
+    list.number(StartMode, 1);
+    list.text(StartAtTime, text("12:00"));
+    list.text(StartAfterJobs, text("['j1']"));
+    list.number(ExpireMode, 1);
+    list.text(ExpireAtTime, text("2h"));
+    list.number(ShellCmdAtFinishState, 0);
+    list.text(ShellCmdAtFinish, text(""));
+    return list.list();
 }
 
 void BenchLists::silenceDebugLines()

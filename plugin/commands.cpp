@@ -4,7 +4,7 @@
 #include "qeladvancedsimsetup.h"
 #include "qelsimdlgsplugin.h"
 #include "qelsimsetup.h"
-#include "simsetupdata.h"
+#include "settingslist.h"
 
 #include <QString>
 
@@ -87,7 +87,7 @@ RyxRawValue warningDialog()
         return 0;
     // Read as every setting is, under the same length limit: a text too long
     // to hold reads as empty, with a message, and shows nothing.
-    const QString text = SimSetupData::textOf(raw);
+    const QString text = SettingsList::readText(raw).text();
     // The box runs its own event loop; the value is released afterwards all the
     // same, since the runtime keeps every handle valid until it is freed.
     if (!text.isEmpty())

@@ -3,19 +3,19 @@
 #define SIMSETUPDATA_H
 
 #include "hosttext.h"
-#include "ryx_global.h"
+#include "selection.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class ListRYXValue;
-class RYXValue;
 
 // The settings record shared by both dialogs, read from and written to the
-// host's setup parameter list. Each text keeps the bytes it came with
-// (HostText), so that every text nobody changed goes back to the host exactly
-// as it came; the getters and setters speak in decoded texts.
+// host's settings list (settingslist.h, which knows the list's places). Each
+// text keeps the bytes it came with (HostText), so that every text nobody
+// changed goes back to the host exactly as it came; the getters and setters
+// speak in decoded texts.
 class SimSetupData
 {
 public:
@@ -29,14 +29,12 @@ public:
     void setTempLocalDir(QString value) { m_tempLocalDir.setText(value); }
     QString tempRemoteDir() const { return m_tempRemoteDir.text(); }
     void setTempRemoteDir(QString value) { m_tempRemoteDir.setText(value); }
-    QStringList remoteHostList() const;
-    // Entries that were in the list keep their bytes.
-    void setRemoteHostList(QStringList value);
-    QString remoteHost() const { return m_remoteHost.text(); }
+    QStringList remoteHostList() const { return m_remoteHosts.texts(); }
+    QString remoteHost() const { return m_remoteHosts.selected().text(); }
     // A selection set to an entry of its list takes that entry's bytes.
-    void setRemoteHost(QString value);
+    void setRemoteHost(const QString &value) { m_remoteHosts.select(value); }
+    // Set by the reader only: the one type the dialogs offer.
     QStringList simulationTypeList() const { return m_simulationTypeList; }
-    void setSimulationTypeList(QStringList value) { m_simulationTypeList = std::move(value); }
     // The simulation types as the dialogs show them, translated in the
     // context "SimSetupData"; the record and the host keep them untranslated.
     static QStringList translatedSimulationTypes(const QStringList &types);
@@ -59,12 +57,10 @@ public:
     // The bytes of a submit host text shown in a field: those it came with
     // while it is the text held, else its encoding. For requests that name it.
     QByteArray submitHostPortBytes(const QString &shown) const;
-    QStringList queueList() const;
-    // Entries that were in the list keep their bytes.
-    void setQueueList(QStringList value);
-    QString queue() const { return m_queue.text(); }
+    QStringList queueList() const { return m_queues.texts(); }
+    QString queue() const { return m_queues.selected().text(); }
     // A selection set to an entry of its list takes that entry's bytes.
-    void setQueue(QString value);
+    void setQueue(const QString &value) { m_queues.select(value); }
     int resourceStringState() const { return m_resourceStringState; }
     void setResourceStringState(int value) { m_resourceStringState = value; }
     QString resourceString() const { return m_resourceString.text(); }
@@ -89,35 +85,23 @@ public:
     // One entry per element of the script list, in order; an element without
     // text (a list) gives an empty entry.
     static QStringList toStringList(const ListRYXValue &list);
-    // The bytes of a script value's text, however long; empty for a value
-    // without text, and for a text longer than maxTextBytes (refused with a
-    // message on the standard error stream).
-    static QByteArray bytesOf(const RYXValue &value);
-    // The same for a handle, such as a command's parameter.
-    static QByteArray bytesOf(RyxRawValue value);
-    // bytesOf, decoded.
-    static QString textOf(const RYXValue &value);
-    static QString textOf(RyxRawValue value);
-    // The longest text a setting holds; far more than any setting needs, and
-    // less than a QString can hold in every Qt the plug-in builds with.
-    static constexpr qsizetype maxTextBytes = qsizetype(512) * 1024 * 1024;
 
-    void setRemoteHostListFromRyx(const ListRYXValue &list);
-    void setQueueListFromRyx(const ListRYXValue &list);
+    // A list replaced by the host's reply: one entry per element.
+    void setRemoteHostListFromRyx(const ListRYXValue &list) { m_remoteHosts.setEntries(list); }
+    void setQueueListFromRyx(const ListRYXValue &list) { m_queues.setEntries(list); }
 
     // Keep a selection a member of its list: it stays when listed, otherwise
     // becomes the list's first entry, or empty for an empty list.
-    void reconcileRemoteHost();
-    void reconcileQueue();
+    void reconcileRemoteHost() { m_remoteHosts.reconcile(); }
+    void reconcileQueue() { m_queues.reconcile(); }
     // The place in its list of the first entry showing the selection's text,
-    // or -1 when none does. Right after a reconcile this is what the
-    // reconcile found, so a dialog loading its combo need not search again.
-    int remoteHostIndex() const;
-    int queueIndex() const;
+    // or -1 when none does; right after a reconcile, what the reconcile found.
+    int remoteHostIndex() const { return m_remoteHosts.index(); }
+    int queueIndex() const { return m_queues.index(); }
 
-    // Fills the record from the host's setup parameter list. Returns 0.
+    // Fills the record from the host's settings list. Returns 0.
     int readFromRyxList(const ListRYXValue &list);
-    // The record as a setup parameter list, in the host's shape.
+    // The record as a settings list, in the host's shape.
     ListRYXValue toRyxList() const;
     // Calls the host's save callback with toRyxList(). Returns 0.
     int sendToHost() const;
@@ -127,14 +111,7 @@ private:
     int m_processMode = 0;
     HostText m_tempLocalDir;
     HostText m_tempRemoteDir;
-    QList<HostText> m_remoteHostList;
-    // The texts of m_remoteHostList, kept beside it so that the getter hands
-    // out a shared copy instead of building a list on every call.
-    QStringList m_remoteHostTexts;
-    HostText m_remoteHost;
-    // A selection's place that has to be looked up afresh.
-    static constexpr int unknownIndex = -2;
-    int m_remoteHostIndex = unknownIndex;
+    Selection m_remoteHosts;
     QStringList m_simulationTypeList;
     int m_simulationTypeIndex = 0;
     HostText m_tempLocalDirDistributed;
@@ -144,10 +121,7 @@ private:
     HostText m_emailAddress;
     int m_submitMode = 0;
     HostText m_submitHostPort;
-    QList<HostText> m_queueList;
-    QStringList m_queueTexts; // the texts of m_queueList
-    HostText m_queue;
-    int m_queueIndex = unknownIndex;
+    Selection m_queues;
     int m_resourceStringState = 0;
     HostText m_resourceString;
     HostText m_jobName;

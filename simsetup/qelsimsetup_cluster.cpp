@@ -7,8 +7,8 @@
 #include "ui_qelsimsetup.h"
 
 #include "dialogcommon.h"
+#include "hostcalls.h"
 #include "pluginlog.h"
-#include "ryx.h"
 #include "simsetupdata.h"
 
 #include <QByteArray>
@@ -16,17 +16,10 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <initializer_list>
-
 namespace {
 
 // How long a request waits for the host's answer.
 constexpr int watchdogTimeoutMs = 45000;
-
-const char *const startConsoleFunction = "ZedazoDeSetup_startConsole";
-const char *const requestHostDataFunction = "ZedazoDeSetup_requestHostData";
-const char *const requestQueueDataFunction = "ZedazoDeSetup_requestQueueData";
-const char *const haltClusterFunction = "PvmBridge_haltCluster";
 
 // The texts of the boxes, translated in the context "QelSimSetup" where they
 // are shown (the host's own warnings are shown as they come).
@@ -50,15 +43,6 @@ const char *const useQueueListText = QT_TRANSLATE_NOOP(
         "QelSimSetup", "Use the get queue list button to obtain the available queues\n");
 const char *const invalidHostText = QT_TRANSLATE_NOOP(
         "QelSimSetup", "Invalid host.\nChoose localhost or a host from the remote host list\n");
-
-// Host functions run synchronously; their results are not used.
-void callHost(const char *function, std::initializer_list<const char *> args = {})
-{
-    CallRYX call(function);
-    for (const char *arg : args)
-        call.add_arg(arg);
-    call.execute();
-}
 
 } // namespace
 
@@ -91,6 +75,22 @@ void QelSimSetup::answerArrived()
     refocusRequestOrigin();
 }
 
+void QelSimSetup::takeAnswer(const ListRYXValue &list,
+                             void (SimSetupData::*take)(const ListRYXValue &),
+                             void (SimSetupData::*reconcile)(),
+                             void (QelSimSetup::*load)(SimSetupData *))
+{
+    answerArrived();
+    // A dialog that was never loaded has no record to take the list. Held
+    // here, the record outlives a load that replaces it while the combo's
+    // signals run.
+    if (const std::shared_ptr<SimSetupData> record = setupData) {
+        (record.get()->*take)(list);
+        (record.get()->*reconcile)();
+        (this->*load)(record.get());
+    }
+}
+
 void QelSimSetup::refocusRequestOrigin()
 {
     DialogCommon::focusField(requestOrigin);
@@ -101,7 +101,7 @@ void QelSimSetup::startPvmClusterAction()
 {
     QEL_TRACE("qelsimsetup startPvmClusterAction\n");
     awaitAnswer(&QelSimSetup::startPvmClusterActionFailed, ui->startButtonPvm);
-    callHost(startConsoleFunction, { "", "" });
+    HostCalls::startCluster();
 }
 
 void QelSimSetup::stopPvmClusterAction()
@@ -111,14 +111,14 @@ void QelSimSetup::stopPvmClusterAction()
             QMessageBox::warning(this, DialogCommon::warningTitle(this), tr(stopQuestionText),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes)
-        callHost(haltClusterFunction);
+        HostCalls::haltCluster();
 }
 
 void QelSimSetup::getPvmClusterSetupAction()
 {
     QEL_TRACE("in qelsimsetup getPvmClusterSetupAction\n");
     awaitAnswer(&QelSimSetup::getPvmClusterSetupActionFailed, ui->getHostListButtonPvm);
-    callHost(requestHostDataFunction);
+    HostCalls::requestHostList();
 }
 
 void QelSimSetup::getSimClusterQueuesAction()
@@ -127,15 +127,11 @@ void QelSimSetup::getSimClusterQueuesAction()
     awaitAnswer(&QelSimSetup::getSimClusterQueuesActionFailed, ui->getQueueListButtonDistributed);
     // The host asks the queues of the given submit host, or of its own
     // default one when none is given.
+    // An unchanged submit host goes as the bytes it came with.
     const QString submitHost = ui->submitHostPortFieldDistributed->text();
-    if (submitHost.isEmpty()) {
-        callHost(requestQueueDataFunction);
-    } else {
-        // An unchanged submit host goes as the bytes it came with.
-        const QByteArray bytes = setupData ? setupData->submitHostPortBytes(submitHost)
-                                           : HostText::encode(submitHost);
-        callHost(requestQueueDataFunction, { bytes.constData() });
-    }
+    const QByteArray bytes =
+            setupData ? setupData->submitHostPortBytes(submitHost) : HostText::encode(submitHost);
+    HostCalls::requestQueueList(bytes);
 }
 
 void QelSimSetup::checkDistributedSetupAction()
@@ -161,23 +157,15 @@ void QelSimSetup::startPvmClusterActionSucceeded(int)
 void QelSimSetup::getPvmClusterSetupActionSucceeded(const ListRYXValue &list)
 {
     QEL_TRACE("in qelsimsetup getPvmClusterSetupAction succeeded\n");
-    answerArrived();
-    if (const std::shared_ptr<SimSetupData> record = setupData) {
-        record->setRemoteHostListFromRyx(list);
-        record->reconcileRemoteHost();
-        loadDialog_remoteHostList(record.get());
-    }
+    takeAnswer(list, &SimSetupData::setRemoteHostListFromRyx, &SimSetupData::reconcileRemoteHost,
+               &QelSimSetup::loadDialog_remoteHostList);
 }
 
 void QelSimSetup::getSimClusterQueuesActionSucceeded(const ListRYXValue &list)
 {
     QEL_TRACE("in qelsimsetup getSimClusterQueuesAction Succeeded\n");
-    answerArrived();
-    if (const std::shared_ptr<SimSetupData> record = setupData) {
-        record->setQueueListFromRyx(list);
-        record->reconcileQueue();
-        loadDialog_queueList(record.get());
-    }
+    takeAnswer(list, &SimSetupData::setQueueListFromRyx, &SimSetupData::reconcileQueue,
+               &QelSimSetup::loadDialog_queueList);
 }
 
 void QelSimSetup::reportTimeOut(const char *text)

@@ -4,6 +4,7 @@
 
 #include "capturedstderr.h"
 #include "rawvalues.h"
+#include "settingslist.h"
 #include "setuplist.h"
 #include "simsetupdata.h"
 
@@ -112,10 +113,10 @@ void TestSetupData::shouldReconcileSelectionWithItsList_data()
 }
 
 // A selection, its list and the rule that keeps them consistent.
-struct Selection
+struct SelectionRule
 {
-    void (SimSetupData::*setList)(QStringList);
-    void (SimSetupData::*select)(QString);
+    void (SimSetupData::*setList)(const ListRYXValue &);
+    void (SimSetupData::*select)(const QString &);
     void (SimSetupData::*reconcile)();
     QString (SimSetupData::*selected)() const;
     QStringList (SimSetupData::*list)() const;
@@ -131,19 +132,19 @@ void TestSetupData::shouldReconcileSelectionWithItsList()
     QFETCH(QString, expected);
     QFETCH(int, index);
 
-    const Selection remoteHost = {
-        &SimSetupData::setRemoteHostList,   &SimSetupData::setRemoteHost,
-        &SimSetupData::reconcileRemoteHost, &SimSetupData::remoteHost,
-        &SimSetupData::remoteHostList,      &SimSetupData::remoteHostIndex
+    const SelectionRule remoteHost = {
+        &SimSetupData::setRemoteHostListFromRyx, &SimSetupData::setRemoteHost,
+        &SimSetupData::reconcileRemoteHost,      &SimSetupData::remoteHost,
+        &SimSetupData::remoteHostList,           &SimSetupData::remoteHostIndex
     };
-    const Selection queue = { &SimSetupData::setQueueList,   &SimSetupData::setQueue,
-                              &SimSetupData::reconcileQueue, &SimSetupData::queue,
-                              &SimSetupData::queueList,      &SimSetupData::queueIndex };
-    const Selection &tested = hosts ? remoteHost : queue;
-    const Selection &other = hosts ? queue : remoteHost;
+    const SelectionRule queue = { &SimSetupData::setQueueListFromRyx, &SimSetupData::setQueue,
+                                  &SimSetupData::reconcileQueue,      &SimSetupData::queue,
+                                  &SimSetupData::queueList,           &SimSetupData::queueIndex };
+    const SelectionRule &tested = hosts ? remoteHost : queue;
+    const SelectionRule &other = hosts ? queue : remoteHost;
 
     SimSetupData record;
-    (record.*tested.setList)(list);
+    (record.*tested.setList)(textList(list));
     (record.*tested.select)(selection);
     (record.*other.select)(QStringLiteral("untouched"));
     QCOMPARE((record.*tested.index)(), int(list.indexOf(selection)));
@@ -154,7 +155,7 @@ void TestSetupData::shouldReconcileSelectionWithItsList()
     QCOMPARE((record.*other.selected)(), QStringLiteral("untouched"));
 
     // A change after the reconcile is not answered from what it found.
-    (record.*tested.setList)(QStringList{ "other" } + list);
+    (record.*tested.setList)(textList(QStringList{ "other" } + list));
     QCOMPARE((record.*tested.index)(),
              int((record.*tested.list)().indexOf((record.*tested.selected)())));
     (record.*tested.select)(QStringLiteral("other"));
@@ -190,7 +191,7 @@ void TestSetupData::shouldReadTextsOfAnyLength()
     // The host's texts are in the local 8-bit encoding: UTF-8 on Linux, the
     // ANSI code page (1252 under Wine) on Windows.
     const RYXValue value = ryxhost::makeString(text.toLocal8Bit().toStdString());
-    QCOMPARE(SimSetupData::textOf(value), text);
+    QCOMPARE(SettingsList::readText(value).text(), text);
 }
 
 void TestSetupData::shouldSendBackWhatWasRead_data()
@@ -291,7 +292,6 @@ void TestSetupData::shouldAlwaysOfferTheSingleJobType()
 {
     SimSetupData record;
     QCOMPARE(record.simulationTypeList(), QStringList());
-    record.setSimulationTypeList({ "Batch" });
     record.readFromRyxList(SetupList().toRyx());
     QCOMPARE(record.simulationTypeList(), QStringList{ "Single Job" });
 
@@ -460,14 +460,12 @@ void TestSetupData::shouldSendBackTheBytesThatCame()
     // Both dialogs' save steps set every text from what their fields show.
     record.setTempLocalDir(record.tempLocalDir());
     record.setTempRemoteDir(record.tempRemoteDir());
-    record.setRemoteHostList(record.remoteHostList());
     record.setRemoteHost(record.remoteHost());
     record.setTempLocalDirDistributed(record.tempLocalDirDistributed());
     record.setTempRemoteDirDistributed(record.tempRemoteDirDistributed());
     record.setSubmitUser(record.submitUser());
     record.setEmailAddress(record.emailAddress());
     record.setSubmitHostPort(record.submitHostPort());
-    record.setQueueList(record.queueList());
     record.setQueue(record.queue());
     record.setResourceString(record.resourceString());
     record.setJobName(record.jobName());
@@ -492,12 +490,17 @@ void TestSetupData::shouldEncodeOnlyWhatChanged()
     record.setSubmitUser(typed);
     // A selection moved to another entry of its list takes that entry's bytes.
     record.setRemoteHost(record.remoteHostList().at(2));
-    // A reordered list keeps the bytes of its old entries; a new one is encoded.
+    // A reply lists the old entries in another order and a new one; the
+    // selection of an entry of that list takes that entry's bytes too.
     QStringList queues = record.queueList();
     queues.move(2, 0);
     queues.append(typed);
-    record.setQueueList(queues);
-    // So does the selection of a list that arrives afterwards.
+    ListRYXValue reply;
+    for (const QByteArray &entry : { QByteArray("gpu") + legacy, QByteArray("short") + legacy,
+                                     QByteArray("long") + legacy, typed.toLocal8Bit() })
+        reply.add_string(entry.constData());
+    record.setQueueListFromRyx(reply);
+    QCOMPARE(record.queueList(), queues);
     record.setQueue(queues.at(1));
 
     const QByteArray sent = RawValues::dump(record.toRyxList());
@@ -519,10 +522,11 @@ void TestSetupData::shouldRefuseATextTooLongToHold()
     // The longest text the runtime can report a length for, and one just over
     // what a setting holds: refused with a message, read as empty.
     for (const std::size_t length :
-         { std::size_t(INT32_MAX), std::size_t(SimSetupData::maxTextBytes) + 1 }) {
+         { std::size_t(INT32_MAX), std::size_t(SettingsList::maxTextBytes) + 1 }) {
         const RYXValue huge = ryxhost::makeString(std::string(length, 'a'));
         QString text = QStringLiteral("unread");
-        const QByteArray message = capturedStderr([&] { text = SimSetupData::textOf(huge); });
+        const QByteArray message =
+                capturedStderr([&] { text = SettingsList::readText(huge).text(); });
         QCOMPARE(text, QString());
         QCOMPARE(message,
                  QByteArray("Qelion Sim Setup: a text of ") + QByteArray::number(qulonglong(length))
@@ -530,8 +534,8 @@ void TestSetupData::shouldRefuseATextTooLongToHold()
                            "as empty.\n");
     }
     const RYXValue longest =
-            ryxhost::makeString(std::string(std::size_t(SimSetupData::maxTextBytes), 'b'));
-    QCOMPARE(qsizetype(SimSetupData::bytesOf(longest).size()), SimSetupData::maxTextBytes);
+            ryxhost::makeString(std::string(std::size_t(SettingsList::maxTextBytes), 'b'));
+    QCOMPARE(qsizetype(SettingsList::readText(longest).bytes().size()), SettingsList::maxTextBytes);
 }
 
 // ASCII texts keep no copy of their bytes; every other text does. Whichever

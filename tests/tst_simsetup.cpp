@@ -13,6 +13,7 @@
 #include "qelsimsetup.h"
 #include "ryxhost.h"
 #include "ui_qelsimsetup.h"
+#include "settingslist.h"
 #include "setuplist.h"
 #include "simsetupdata.h"
 #include "tracelines.h"
@@ -1435,7 +1436,7 @@ void TestSimSetup::warningCommand()
         params.push_back(ryxhost::makeString(text.toLocal8Bit().toStdString()));
     else if (kind == 1)
         params.push_back(ryxhost::makeInteger(12));
-    const std::size_t tooLong = std::size_t(SimSetupData::maxTextBytes) + 1;
+    const std::size_t tooLong = std::size_t(SettingsList::maxTextBytes) + 1;
     if (kind == 3)
         params.push_back(ryxhost::makeString(std::string(tooLong, 'a')));
     RYXValue result;

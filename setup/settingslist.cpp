@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "settingslist.h"
+
+#include "pluginlog.h"
+#include "qtcompat.h"
+#include "ryx.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace SettingsList {
+
+namespace {
+
+constexpr Place places[FieldCount] = {
+    { 0, -1, Kind::Number }, // SimulationMode
+    { 1, 0, Kind::Number }, // ProcessMode
+    { 2, 0, Kind::Text }, // TempLocalDir
+    { 2, 1, Kind::Text }, // TempRemoteDir
+    { 2, 2, Kind::Text }, // RemoteHost
+    { 2, 3, Kind::Texts }, // RemoteHostList
+    { 3, 0, Kind::Number }, // SimulationTypeIndex
+    { 3, 1, Kind::Text }, // TempLocalDirDistributed
+    { 3, 2, Kind::Text }, // TempRemoteDirDistributed
+    { 3, 3, Kind::Text }, // SubmitUser
+    { 3, 4, Kind::Number }, // EmailNotificationState
+    { 3, 5, Kind::Text }, // EmailAddress
+    { 3, 6, Kind::Number }, // SubmitMode
+    { 3, 7, Kind::Text }, // SubmitHostPort
+    { 3, 8, Kind::Text }, // Queue
+    { 3, 9, Kind::Texts }, // QueueList
+    { 3, 10, Kind::Number }, // ResourceStringState
+    { 3, 11, Kind::Text }, // ResourceString
+    { 4, 0, Kind::Text }, // JobName
+    { 4, 1, Kind::Number }, // StartMode
+    { 4, 2, Kind::Text }, // StartAtTime
+    { 4, 3, Kind::Text }, // StartAfterJobs
+    { 4, 4, Kind::Number }, // ExpireMode
+    { 4, 5, Kind::Text }, // ExpireAtTime
+    { 4, 6, Kind::Number }, // ShellCmdAtFinishState
+    { 4, 7, Kind::Text }, // ShellCmdAtFinish
+};
+
+constexpr int textBufferSize = 2048;
+const char *const textTooLongMessage = "Qelion Sim Setup: a text of %zu bytes is longer than the "
+                                       "%lld bytes a setting holds; it is read as empty.\n";
+
+// The bytes of a value's text: *bytes points into `buffer` (textBufferSize
+// bytes) or into the value, which must outlive their use. Returns their
+// length, or -1 when the text is longer than a setting holds.
+qsizetype bytesIn(RyxRawValue value, char *buffer, const char **bytes)
+{
+    // The runtime promises only to write the text, NUL-terminated, into the
+    // buffer; what the call returns means nothing here. A text that fills the
+    // buffer may have been shortened: the string's own bytes are taken
+    // instead when there are any and they begin with what the buffer holds.
+    // Either way a text ends at its first NUL byte, which no text can carry
+    // across this interface.
+    buffer[0] = '\0';
+    ryxval_string_value(value, textBufferSize, buffer);
+    buffer[textBufferSize - 1] = '\0';
+    const std::size_t inBuffer = std::strlen(buffer);
+    *bytes = buffer;
+    std::size_t length = inBuffer;
+    if (inBuffer == std::size_t(textBufferSize - 1)) {
+        const char *whole = ryxval_value_data(value);
+        if (whole && std::strncmp(whole, buffer, inBuffer) == 0) {
+            *bytes = whole;
+            length = inBuffer + std::strlen(whole + inBuffer);
+        }
+    }
+    if (length > std::size_t(maxTextBytes)) {
+        // Straight to standard error, as ever, unless the host turned the
+        // category off.
+        if (lcQelSimDlgsList().isWarningEnabled()) {
+            std::fprintf(stderr, textTooLongMessage, length, static_cast<long long>(maxTextBytes));
+            std::fflush(stderr);
+        }
+        return -1;
+    }
+    return qsizetype(length);
+}
+
+// What a runtime gives for an element past the end, and what a read that
+// fails leaves in the list it was to fill, are not defined: neither is read.
+HostText elementText(const ListRYXValue &list, int i)
+{
+    return readText(list.get_nth(i));
+}
+
+ListRYXValue listAt(const ListRYXValue &list, int i)
+{
+    ListRYXValue element;
+    if (!list.get_nth_list(i, &element))
+        return ListRYXValue();
+    return element;
+}
+
+} // namespace
+
+Place placeOf(Field field)
+{
+    return places[field];
+}
+
+int groupLength(int group)
+{
+    int elements = 0;
+    for (const Place &place : places) {
+        if (place.group == group && place.index >= 0)
+            ++elements;
+    }
+    return elements;
+}
+
+HostText readText(const RYXValue &value)
+{
+    return readText(value.raw());
+}
+
+HostText readText(RyxRawValue value)
+{
+    char buffer[textBufferSize];
+    const char *bytes = nullptr;
+    const qsizetype length = bytesIn(value, buffer, &bytes);
+    return length < 0 ? HostText() : HostText::fromBytes(bytes, length);
+}
+
+QList<HostText> readTexts(const ListRYXValue &list, QStringList *texts)
+{
+    const int count = std::max(list.get_length(), 0);
+    QList<HostText> entries =
+            listOf<HostText>(count, [&list](qsizetype i) { return elementText(list, int(i)); });
+    *texts = listOf<QString>(count, [&entries](qsizetype i) { return entries[i].text(); });
+    return entries;
+}
+
+Reader::Reader(const ListRYXValue &list) : m_list(list), m_length(list.get_length())
+{
+    for (int group = 0; group < topLength; ++group) {
+        if (groupLength(group) > 0)
+            m_groups[group] = listAt(list, group);
+    }
+}
+
+const ListRYXValue &Reader::groupOf(const Place &place) const
+{
+    return place.index < 0 ? m_list : m_groups[place.group];
+}
+
+bool Reader::number(Field field, int *value) const
+{
+    const Place place = placeOf(field);
+    return groupOf(place).get_nth_int(place.index < 0 ? place.group : place.index, value);
+}
+
+HostText Reader::text(Field field) const
+{
+    const Place place = placeOf(field);
+    const ListRYXValue &group = groupOf(place);
+    const int i = place.index < 0 ? place.group : place.index;
+    return i < group.get_length() ? elementText(group, i) : HostText();
+}
+
+ListRYXValue Reader::texts(Field field) const
+{
+    const Place place = placeOf(field);
+    return listAt(groupOf(place), place.index < 0 ? place.group : place.index);
+}
+
+ListRYXValue &Writer::next(Field field)
+{
+    Q_ASSERT(field == m_next);
+    m_next = field + 1;
+    const Place place = placeOf(field);
+    if (place.index < 0) {
+        closeGroup();
+        return m_list;
+    }
+    if (place.group != m_openGroup) {
+        closeGroup();
+        m_group = ListRYXValue();
+        m_openGroup = place.group;
+    }
+    return m_group;
+}
+
+void Writer::closeGroup()
+{
+    if (m_openGroup >= 0)
+        m_list.add_value(m_group);
+    m_openGroup = -1;
+}
+
+void Writer::number(Field field, int value)
+{
+    next(field).add_int(value);
+}
+
+void Writer::text(Field field, const HostText &text)
+{
+    next(field).add_string(text.bytes().constData());
+}
+
+void Writer::texts(Field field, const QList<HostText> &entries)
+{
+    ListRYXValue list;
+    for (const HostText &entry : entries)
+        list.add_string(entry.bytes().constData());
+    next(field).add_value(list);
+}
+
+void Writer::value(Field field, const RYXValue &value)
+{
+    next(field).add_value(value);
+}
+
+ListRYXValue Writer::list()
+{
+    Q_ASSERT(m_next == FieldCount);
+    closeGroup();
+    return m_list;
+}
+
+} // namespace SettingsList
