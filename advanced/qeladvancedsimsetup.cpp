@@ -8,6 +8,7 @@
 #include "simsetupdata.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QPointer>
 #include <QShowEvent>
@@ -42,14 +43,17 @@ QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
             &QelAdvancedSimSetup::ui_setResourceStringEditMode);
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this,
             &QelAdvancedSimSetup::ui_controlButtonPressed);
-    setUpKeyboardUse();
+    setUpChoices();
 }
 
-void QelAdvancedSimSetup::setUpKeyboardUse()
+void QelAdvancedSimSetup::setUpChoices()
 {
     translateStandardButtons(ui->buttonBox, "QelAdvancedSimSetupClass");
-    keepTabStopOnChecked(startModeButtons());
-    keepTabStopOnChecked(expireModeButtons());
+    startModeChoice = choiceGroup(this,
+                                  { ui->startNowRadioAdvanced, ui->startAtTimeRadioAdvanced,
+                                    ui->startAfterJobsRadioAdvanced });
+    expireModeChoice =
+            choiceGroup(this, { ui->expireNeverRadioAdvanced, ui->expireAtTimeRadioAdvanced });
 }
 
 QelAdvancedSimSetup::~QelAdvancedSimSetup()
@@ -60,18 +64,10 @@ QelAdvancedSimSetup::~QelAdvancedSimSetup()
 
 void QelAdvancedSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
 {
-    loadDialog(replaceRecord(setupData, list));
-}
-
-QList<QAbstractButton *> QelAdvancedSimSetup::startModeButtons() const
-{
-    return { ui->startNowRadioAdvanced, ui->startAtTimeRadioAdvanced,
-             ui->startAfterJobsRadioAdvanced };
-}
-
-QList<QAbstractButton *> QelAdvancedSimSetup::expireModeButtons() const
-{
-    return { ui->expireNeverRadioAdvanced, ui->expireAtTimeRadioAdvanced };
+    setupData = std::make_shared<SimSetupData>();
+    // The reader's outcome is not looked at: whatever it stored is shown.
+    setupData->readFromRyxList(list);
+    loadDialog(setupData.get());
 }
 
 void QelAdvancedSimSetup::showEvent(QShowEvent *event)
@@ -109,12 +105,12 @@ void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
     setCheckState(ui->eMailNotificationCheckBoxAdvanced, record->emailNotificationState());
     ui->eMailNotificationFieldAdvanced->setText(record->emailAddress());
 
-    checkChoice(startModeButtons(), record->startMode());
+    checkChoice(startModeChoice, record->startMode());
     // The time and job fields come from the record like every other field,
     // so that Ok without a change sends back what the host sent.
     ui->startAtTimeFieldAdvanced->setText(record->startAtTime());
     ui->startAfterJobsFieldAdvanced->setText(record->startAfterJobs());
-    checkChoice(expireModeButtons(), record->expireMode());
+    checkChoice(expireModeChoice, record->expireMode());
     ui->expireAtTimeFieldAdvanced->setText(record->expireAtTime());
 
     setCheckState(ui->shellCmdAtFinishCheckBoxAdvanced, record->shellCmdAtFinishState());
@@ -146,7 +142,10 @@ void QelAdvancedSimSetup::loadDialog(SimSetupData *record)
 SimSetupData *QelAdvancedSimSetup::saveDialog(SimSetupData *record)
 {
     QEL_TRACE("qeladvancedsimsetup savedialog\n");
-    record = recordToFill(setupData, record);
+    if (!record) {
+        setupData = std::make_shared<SimSetupData>();
+        record = setupData.get();
+    }
 
     record->setJobName(ui->jobNameFieldAdvanced->text());
     record->setSimulationTypeIndex(ui->simulationTypeComboAdvanced->currentIndex());
@@ -157,10 +156,10 @@ SimSetupData *QelAdvancedSimSetup::saveDialog(SimSetupData *record)
     record->setEmailNotificationState(checkStateOf(ui->eMailNotificationCheckBoxAdvanced));
     record->setEmailAddress(ui->eMailNotificationFieldAdvanced->text());
 
-    record->setStartMode(checkedChoice(startModeButtons(), record->startMode()));
+    record->setStartMode(checkedChoice(startModeChoice, record->startMode()));
     record->setStartAtTime(ui->startAtTimeFieldAdvanced->text());
     record->setStartAfterJobs(ui->startAfterJobsFieldAdvanced->text());
-    record->setExpireMode(checkedChoice(expireModeButtons(), record->expireMode()));
+    record->setExpireMode(checkedChoice(expireModeChoice, record->expireMode()));
     record->setExpireAtTime(ui->expireAtTimeFieldAdvanced->text());
 
     record->setShellCmdAtFinishState(checkStateOf(ui->shellCmdAtFinishCheckBoxAdvanced));
@@ -189,7 +188,10 @@ void QelAdvancedSimSetup::accept()
 {
     QEL_TRACE("qeladvancedsimsetup dialog accepted\n");
     saveDialog(setupData.get());
-    DialogCommon::sendToHost(setupData);
+    // The host's save callback may load a new list into the dialog, which
+    // replaces setupData: the record being sent lives until the call returns.
+    const std::shared_ptr<SimSetupData> record = setupData;
+    record->sendToHost();
 }
 
 void QelAdvancedSimSetup::reject()

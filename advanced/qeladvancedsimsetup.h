@@ -10,6 +10,7 @@
 
 class ListRYXValue;
 class QAbstractButton;
+class QButtonGroup;
 class QShowEvent;
 class SimSetupData;
 
@@ -30,8 +31,8 @@ public:
     explicit QelAdvancedSimSetup(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~QelAdvancedSimSetup() override;
 
-    // Replaces the record by a fresh one read from the host's setup parameter
-    // list and loads the widgets from it.
+    // Replaces the record by a fresh one read from the host's settings list
+    // and loads the widgets from it.
     void loadFromRyxInvokeArgs(const ListRYXValue &list);
     void loadDialog(SimSetupData *record);
     // Writes the widgets into `record`; without one, a fresh record is made
@@ -59,18 +60,19 @@ private slots:
     void ui_setResourceStringEditMode(bool state);
 
 private:
-    // The buttons of start modes 1 to 3 and of expire modes 1 and 2.
-    QList<QAbstractButton *> startModeButtons() const;
-    QList<QAbstractButton *> expireModeButtons() const;
-    // Tab enters each row of radio buttons at its checked button; the
-    // standard buttons get the catalogue's shortcuts.
-    void setUpKeyboardUse();
+    // The rows of radio buttons, each a choice numbered from 1, with Tab
+    // entering each row at its checked button; the standard buttons get the
+    // catalogue's shortcuts.
+    void setUpChoices();
     // After the refusal of the job list: the focus in that field, its text
     // selected for typing over.
     void focusStartAfterJobs();
 
     // The form; its widgets belong to the dialog through Qt's parent tree.
     std::unique_ptr<Ui::QelAdvancedSimSetupClass> ui;
+    // Start modes 1 to 3, expire modes 1 and 2.
+    QButtonGroup *startModeChoice = nullptr;
+    QButtonGroup *expireModeChoice = nullptr;
     // Shared so that a step that hands the record to the host can keep it
     // alive while the host loads the next one.
     std::shared_ptr<SimSetupData> setupData;

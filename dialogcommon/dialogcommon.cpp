@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "dialogcommon.h"
 
-#include "simsetupdata.h"
-
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,17 +17,28 @@
 
 namespace DialogCommon {
 
-void checkChoice(const QList<QAbstractButton *> &buttons, int value)
+QButtonGroup *choiceGroup(QObject *owner, std::initializer_list<QAbstractButton *> buttons)
 {
-    if (value >= 1 && value <= buttons.size())
-        buttons.at(value - 1)->setChecked(true);
+    auto *group = new QButtonGroup(owner);
+    int number = 1;
+    for (QAbstractButton *button : buttons)
+        group->addButton(button, number++);
+    keepTabStopOnChecked(group);
+    return group;
+}
+
+void checkChoice(const QButtonGroup *choice, int value)
+{
+    if (QAbstractButton *button = choice->button(value))
+        button->setChecked(true);
 }
 
 namespace {
 
-void makeTabStop(const QList<QAbstractButton *> &row, const QAbstractButton *stop)
+void makeTabStop(const QButtonGroup *row, const QAbstractButton *stop)
 {
-    for (QAbstractButton *button : row) {
+    const QList<QAbstractButton *> buttons = row->buttons();
+    for (QAbstractButton *button : buttons) {
         const Qt::FocusPolicy policy = button->focusPolicy();
         button->setFocusPolicy(button == stop ? Qt::FocusPolicy(policy | Qt::TabFocus)
                                               : Qt::FocusPolicy(policy & ~Qt::TabFocus));
@@ -37,16 +47,15 @@ void makeTabStop(const QList<QAbstractButton *> &row, const QAbstractButton *sto
 
 } // namespace
 
-void keepTabStopOnChecked(const QList<QAbstractButton *> &row)
+void keepTabStopOnChecked(const QButtonGroup *row)
 {
-    for (QAbstractButton *button : row) {
-        if (button->isChecked())
-            makeTabStop(row, button);
-        QObject::connect(button, &QAbstractButton::toggled, button, [row, button](bool on) {
-            if (on)
-                makeTabStop(row, button);
-        });
-    }
+    if (QAbstractButton *checked = row->checkedButton())
+        makeTabStop(row, checked);
+    QObject::connect(row, &QButtonGroup::buttonToggled, row,
+                     [row](QAbstractButton *button, bool on) {
+                         if (on)
+                             makeTabStop(row, button);
+                     });
 }
 
 void translateStandardButtons(QDialogButtonBox *box, const char *formContext)
@@ -71,14 +80,11 @@ void translateStandardButtons(QDialogButtonBox *box, const char *formContext)
     }
 }
 
-int checkedChoice(const QList<QAbstractButton *> &buttons, int current)
+int checkedChoice(const QButtonGroup *choice, int current)
 {
     // The buttons of one choice are exclusive, so at most one is checked.
-    for (int i = 0; i < buttons.size(); ++i) {
-        if (buttons.at(i)->isChecked())
-            return i + 1;
-    }
-    return current;
+    const int checked = choice->checkedId();
+    return checked >= 0 ? checked : current;
 }
 
 void setCheckState(QCheckBox *box, int state)
@@ -168,29 +174,6 @@ void focusField(QWidget *widget)
 {
     if (widget)
         widget->setFocus(Qt::OtherFocusReason);
-}
-
-SimSetupData *replaceRecord(std::shared_ptr<SimSetupData> &current, const ListRYXValue &list)
-{
-    current = std::make_shared<SimSetupData>();
-    // The reader's outcome is not looked at: whatever it stored is shown.
-    current->readFromRyxList(list);
-    return current.get();
-}
-
-SimSetupData *recordToFill(std::shared_ptr<SimSetupData> &current, SimSetupData *given)
-{
-    if (given)
-        return given;
-    current = std::make_shared<SimSetupData>();
-    return current.get();
-}
-
-void sendToHost(const std::shared_ptr<SimSetupData> &current)
-{
-    const std::shared_ptr<SimSetupData> record = current;
-    if (record)
-        record->sendToHost();
 }
 
 } // namespace DialogCommon

@@ -7,37 +7,41 @@
 #include <QStringList>
 #include <Qt>
 
-#include <memory>
+#include <initializer_list>
 #include <optional>
 
-class ListRYXValue;
 class QAbstractButton;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
+class QObject;
 class QWidget;
-class SimSetupData;
 
 // The pieces that the simulation setup dialog and the advanced job dialog
 // share, so that both map records onto widgets in the same way.
 namespace DialogCommon {
 
-// A choice numbered from 1 on a row of radio buttons: checks the button of
-// `value`; a value without a button leaves every button as it is.
-void checkChoice(const QList<QAbstractButton *> &buttons, int value);
+// A row of radio buttons for a choice numbered from 1: a group owned by
+// `owner` that gives the buttons their numbers in order, and keeps the row's
+// tab stop on its checked button (keepTabStopOnChecked).
+QButtonGroup *choiceGroup(QObject *owner, std::initializer_list<QAbstractButton *> buttons);
+// Checks the button of `value`; a value without a button leaves every button
+// as it is.
+void checkChoice(const QButtonGroup *choice, int value);
 // Tab stops at one button of a row of radio buttons. Qt makes it the one
 // that last had the focus; this makes it the checked one, now and whenever
 // another is checked: by the host's list, a click, a shortcut or a screen
 // reader's action. So Tab enters the row at the choice, where Space does not
 // change it.
-void keepTabStopOnChecked(const QList<QAbstractButton *> &row);
+void keepTabStopOnChecked(const QButtonGroup *row);
 // Gives the Apply and Help buttons of `box` their texts from the plug-in's
 // catalogue in the form's context `formContext`, which carry their Alt
 // shortcuts. Where no catalogue translates them they keep Qt's own texts,
 // translated by Qt's catalogue or not.
 void translateStandardButtons(QDialogButtonBox *box, const char *formContext);
 // The number of the checked button, or `current` when none is checked.
-int checkedChoice(const QList<QAbstractButton *> &buttons, int current);
+int checkedChoice(const QButtonGroup *choice, int current);
 
 // Check states travel as Qt check-state numbers (0 and 2); any other nonzero
 // number reads as checked.
@@ -73,17 +77,6 @@ QWidget *firstField(QWidget *area);
 // then the focus widget the window shows on activation). Does nothing for
 // null.
 void focusField(QWidget *widget);
-
-// A fresh record read from the host's list replaces `current`; the record
-// before it is freed unless a caller still holds it.
-SimSetupData *replaceRecord(std::shared_ptr<SimSetupData> &current, const ListRYXValue &list);
-// The record that a save fills: `given`, or without one a fresh record that
-// becomes `current`.
-SimSetupData *recordToFill(std::shared_ptr<SimSetupData> &current, SimSetupData *given);
-// Sends `current` to the host's save callback. The callback may load a new
-// list into the dialog, which replaces `current`; the record being sent
-// lives until the call returns.
-void sendToHost(const std::shared_ptr<SimSetupData> &current);
 
 } // namespace DialogCommon
 

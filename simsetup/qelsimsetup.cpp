@@ -7,9 +7,9 @@
 #include "simsetupdata.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QPointer>
 #include <QShowEvent>
-#include <QSignalMapper>
 #include <QTimer>
 
 #include <utility>
@@ -40,20 +40,12 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
     // grows so that their texts are not cut off.
     ui->layoutWidget->resize(ui->layoutWidget->size().expandedTo(ui->layoutWidget->sizeHint()));
     ui->localRadioButton->setChecked(true);
+    setUpChoices();
 
     // Only a click switches the page: checking a button from code does not.
-    modeMapper = new QSignalMapper(this);
-    const std::pair<QRadioButton *, int> modePages[] = {
-        { ui->localRadioButton, 0 },
-        { ui->remoteRadioButton, 1 },
-        { ui->distributedRadioButton, 2 },
-    };
-    for (const auto &[button, page] : modePages) {
-        connect(button, &QRadioButton::clicked, modeMapper, qOverload<>(&QSignalMapper::map));
-        modeMapper->setMapping(button, page);
-    }
-    connect(modeMapper, &QSignalMapper::mappedInt, ui->stackedWidget,
-            &QStackedWidget::setCurrentIndex);
+    // Modes 1 to 3 show pages 0 to 2.
+    connect(modeChoice, &QButtonGroup::idClicked, ui->stackedWidget,
+            [this](int mode) { ui->stackedWidget->setCurrentIndex(mode - 1); });
 
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this, &QelSimSetup::controlButtonPressed);
     connect(ui->getQueueListButtonDistributed, &QPushButton::clicked, this,
@@ -68,23 +60,23 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
             &QelSimSetup::ui_setEmailNotificationEditMode);
     connect(ui->defaultResourceStringCheckBoxDistributed, &QCheckBox::toggled, this,
             &QelSimSetup::ui_setResourceStringEditMode);
-    setUpKeyboardUse();
 }
 
-void QelSimSetup::setUpKeyboardUse()
+void QelSimSetup::setUpChoices()
 {
     translateStandardButtons(ui->buttonBox, "QelSimSetupClass");
-    keepTabStopOnChecked(
-            { ui->localRadioButton, ui->remoteRadioButton, ui->distributedRadioButton });
-    keepTabStopOnChecked(processModeButtons());
-    keepTabStopOnChecked(submitModeButtons());
+    modeChoice = choiceGroup(
+            this, { ui->localRadioButton, ui->remoteRadioButton, ui->distributedRadioButton });
+    processModeChoice = choiceGroup(
+            this, { ui->foregroundRadioButton, ui->backgroundRadioButton, ui->queuedRadioButton });
+    submitModeChoice = choiceGroup(this,
+                                   { ui->submitImmediatelyRadioDistributed,
+                                     ui->submitAfterAdvancedSetupRadioDistributed });
 }
 
 QelSimSetup::~QelSimSetup()
 {
     QEL_TRACE("qelsimsetup dialog delete\n");
-    delete modeMapper;
-    modeMapper = nullptr;
     setupData.reset();
     if (watchdogTimer)
         watchdogTimer->stop();
@@ -94,7 +86,10 @@ QelSimSetup::~QelSimSetup()
 void QelSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
 {
     QEL_TRACE("loadFromRyxInvokeArgs\n");
-    loadDialog(replaceRecord(setupData, list));
+    setupData = std::make_shared<SimSetupData>();
+    // The reader's outcome is not looked at: whatever it stored is shown.
+    setupData->readFromRyxList(list);
+    loadDialog(setupData.get());
 }
 
 void QelSimSetup::showEvent(QShowEvent *event)
@@ -110,20 +105,10 @@ void QelSimSetup::focusCurrentPage()
     focusField(field ? field : firstField(ui->groupBox));
 }
 
-QList<QAbstractButton *> QelSimSetup::processModeButtons() const
-{
-    return { ui->foregroundRadioButton, ui->backgroundRadioButton, ui->queuedRadioButton };
-}
-
-QList<QAbstractButton *> QelSimSetup::submitModeButtons() const
-{
-    return { ui->submitImmediatelyRadioDistributed, ui->submitAfterAdvancedSetupRadioDistributed };
-}
-
 void QelSimSetup::loadDialog(SimSetupData *record)
 {
     QEL_TRACE("qelsimsetup loaddialog\n");
-    checkChoice(processModeButtons(), record->processMode());
+    checkChoice(processModeChoice, record->processMode());
     ui->tempLocalDirField->setText(tr(autoTmpDirText));
     ui->tempRemoteDirField->setText(record->tempRemoteDir());
     loadDialog_remoteHostList(record);
@@ -136,7 +121,7 @@ void QelSimSetup::loadDialog(SimSetupData *record)
     ui->defaultSubmitUserFieldDistributed->setText(record->submitUser());
     setCheckState(ui->defaultEmailCheckBoxDistributed, record->emailNotificationState());
     ui->defaultEmailFieldDistributed->setText(record->emailAddress());
-    checkChoice(submitModeButtons(), record->submitMode());
+    checkChoice(submitModeChoice, record->submitMode());
     ui->submitHostPortFieldDistributed->setText(record->submitHostPort());
     loadDialog_queueList(record);
     setCheckState(ui->defaultResourceStringCheckBoxDistributed, record->resourceStringState());
@@ -146,9 +131,7 @@ void QelSimSetup::loadDialog(SimSetupData *record)
     // Mode 4 runs on the remote daemon's host, which the host's configuration
     // fixes: only the remote choice is offered.
     const int mode = record->simulationMode();
-    checkChoice({ ui->localRadioButton, ui->remoteRadioButton, ui->distributedRadioButton,
-                  ui->remoteRadioButton },
-                mode);
+    checkChoice(modeChoice, mode == 4 ? 2 : mode);
     constexpr int modePages[] = { 0, 1, 2, 1 };
     if (mode >= 1 && mode <= 4)
         ui->stackedWidget->setCurrentIndex(modePages[mode - 1]);
@@ -194,7 +177,10 @@ void QelSimSetup::loadDialog_queueList(SimSetupData *record)
 SimSetupData *QelSimSetup::saveDialog(SimSetupData *record)
 {
     QEL_TRACE("qelsimsetup savedialog\n");
-    record = recordToFill(setupData, record);
+    if (!record) {
+        setupData = std::make_shared<SimSetupData>();
+        record = setupData.get();
+    }
 
     if (ui->localRadioButton->isChecked())
         record->setSimulationMode(1);
@@ -212,13 +198,13 @@ SimSetupData *QelSimSetup::saveDialog(SimSetupData *record)
     };
     record->setTempRemoteDir(remoteDir(ui->tempRemoteDirField));
     record->setTempRemoteDirDistributed(remoteDir(ui->tempRemoteDirFieldDistributed));
-    record->setProcessMode(checkedChoice(processModeButtons(), record->processMode()));
+    record->setProcessMode(checkedChoice(processModeChoice, record->processMode()));
     record->setRemoteHost(ui->defaultRemoteHostCombo->currentText());
     record->setSimulationTypeIndex(ui->simulationTypeCombo->currentIndex());
     record->setSubmitUser(ui->defaultSubmitUserFieldDistributed->text());
     record->setEmailNotificationState(checkStateOf(ui->defaultEmailCheckBoxDistributed));
     record->setEmailAddress(ui->defaultEmailFieldDistributed->text());
-    record->setSubmitMode(checkedChoice(submitModeButtons(), record->submitMode()));
+    record->setSubmitMode(checkedChoice(submitModeChoice, record->submitMode()));
     record->setSubmitHostPort(ui->submitHostPortFieldDistributed->text());
     record->setQueue(ui->defaultQueueComboDistributed->currentText());
     record->setResourceStringState(checkStateOf(ui->defaultResourceStringCheckBoxDistributed));
@@ -266,7 +252,10 @@ void QelSimSetup::accept()
 {
     QEL_TRACE("qelsimsetup dialog accepted\n");
     saveDialog(setupData.get());
-    DialogCommon::sendToHost(setupData);
+    // The host's save callback may load a new list into the dialog, which
+    // replaces setupData: the record being sent lives until the call returns.
+    const std::shared_ptr<SimSetupData> record = setupData;
+    record->sendToHost();
 }
 
 void QelSimSetup::reject()

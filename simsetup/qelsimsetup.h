@@ -10,8 +10,8 @@
 
 class ListRYXValue;
 class QAbstractButton;
+class QButtonGroup;
 class QShowEvent;
-class QSignalMapper;
 class QTimer;
 class SimSetupData;
 
@@ -21,8 +21,8 @@ class QelSimSetupClass;
 
 // The simulation setup dialog: where simulations run (this computer, a remote
 // computer, a distributed cluster with queues) and the settings of each mode.
-// Modeless; loaded from the host's setup parameter list, which goes back to
-// the host on Ok and Apply. It also starts and stops the PVM cluster, asks the
+// Modeless; loaded from the host's settings list, which goes back to the
+// host on Ok and Apply. It also starts and stops the PVM cluster, asks the
 // host for the cluster's hosts and queues, and checks the submit host.
 class QelSimSetup : public QDialog
 {
@@ -71,13 +71,10 @@ private slots:
     void checkDistributedSetupActionFailed();
 
 private:
-    // The buttons of process modes 1 to 3 and of submit modes 1 and 2.
-    QList<QAbstractButton *> processModeButtons() const;
-    QList<QAbstractButton *> submitModeButtons() const;
-
-    // Tab enters each row of radio buttons at its checked button; the
-    // standard buttons get the catalogue's shortcuts.
-    void setUpKeyboardUse();
+    // The rows of radio buttons, each a choice numbered from 1, with Tab
+    // entering each row at its checked button; the standard buttons get the
+    // catalogue's shortcuts.
+    void setUpChoices();
     // Focuses the first field of the page shown, or the checked mode button
     // when that page has none the user can change.
     void focusCurrentPage();
@@ -97,6 +94,11 @@ private:
     void awaitAnswer(void (QelSimSetup::*timeoutSlot)(), QWidget *origin);
     // Any answer stops whatever watchdog runs and enables the dialog.
     void answerArrived();
+    // A list the host answered with goes into the record (`take`), which
+    // reconciles its selection (`reconcile`); then the combo is refilled
+    // (`load`).
+    void takeAnswer(const ListRYXValue &list, void (SimSetupData::*take)(const ListRYXValue &),
+                    void (SimSetupData::*reconcile)(), void (QelSimSetup::*load)(SimSetupData *));
     // A request's time-out: the warning, then the dialog is enabled again.
     void reportTimeOut(const char *text);
     // Disabling the dialog took the focus away: once the wait is over it goes
@@ -105,7 +107,11 @@ private:
 
     // The form; its widgets belong to the dialog through Qt's parent tree.
     std::unique_ptr<Ui::QelSimSetupClass> ui;
-    QSignalMapper *modeMapper = nullptr;
+    // Simulation modes 1 to 3 (mode 4 shows on the remote button), process
+    // modes 1 to 3, submit modes 1 and 2.
+    QButtonGroup *modeChoice = nullptr;
+    QButtonGroup *processModeChoice = nullptr;
+    QButtonGroup *submitModeChoice = nullptr;
     // Shared so that code which runs a host call can keep the record alive
     // while the host loads a new one into the dialog.
     std::shared_ptr<SimSetupData> setupData;
