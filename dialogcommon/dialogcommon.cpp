@@ -51,7 +51,8 @@ void keepTabStopOnChecked(const QButtonGroup *row)
 {
     if (QAbstractButton *checked = row->checkedButton())
         makeTabStop(row, checked);
-    QObject::connect(row, &QButtonGroup::buttonToggled, row,
+    // Qt 5 also has an overload by id.
+    QObject::connect(row, qOverload<QAbstractButton *, bool>(&QButtonGroup::buttonToggled), row,
                      [row](QAbstractButton *button, bool on) {
                          if (on)
                              makeTabStop(row, button);

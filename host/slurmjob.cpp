@@ -3,6 +3,7 @@
 
 #include "joblist.h"
 #include "jsonvalues.h"
+#include "settingslist.h"
 #include "shellwords.h"
 
 #include <QJsonDocument>
@@ -13,40 +14,45 @@
 
 namespace {
 
+// A checked box, and the start and expire modes of a time or a job list.
 constexpr int checked = 2;
 constexpr int startAtTime = 2;
 constexpr int startAfterJobs = 3;
 constexpr int expireAtTime = 2;
 
-// The elements of the setup parameter list the job needs, by position.
-struct Reader
+using SettingsList::Field;
+
+// The settings the job needs, at their places in the settings list
+// (settingslist.h, the plug-in's own definition).
+struct SavedSettings
 {
     const QJsonArray &record;
     QString *error;
 
-    bool sub(int index, int size, QJsonArray *out) const
+    // Whether the list that holds `field` is there with all its elements.
+    bool hasGroupOf(Field field) const
     {
-        const QJsonValue value = record.at(index);
+        const int group = SettingsList::placeOf(field).group;
+        const int size = SettingsList::groupLength(group);
+        const QJsonValue value = record.at(group);
         if (!value.isArray() || value.toArray().size() < size) {
             *error = QStringLiteral("the saved settings lack their list %1 of %2 elements")
-                             .arg(index)
+                             .arg(group)
                              .arg(size);
             return false;
         }
-        *out = value.toArray();
         return true;
     }
+
+    QJsonValue at(Field field) const
+    {
+        const SettingsList::Place place = SettingsList::placeOf(field);
+        const QJsonValue element = record.at(place.group);
+        return place.index < 0 ? element : element.toArray().at(place.index);
+    }
+    QString text(Field field) const { return at(field).toString(); }
+    int number(Field field) const { return at(field).toInt(); }
 };
-
-QString text(const QJsonArray &list, int index)
-{
-    return list.at(index).toString();
-}
-
-int number(const QJsonArray &list, int index)
-{
-    return list.at(index).toInt();
-}
 
 // Whether a word of the resource string is sbatch's --wrap, which gives the
 // job's command, or an abbreviation of it that sbatch takes for it.
@@ -75,17 +81,16 @@ bool numericLess(const QString &a, const QString &b)
 
 bool SlurmJob::read(const QJsonArray &record, QString *error)
 {
-    const Reader reader{ record, error };
-    QJsonArray distributed;
-    QJsonArray job;
-    if (!reader.sub(3, 12, &distributed) || !reader.sub(4, 8, &job))
+    using namespace SettingsList;
+    const SavedSettings settings{ record, error };
+    if (!settings.hasGroupOf(Queue) || !settings.hasGroupOf(JobName))
         return false;
-    m_queue = text(distributed, 8);
-    m_mail = number(distributed, 4) == checked;
-    m_mailUser = text(distributed, 5);
+    m_queue = settings.text(Queue);
+    m_mail = settings.number(EmailNotificationState) == checked;
+    m_mailUser = settings.text(EmailAddress);
     m_resources.clear();
-    if (number(distributed, 10) == checked
-        && !ShellWords::split(text(distributed, 11), &m_resources, error)) {
+    if (settings.number(ResourceStringState) == checked
+        && !ShellWords::split(settings.text(ResourceString), &m_resources, error)) {
         *error = QStringLiteral("the resource string does not parse: %1").arg(*error);
         return false;
     }
@@ -97,18 +102,18 @@ bool SlurmJob::read(const QJsonArray &record, QString *error)
             return false;
         }
     }
-    m_name = text(job, 0);
+    m_name = settings.text(JobName);
     m_begin.clear();
     m_afterJobNames.clear();
-    const int startMode = number(job, 1);
+    const int startMode = settings.number(StartMode);
     if (startMode == startAtTime) {
-        m_begin = slurmTime(text(job, 2).trimmed());
+        m_begin = slurmTime(settings.text(StartAtTime).trimmed());
         if (m_begin.isEmpty()) {
             *error = QStringLiteral("the job starts at a time, but its start time is empty");
             return false;
         }
     } else if (startMode == startAfterJobs) {
-        const QString jobs = text(job, 3);
+        const QString jobs = settings.text(StartAfterJobs);
         if (!JobList::isList(jobs)) {
             *error = QStringLiteral("the jobs to wait for are not a list like ['j1','j2']: %1")
                              .arg(jobs);
@@ -117,14 +122,16 @@ bool SlurmJob::read(const QJsonArray &record, QString *error)
         m_afterJobNames = JobList::names(jobs);
     }
     m_deadline.clear();
-    if (number(job, 4) == expireAtTime) {
-        m_deadline = slurmTime(text(job, 5).trimmed());
+    if (settings.number(ExpireMode) == expireAtTime) {
+        m_deadline = slurmTime(settings.text(ExpireAtTime).trimmed());
         if (m_deadline.isEmpty()) {
             *error = QStringLiteral("the job expires at a time, but its expiry time is empty");
             return false;
         }
     }
-    m_finishCommand = number(job, 6) == checked ? text(job, 7) : QString();
+    m_finishCommand = settings.number(ShellCmdAtFinishState) == checked
+            ? settings.text(ShellCmdAtFinish)
+            : QString();
     return true;
 }
 

@@ -17,14 +17,14 @@ struct QueuedJob
     qint64 submitTime = 0; // seconds since the epoch
 };
 
-// The job that a saved setup parameter list describes, as Slurm's sbatch
+// The job that a saved settings list describes, as Slurm's sbatch
 // takes it: every value of the dialogs becomes an argument of its own, and
 // the resource string is split into arguments by a shell's quoting rules,
 // with nothing expanded.
 class SlurmJob
 {
 public:
-    // Reads the job's fields from the setup parameter list (as JSON). False
+    // Reads the job's fields from the settings list (as JSON). False
     // with *error when the list lacks them or a value does not parse (a
     // resource string with an open quote or one that gives --wrap, a job list
     // not in ['j1','j2'] form).

@@ -2,16 +2,59 @@
 #include "setuplist.h"
 
 #include "ryxhost.h"
+#include "settingslist.h"
 
 #include <QByteArray>
 #include <QtTest>
 
+#include <type_traits>
+
 namespace {
 
-void addText(ListRYXValue &list, const QString &text)
+using SettingsList::Field;
+
+// Hands every field of `lists` (one or more SetupList, each as const or not)
+// with its place to `visit`, in the order of the settings list. The one list
+// of the fields, which writing, reading, comparing and printing share.
+template<class Visit, class... Lists>
+void forEachField(Visit &&visit, Lists &...lists)
 {
-    const QByteArray bytes = text.toUtf8();
-    ryxhost::addBytes(list, bytes.toStdString());
+    using namespace SettingsList;
+    visit(SimulationMode, lists.simulationMode...);
+    visit(ProcessMode, lists.processMode...);
+    visit(TempLocalDir, lists.tempLocalDir...);
+    visit(TempRemoteDir, lists.tempRemoteDir...);
+    visit(RemoteHost, lists.remoteHost...);
+    visit(RemoteHostList, lists.remoteHostList...);
+    visit(SimulationTypeIndex, lists.simulationTypeIndex...);
+    visit(TempLocalDirDistributed, lists.tempLocalDirDistributed...);
+    visit(TempRemoteDirDistributed, lists.tempRemoteDirDistributed...);
+    visit(SubmitUser, lists.submitUser...);
+    visit(EmailNotificationState, lists.emailNotificationState...);
+    visit(EmailAddress, lists.emailAddress...);
+    visit(SubmitMode, lists.submitMode...);
+    visit(SubmitHostPort, lists.submitHostPort...);
+    visit(Queue, lists.queue...);
+    visit(QueueList, lists.queueList...);
+    visit(ResourceStringState, lists.resourceStringState...);
+    visit(ResourceString, lists.resourceString...);
+    visit(JobName, lists.jobName...);
+    visit(StartMode, lists.startMode...);
+    visit(StartAtTime, lists.startAtTime...);
+    visit(StartAfterJobs, lists.startAfterJobs...);
+    visit(ExpireMode, lists.expireMode...);
+    visit(ExpireAtTime, lists.expireAtTime...);
+    visit(ShellCmdAtFinishState, lists.shellCmdAtFinishState...);
+    visit(ShellCmdAtFinish, lists.shellCmdAtFinish...);
+}
+
+template<class T, class U>
+constexpr bool is = std::is_same_v<std::decay_t<T>, U>;
+
+// Texts go as their UTF-8 bytes, whatever bytes they are.
+RYXValue textValue(const QString &text)
+{
+    return ryxhost::makeString(text.toUtf8().toStdString());
 }
 
 bool readText(const ListRYXValue &list, int i, QString *out)
@@ -44,127 +87,90 @@ ListRYXValue textList(const QStringList &entries)
 {
     ListRYXValue list;
     for (const QString &entry : entries)
-        addText(list, entry);
+        list.add_value(textValue(entry));
     return list;
 }
 
 ListRYXValue SetupList::toRyx() const
 {
-    ListRYXValue top;
-    top.add_int(simulationMode);
-    ListRYXValue process;
-    process.add_int(processMode);
-    top.add_value(process);
-
-    ListRYXValue remote;
-    addText(remote, tempLocalDir);
-    addText(remote, tempRemoteDir);
-    addText(remote, remoteHost);
-    remote.add_value(textList(remoteHostList));
-    top.add_value(remote);
-
-    ListRYXValue distributed;
-    distributed.add_int(simulationTypeIndex);
-    addText(distributed, tempLocalDirDistributed);
-    addText(distributed, tempRemoteDirDistributed);
-    addText(distributed, submitUser);
-    distributed.add_int(emailNotificationState);
-    addText(distributed, emailAddress);
-    distributed.add_int(submitMode);
-    addText(distributed, submitHostPort);
-    addText(distributed, queue);
-    distributed.add_value(textList(queueList));
-    distributed.add_int(resourceStringState);
-    addText(distributed, resourceString);
-    top.add_value(distributed);
-
-    ListRYXValue job;
-    addText(job, jobName);
-    job.add_int(startMode);
-    addText(job, startAtTime);
-    addText(job, startAfterJobs);
-    job.add_int(expireMode);
-    addText(job, expireAtTime);
-    job.add_int(shellCmdAtFinishState);
-    addText(job, shellCmdAtFinish);
-    top.add_value(job);
-    return top;
+    SettingsList::Writer list;
+    forEachField(
+            [&list](Field field, const auto &value) {
+                if constexpr (is<decltype(value), int>)
+                    list.number(field, value);
+                else if constexpr (is<decltype(value), QString>)
+                    list.value(field, textValue(value));
+                else
+                    list.value(field, textList(value));
+            },
+            *this);
+    return list.list();
 }
 
 bool SetupList::fromRyx(const RYXValue &value, SetupList *out)
 {
-    ListRYXValue top, process, remote, distributed, job;
-    if (!ryxhost::toList(value, &top) || top.get_length() != 5)
+    using namespace SettingsList;
+    ListRYXValue top;
+    if (!ryxhost::toList(value, &top) || top.get_length() != topLength)
         return false;
-    SetupList &s = *out;
-    return top.get_nth_int(0, &s.simulationMode) && top.get_nth_list(1, &process)
-            && process.get_length() == 1 && process.get_nth_int(0, &s.processMode)
-            && top.get_nth_list(2, &remote) && remote.get_length() == 4
-            && readText(remote, 0, &s.tempLocalDir) && readText(remote, 1, &s.tempRemoteDir)
-            && readText(remote, 2, &s.remoteHost) && readTexts(remote, 3, &s.remoteHostList)
-            && top.get_nth_list(3, &distributed) && distributed.get_length() == 12
-            && distributed.get_nth_int(0, &s.simulationTypeIndex)
-            && readText(distributed, 1, &s.tempLocalDirDistributed)
-            && readText(distributed, 2, &s.tempRemoteDirDistributed)
-            && readText(distributed, 3, &s.submitUser)
-            && distributed.get_nth_int(4, &s.emailNotificationState)
-            && readText(distributed, 5, &s.emailAddress)
-            && distributed.get_nth_int(6, &s.submitMode)
-            && readText(distributed, 7, &s.submitHostPort) && readText(distributed, 8, &s.queue)
-            && readTexts(distributed, 9, &s.queueList)
-            && distributed.get_nth_int(10, &s.resourceStringState)
-            && readText(distributed, 11, &s.resourceString) && top.get_nth_list(4, &job)
-            && job.get_length() == 8 && readText(job, 0, &s.jobName)
-            && job.get_nth_int(1, &s.startMode) && readText(job, 2, &s.startAtTime)
-            && readText(job, 3, &s.startAfterJobs) && job.get_nth_int(4, &s.expireMode)
-            && readText(job, 5, &s.expireAtTime) && job.get_nth_int(6, &s.shellCmdAtFinishState)
-            && readText(job, 7, &s.shellCmdAtFinish);
+    ListRYXValue groups[topLength];
+    for (int group = 0; group < topLength; ++group) {
+        const int length = groupLength(group);
+        if (length > 0
+            && (!top.get_nth_list(group, &groups[group]) || groups[group].get_length() != length))
+            return false;
+    }
+    bool read = true;
+    forEachField(
+            [&](Field field, auto &value) {
+                const Place place = placeOf(field);
+                const ListRYXValue &list = place.index < 0 ? top : groups[place.group];
+                const int i = place.index < 0 ? place.group : place.index;
+                if constexpr (is<decltype(value), int>)
+                    read = read && list.get_nth_int(i, &value);
+                else if constexpr (is<decltype(value), QString>)
+                    read = read && readText(list, i, &value);
+                else
+                    read = read && readTexts(list, i, &value);
+            },
+            *out);
+    return read;
 }
 
-bool SetupList::operator==(const SetupList &o) const
+bool SetupList::operator==(const SetupList &other) const
 {
-    return simulationMode == o.simulationMode && processMode == o.processMode
-            && tempLocalDir == o.tempLocalDir && tempRemoteDir == o.tempRemoteDir
-            && remoteHost == o.remoteHost && remoteHostList == o.remoteHostList
-            && simulationTypeIndex == o.simulationTypeIndex
-            && tempLocalDirDistributed == o.tempLocalDirDistributed
-            && tempRemoteDirDistributed == o.tempRemoteDirDistributed && submitUser == o.submitUser
-            && emailNotificationState == o.emailNotificationState && emailAddress == o.emailAddress
-            && submitMode == o.submitMode && submitHostPort == o.submitHostPort && queue == o.queue
-            && queueList == o.queueList && resourceStringState == o.resourceStringState
-            && resourceString == o.resourceString && jobName == o.jobName
-            && startMode == o.startMode && startAtTime == o.startAtTime
-            && startAfterJobs == o.startAfterJobs && expireMode == o.expireMode
-            && expireAtTime == o.expireAtTime && shellCmdAtFinishState == o.shellCmdAtFinishState
-            && shellCmdAtFinish == o.shellCmdAtFinish;
+    bool same = true;
+    forEachField(
+            [&same](Field, const auto &mine, const auto &theirs) { same = same && mine == theirs; },
+            *this, other);
+    return same;
 }
 
 char *toString(const SetupList &s)
 {
+    using namespace SettingsList;
     auto quoted = [](const QString &t) { return QLatin1Char('"') + t + QLatin1Char('"'); };
-    auto texts = [&](const QStringList &l) {
-        QStringList q;
-        for (const QString &t : l)
-            q << quoted(t);
-        return QLatin1Char('[') + q.join(QLatin1String(", ")) + QLatin1Char(']');
-    };
-    auto n = [](int v) { return QString::number(v); };
-    const QStringList parts = {
-        n(s.simulationMode),
-        QLatin1Char('[') + n(s.processMode) + QLatin1Char(']'),
-        QStringList{ quoted(s.tempLocalDir), quoted(s.tempRemoteDir), quoted(s.remoteHost),
-                     texts(s.remoteHostList) }
-                .join(QLatin1String(", ")),
-        QStringList{ n(s.simulationTypeIndex), quoted(s.tempLocalDirDistributed),
-                     quoted(s.tempRemoteDirDistributed), quoted(s.submitUser),
-                     n(s.emailNotificationState), quoted(s.emailAddress), n(s.submitMode),
-                     quoted(s.submitHostPort), quoted(s.queue), texts(s.queueList),
-                     n(s.resourceStringState), quoted(s.resourceString) }
-                .join(QLatin1String(", ")),
-        QStringList{ quoted(s.jobName), n(s.startMode), quoted(s.startAtTime),
-                     quoted(s.startAfterJobs), n(s.expireMode), quoted(s.expireAtTime),
-                     n(s.shellCmdAtFinishState), quoted(s.shellCmdAtFinish) }
-                .join(QLatin1String(", ")),
-    };
+    QStringList groups[topLength];
+    forEachField(
+            [&](Field field, const auto &value) {
+                QString shown;
+                if constexpr (is<decltype(value), int>) {
+                    shown = QString::number(value);
+                } else if constexpr (is<decltype(value), QString>) {
+                    shown = quoted(value);
+                } else {
+                    QStringList entries;
+                    for (const QString &entry : value)
+                        entries << quoted(entry);
+                    shown = QLatin1Char('[') + entries.join(QLatin1String(", ")) + QLatin1Char(']');
+                }
+                groups[placeOf(field).group] << shown;
+            },
+            s);
+    QStringList parts;
+    for (int group = 0; group < topLength; ++group) {
+        const QString joined = groups[group].join(QLatin1String(", "));
+        parts << (groupLength(group) > 0 ? QLatin1Char('[') + joined + QLatin1Char(']') : joined);
+    }
     return QTest::toString(QLatin1Char('[') + parts.join(QLatin1String(" | ")) + QLatin1Char(']'));
 }

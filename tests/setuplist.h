@@ -8,9 +8,10 @@
 #include <QString>
 #include <QStringList>
 
-// A setup parameter list as the host writes it, field by field, with
-// realistic values; toRyx() builds the five-element list and fromRyx() reads
-// one back (for instance the list that reached the host's save callback).
+// A settings list as the host writes it, field by field, with realistic
+// values; toRyx() builds the list at the places settingslist.h gives, and
+// fromRyx() reads one back (for instance the list that reached the host's
+// save callback).
 struct SetupList
 {
     int simulationMode = 2;
@@ -43,7 +44,9 @@ struct SetupList
     QString shellCmdAtFinish = QStringLiteral("notify-send done");
 
     ListRYXValue toRyx() const;
-    // False when the list is not of the host's shape (the fields read so far stay).
+    // False when the list is not of the host's shape: not five elements, a
+    // group of another length, or an element of another kind than its place
+    // wants (the fields read before that element stay).
     static bool fromRyx(const RYXValue &value, SetupList *out);
 
     bool operator==(const SetupList &other) const;
