@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The host's reader of list files: qelsimhost reading a setup parameter list
+// The host's reader of list files: qelsimhost reading a settings list
 // of 1 MiB up to the size limit it reads (256 MiB), against bench_readfloor
 // reading the same file with QJsonDocument::fromJson and walking every value.
 // Two shapes of list: a host list of names ("node0000001", 15 bytes an
@@ -40,7 +40,7 @@ namespace {
 
 constexpr qint64 mebibyte = 1024 * 1024;
 
-// A setup parameter list of exactly `size` bytes (at least the few hundred
+// A settings list of exactly `size` bytes (at least the few hundred
 // of its other settings): the host list, of names or of numbers, takes what
 // the rest leaves, and blanks fill the last bytes.
 bool writeList(const QString &fileName, qint64 size, bool numbers)

@@ -19,7 +19,7 @@ public:
     // `kind` is "node" or "queue".
     static QByteArrayList names(const QByteArray &set, const char *kind, int count);
     static ListRYXValue ryxList(const QByteArrayList &entries);
-    // The host's setup parameter list, the second host and queue selected.
+    // The host's settings list, the second host and queue selected.
     static ListRYXValue setupList(int hosts, int queues, const QByteArray &set = "ascii");
     // Drops Qt's debug lines (the dialogs' trace), so that printing them is
     // not measured; warnings still reach standard error.

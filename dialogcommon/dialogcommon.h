@@ -31,7 +31,7 @@ QButtonGroup *choiceGroup(QObject *owner, std::initializer_list<QAbstractButton 
 void checkChoice(const QButtonGroup *choice, int value);
 // Tab stops at one button of a row of radio buttons. Qt makes it the one
 // that last had the focus; this makes it the checked one, now and whenever
-// another is checked: by the host's list, a click, a shortcut or a screen
+// another is checked: by the host's settings list, a click, a shortcut or a screen
 // reader's action. So Tab enters the row at the choice, where Space does not
 // change it.
 void keepTabStopOnChecked(const QButtonGroup *row);

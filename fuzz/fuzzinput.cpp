@@ -3,17 +3,44 @@
 
 #include "listryxvalue.h"
 #include "ryxhost.h"
+#include "settingslist.h"
 
 #include <QApplication>
+#include <QByteArray>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-// The setup parameter list as the plug-in sends it: i an integer, s a text,
-// * a list of texts, [...] a list of exactly those.
-const char *const setupShape = "[i[i][sss*][isssisiss*is][sissisis]]";
+// The settings list as the plug-in sends it, from the places of its
+// settings: i an integer, s a text, * a list of texts, [...] a list of
+// exactly those; "[i[i][sss*][isssisiss*is][sissisis]]".
+QByteArray settingsShape()
+{
+    using namespace SettingsList;
+    QByteArray shape = "[";
+    int openGroup = -1;
+    for (int field = 0; field < FieldCount; ++field) {
+        const Place place = placeOf(Field(field));
+        if (place.group != openGroup && openGroup >= 0) {
+            shape += ']';
+            openGroup = -1;
+        }
+        if (place.index >= 0 && openGroup < 0) {
+            shape += '[';
+            openGroup = place.group;
+        }
+        shape += place.kind == Kind::Number ? 'i' : place.kind == Kind::Text ? 's' : '*';
+    }
+    return shape + (openGroup >= 0 ? "]]" : "]");
+}
+
+const QByteArray &setupShape()
+{
+    static const QByteArray shape = settingsShape();
+    return shape;
+}
 
 // Past one place of a shape.
 void skipShape(const char *&shape)
@@ -123,7 +150,7 @@ RYXValue FuzzInput::shaped(const char *&shape)
 
 RYXValue FuzzInput::setupList()
 {
-    const char *shape = setupShape;
+    const char *shape = setupShape().constData();
     return shaped(shape);
 }
 
@@ -253,7 +280,7 @@ QString shapeError(const RYXValue &value, const char *&shape, const QString &whe
 
 QString FuzzChecks::setupShapeError(const RYXValue &list)
 {
-    const char *shape = setupShape;
+    const char *shape = setupShape().constData();
     return shapeError(list, shape, QStringLiteral("list"));
 }
 

@@ -26,7 +26,7 @@ public:
     // Any value: an integer, a string (up to 64 KiB of any bytes, NUL
     // included) or a list of up to 32 values, nested up to `depth` levels.
     RYXValue anyValue(int depth = 6);
-    // A setup parameter list built on its expected shape: each place usually
+    // A settings list built on its expected shape: each place usually
     // holds a value of the kind it expects, but may hold any value instead,
     // be left out, or be followed by an extra value.
     RYXValue setupList();
@@ -48,7 +48,7 @@ bool same(const RYXValue &a, const RYXValue &b);
 // Where two values first differ and how, for a failure message.
 QString difference(const RYXValue &a, const RYXValue &b,
                    const QString &where = QStringLiteral("list"));
-// Why `list` is not of the shape of a setup parameter list the plug-in
+// Why `list` is not of the shape of a settings list the plug-in
 // sends; empty when it is.
 QString setupShapeError(const RYXValue &list);
 // The offscreen application every target runs in; for LLVMFuzzerInitialize.

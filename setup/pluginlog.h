@@ -9,7 +9,7 @@
 // QT_LOGGING_RULES or QLoggingCategory::setFilterRules (all on by default;
 // "qelsimdlgs33.*=false" silences every one):
 //   qelsimdlgs33.trace  the dialogs' trace lines (debug)
-//   qelsimdlgs33.list   a setup parameter list of the wrong length, a text too
+//   qelsimdlgs33.list   a settings list of the wrong length, a text too
 //                       long to read (warning)
 //   qelsimdlgs33.host   a host the plug-in refuses to register with (warning)
 Q_DECLARE_LOGGING_CATEGORY(lcQelSimDlgsTrace)

@@ -31,7 +31,8 @@ public:
     explicit QelSimSetup(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~QelSimSetup() override;
 
-    // Replaces the record by one read from the host's list and loads the widgets.
+    // Replaces the record by one read from the host's settings list and loads
+    // the widgets.
     void loadFromRyxInvokeArgs(const ListRYXValue &list);
 
     // The host's answers to the cluster requests.
