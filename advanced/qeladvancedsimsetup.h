@@ -3,7 +3,6 @@
 #define QELADVANCEDSIMSETUP_H
 
 #include <QDialog>
-#include <QList>
 #include <QString>
 
 #include <memory>

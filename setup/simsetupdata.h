@@ -5,7 +5,6 @@
 #include "hosttext.h"
 #include "selection.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 

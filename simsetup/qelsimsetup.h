@@ -3,7 +3,6 @@
 #define QELSIMSETUP_H
 
 #include <QDialog>
-#include <QList>
 #include <QString>
 
 #include <memory>
