@@ -31,7 +31,7 @@ public:
     QStringList remoteHostList() const { return m_remoteHosts.texts(); }
     QString remoteHost() const { return m_remoteHosts.selected().text(); }
     // A selection set to an entry of its list takes that entry's bytes.
-    void setRemoteHost(const QString &value) { m_remoteHosts.select(value); }
+    void setRemoteHost(QString value) { m_remoteHosts.select(value); }
     // Set by the reader only: the one type the dialogs offer.
     QStringList simulationTypeList() const { return m_simulationTypeList; }
     // The simulation types as the dialogs show them, translated in the
@@ -59,7 +59,7 @@ public:
     QStringList queueList() const { return m_queues.texts(); }
     QString queue() const { return m_queues.selected().text(); }
     // A selection set to an entry of its list takes that entry's bytes.
-    void setQueue(const QString &value) { m_queues.select(value); }
+    void setQueue(QString value) { m_queues.select(value); }
     int resourceStringState() const { return m_resourceStringState; }
     void setResourceStringState(int value) { m_resourceStringState = value; }
     QString resourceString() const { return m_resourceString.text(); }

@@ -49,6 +49,7 @@ private slots:
     void shouldReadTextsOfAnyLength_data();
     void shouldReadTextsOfAnyLength();
 
+    void shouldPlaceEverySettingWhereTheHostHasIt();
     void shouldSendBackWhatWasRead_data();
     void shouldSendBackWhatWasRead();
     void shouldAlwaysOfferTheSingleJobType();
@@ -116,7 +117,7 @@ void TestSetupData::shouldReconcileSelectionWithItsList_data()
 struct SelectionRule
 {
     void (SimSetupData::*setList)(const ListRYXValue &);
-    void (SimSetupData::*select)(const QString &);
+    void (SimSetupData::*select)(QString);
     void (SimSetupData::*reconcile)();
     QString (SimSetupData::*selected)() const;
     QStringList (SimSetupData::*list)() const;
@@ -192,6 +193,24 @@ void TestSetupData::shouldReadTextsOfAnyLength()
     // ANSI code page (1252 under Wine) on Windows.
     const RYXValue value = ryxhost::makeString(text.toLocal8Bit().toStdString());
     QCOMPARE(SettingsList::readText(value).text(), text);
+}
+
+// The places of the settings, written out as the host has them: the record
+// and the tests' list builder share one definition of the places, so a
+// setting put at another place would go unnoticed by a round trip.
+void TestSetupData::shouldPlaceEverySettingWhereTheHostHasIt()
+{
+    const QByteArray hostList =
+            R"([2,[1],["/home/anna/qel_tmp/local","/scratch/anna/remote","node02",)"
+            R"(["node01","node02","node03"]],[0,"/home/anna/qel_tmp/netlists",)"
+            R"("/cluster/anna/sim","anna",2,"anna@example.org",1,"submit01","long",)"
+            R"(["short","long","gpu"],0,"mem=4G"],["tran_sweep",1,"12:00","['j1','j2']",1,)"
+            R"("2h",0,"notify-send done"]])";
+    const ListRYXValue built = SetupList().toRyx();
+    QCOMPARE(RawValues::dump(built), hostList);
+    SimSetupData record;
+    record.readFromRyxList(built);
+    QCOMPARE(RawValues::dump(record.toRyxList()), hostList);
 }
 
 void TestSetupData::shouldSendBackWhatWasRead_data()
