@@ -11,6 +11,27 @@ void Selection::setEntries(const ListRYXValue &list)
     m_index = unknownIndex;
 }
 
+// An entry is looked for at its own place first, so a list of repeated texts
+// keeps each entry's bytes where it stands.
+void Selection::setTexts(QStringList texts)
+{
+    QList<HostText> entries;
+    entries.reserve(texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const HostText *kept = nullptr;
+        if (i < m_entries.size() && m_entries[i].text() == texts[i])
+            kept = &m_entries[i];
+        for (qsizetype j = 0; !kept && j < m_entries.size(); ++j) {
+            if (m_entries[j].text() == texts[i])
+                kept = &m_entries[j];
+        }
+        entries.append(kept ? *kept : HostText::fromText(texts[i]));
+    }
+    m_entries = std::move(entries);
+    m_texts = std::move(texts);
+    m_index = unknownIndex;
+}
+
 void Selection::setSelected(const HostText &selected)
 {
     m_selected = selected;

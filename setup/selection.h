@@ -23,6 +23,8 @@ public:
 
     // The list becomes the entries of a runtime list, one per element.
     void setEntries(const ListRYXValue &list);
+    // The list becomes these texts; an entry that was there keeps its bytes.
+    void setTexts(QStringList texts);
     // The selection as the host sent it.
     void setSelected(const HostText &selected);
     // A selection set to an entry of the list takes that entry's bytes.

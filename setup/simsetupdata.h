@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class ListRYXValue;
 
 // The settings record shared by both dialogs, read from and written to the
@@ -29,11 +31,13 @@ public:
     QString tempRemoteDir() const { return m_tempRemoteDir.text(); }
     void setTempRemoteDir(QString value) { m_tempRemoteDir.setText(value); }
     QStringList remoteHostList() const { return m_remoteHosts.texts(); }
+    // Entries that were in the list keep their bytes.
+    void setRemoteHostList(QStringList value) { m_remoteHosts.setTexts(std::move(value)); }
     QString remoteHost() const { return m_remoteHosts.selected().text(); }
     // A selection set to an entry of its list takes that entry's bytes.
     void setRemoteHost(QString value) { m_remoteHosts.select(value); }
-    // Set by the reader only: the one type the dialogs offer.
     QStringList simulationTypeList() const { return m_simulationTypeList; }
+    void setSimulationTypeList(QStringList value) { m_simulationTypeList = std::move(value); }
     // The simulation types as the dialogs show them, translated in the
     // context "SimSetupData"; the record and the host keep them untranslated.
     static QStringList translatedSimulationTypes(const QStringList &types);
@@ -57,6 +61,8 @@ public:
     // while it is the text held, else its encoding. For requests that name it.
     QByteArray submitHostPortBytes(const QString &shown) const;
     QStringList queueList() const { return m_queues.texts(); }
+    // Entries that were in the list keep their bytes.
+    void setQueueList(QStringList value) { m_queues.setTexts(std::move(value)); }
     QString queue() const { return m_queues.selected().text(); }
     // A selection set to an entry of its list takes that entry's bytes.
     void setQueue(QString value) { m_queues.select(value); }

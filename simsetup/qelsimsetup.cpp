@@ -44,7 +44,7 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
 
     // Only a click switches the page: checking a button from code does not.
     // Modes 1 to 3 show pages 0 to 2.
-    connect(modeChoice, &QButtonGroup::idClicked, ui->stackedWidget,
+    connect(modeMapper, &QButtonGroup::idClicked, ui->stackedWidget,
             [this](int mode) { ui->stackedWidget->setCurrentIndex(mode - 1); });
 
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this, &QelSimSetup::controlButtonPressed);
@@ -65,7 +65,7 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
 void QelSimSetup::setUpChoices()
 {
     translateStandardButtons(ui->buttonBox, "QelSimSetupClass");
-    modeChoice = choiceGroup(
+    modeMapper = choiceGroup(
             this, { ui->localRadioButton, ui->remoteRadioButton, ui->distributedRadioButton });
     processModeChoice = choiceGroup(
             this, { ui->foregroundRadioButton, ui->backgroundRadioButton, ui->queuedRadioButton });
@@ -77,6 +77,8 @@ void QelSimSetup::setUpChoices()
 QelSimSetup::~QelSimSetup()
 {
     QEL_TRACE("qelsimsetup dialog delete\n");
+    delete modeMapper;
+    modeMapper = nullptr;
     setupData.reset();
     if (watchdogTimer)
         watchdogTimer->stop();
@@ -131,7 +133,7 @@ void QelSimSetup::loadDialog(SimSetupData *record)
     // Mode 4 runs on the remote daemon's host, which the host's configuration
     // fixes: only the remote choice is offered.
     const int mode = record->simulationMode();
-    checkChoice(modeChoice, mode == 4 ? 2 : mode);
+    checkChoice(modeMapper, mode == 4 ? 2 : mode);
     constexpr int modePages[] = { 0, 1, 2, 1 };
     if (mode >= 1 && mode <= 4)
         ui->stackedWidget->setCurrentIndex(modePages[mode - 1]);

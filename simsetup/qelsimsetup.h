@@ -107,9 +107,10 @@ private:
 
     // The form; its widgets belong to the dialog through Qt's parent tree.
     std::unique_ptr<Ui::QelSimSetupClass> ui;
-    // Simulation modes 1 to 3 (mode 4 shows on the remote button), process
-    // modes 1 to 3, submit modes 1 and 2.
-    QButtonGroup *modeChoice = nullptr;
+    // Maps the simulation mode buttons to modes 1 to 3 (mode 4 shows on the
+    // remote button), which are pages 0 to 2; deleted by the destructor.
+    QButtonGroup *modeMapper = nullptr;
+    // Process modes 1 to 3, submit modes 1 and 2.
     QButtonGroup *processModeChoice = nullptr;
     QButtonGroup *submitModeChoice = nullptr;
     // Shared so that code which runs a host call can keep the record alive

@@ -116,7 +116,7 @@ void TestSetupData::shouldReconcileSelectionWithItsList_data()
 // A selection, its list and the rule that keeps them consistent.
 struct SelectionRule
 {
-    void (SimSetupData::*setList)(const ListRYXValue &);
+    void (SimSetupData::*setList)(QStringList);
     void (SimSetupData::*select)(QString);
     void (SimSetupData::*reconcile)();
     QString (SimSetupData::*selected)() const;
@@ -134,18 +134,18 @@ void TestSetupData::shouldReconcileSelectionWithItsList()
     QFETCH(int, index);
 
     const SelectionRule remoteHost = {
-        &SimSetupData::setRemoteHostListFromRyx, &SimSetupData::setRemoteHost,
-        &SimSetupData::reconcileRemoteHost,      &SimSetupData::remoteHost,
-        &SimSetupData::remoteHostList,           &SimSetupData::remoteHostIndex
+        &SimSetupData::setRemoteHostList,   &SimSetupData::setRemoteHost,
+        &SimSetupData::reconcileRemoteHost, &SimSetupData::remoteHost,
+        &SimSetupData::remoteHostList,      &SimSetupData::remoteHostIndex
     };
-    const SelectionRule queue = { &SimSetupData::setQueueListFromRyx, &SimSetupData::setQueue,
-                                  &SimSetupData::reconcileQueue,      &SimSetupData::queue,
-                                  &SimSetupData::queueList,           &SimSetupData::queueIndex };
+    const SelectionRule queue = { &SimSetupData::setQueueList,   &SimSetupData::setQueue,
+                                  &SimSetupData::reconcileQueue, &SimSetupData::queue,
+                                  &SimSetupData::queueList,      &SimSetupData::queueIndex };
     const SelectionRule &tested = hosts ? remoteHost : queue;
     const SelectionRule &other = hosts ? queue : remoteHost;
 
     SimSetupData record;
-    (record.*tested.setList)(textList(list));
+    (record.*tested.setList)(list);
     (record.*tested.select)(selection);
     (record.*other.select)(QStringLiteral("untouched"));
     QCOMPARE((record.*tested.index)(), int(list.indexOf(selection)));
@@ -156,7 +156,7 @@ void TestSetupData::shouldReconcileSelectionWithItsList()
     QCOMPARE((record.*other.selected)(), QStringLiteral("untouched"));
 
     // A change after the reconcile is not answered from what it found.
-    (record.*tested.setList)(textList(QStringList{ "other" } + list));
+    (record.*tested.setList)(QStringList{ "other" } + list);
     QCOMPARE((record.*tested.index)(),
              int((record.*tested.list)().indexOf((record.*tested.selected)())));
     (record.*tested.select)(QStringLiteral("other"));
@@ -311,6 +311,7 @@ void TestSetupData::shouldAlwaysOfferTheSingleJobType()
 {
     SimSetupData record;
     QCOMPARE(record.simulationTypeList(), QStringList());
+    record.setSimulationTypeList({ "Batch" });
     record.readFromRyxList(SetupList().toRyx());
     QCOMPARE(record.simulationTypeList(), QStringList{ "Single Job" });
 
@@ -479,12 +480,14 @@ void TestSetupData::shouldSendBackTheBytesThatCame()
     // Both dialogs' save steps set every text from what their fields show.
     record.setTempLocalDir(record.tempLocalDir());
     record.setTempRemoteDir(record.tempRemoteDir());
+    record.setRemoteHostList(record.remoteHostList());
     record.setRemoteHost(record.remoteHost());
     record.setTempLocalDirDistributed(record.tempLocalDirDistributed());
     record.setTempRemoteDirDistributed(record.tempRemoteDirDistributed());
     record.setSubmitUser(record.submitUser());
     record.setEmailAddress(record.emailAddress());
     record.setSubmitHostPort(record.submitHostPort());
+    record.setQueueList(record.queueList());
     record.setQueue(record.queue());
     record.setResourceString(record.resourceString());
     record.setJobName(record.jobName());
