@@ -659,7 +659,7 @@ void tst_Host::shouldReadTheShippedExamplesAndDemo_data()
     for (const QString &name : examples.entryList({ QStringLiteral("*.json") }, QDir::Files))
         QTest::newRow(qPrintable(name)) << examples.filePath(name);
     QTest::newRow("built-in cluster")
-            << QStringLiteral(QELSIM_SOURCE_DIR "/host/demo/cluster.json");
+            << QStringLiteral(QELSIM_SOURCE_DIR "/standin/host/app/demo/cluster.json");
 }
 
 void tst_Host::shouldReadTheShippedExamplesAndDemo()

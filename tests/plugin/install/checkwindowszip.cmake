@@ -53,7 +53,7 @@ if(NOT packed STREQUAL built)
 endif()
 
 # A host built with MinGW finds the plug-in's DLL and translations.
-run(${CMAKE_COMMAND} -S ${SOURCE}/tests/install/consumer -B ${WORK}/consumer -G Ninja
+run(${CMAKE_COMMAND} -S ${SOURCE}/tests/plugin/install/consumer -B ${WORK}/consumer -G Ninja
     -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_PREFIX_PATH=${root} -DQELSIM_COMPONENTS=plugin)
 foreach(line "QELSIM_PLUGIN=${root}/lib/qelsimdlgs33-qt6/${PLUGIN}" "QELSIM_PLUGIN_DIR=${root}/lib/qelsimdlgs33-qt6"
              "QELSIM_PLUGIN_TYPE=MODULE_LIBRARY"

@@ -115,7 +115,7 @@ function(check_find_package dir major plugindir host translationsdir how)
     else()
         set(choice -DCONSUMER_QT=${major})
     endif()
-    run(${CMAKE_COMMAND} -S ${SOURCE}/tests/install/consumer -B ${work} -DCMAKE_PREFIX_PATH=${dir} ${choice})
+    run(${CMAKE_COMMAND} -S ${SOURCE}/tests/plugin/install/consumer -B ${work} -DCMAKE_PREFIX_PATH=${dir} ${choice})
     foreach(line "QELSIM_PLUGIN=${dir}/${plugindir}/${PLUGIN}" "QELSIM_PLUGIN_DIR=${dir}/${plugindir}"
                  "QELSIM_HOST=${dir}/${BINDIR}/${host}" "QELSIM_PLUGIN_TYPE=MODULE_LIBRARY"
                  "QELSIM_TRANSLATIONS_DIR=${dir}/${translationsdir}" "QELSIM_QT_MAJOR=${major}")

@@ -6,7 +6,7 @@
 #   cmake -DHOST=qelsimhost -DSOURCE=dir -DWORK=dir -P checkmessages.cmake
 cmake_minimum_required(VERSION 3.19)
 set(scenarios ${SOURCE}/tests/scenarios)
-set(expected_dir ${SOURCE}/tests/messages)
+set(expected_dir ${SOURCE}/tests/plugin/messages)
 file(MAKE_DIRECTORY ${WORK})
 set(failures "")
 

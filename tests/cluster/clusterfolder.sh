@@ -15,7 +15,7 @@
 #     fixture's;
 #   - the running cluster's daemons listen on loopback addresses only.
 #
-#   tests/clusterfolder.sh SOURCE_DIR
+#   tests/cluster/clusterfolder.sh SOURCE_DIR
 #
 # Runs as root, with the CTest fixture's cluster in $QELSIM_CLUSTER_DIR.
 # Every call is bounded in time; what it made is removed on every exit.
