@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "hostapplication.h"
 
+#include "cannedcluster.h"
 #include "clusterdemo.h"
 #include "hostbridge.h"
 #include "hostfunctionnames.h"
@@ -262,7 +263,19 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
         return NoPlugin;
     }
     transcript.loaded(loader.getLibraryVersion());
-    HostBridge bridge(transcript);
+    // Who answers the host functions: the local engines, or the scenario's
+    // canned answers.
+    std::unique_ptr<ClusterBackEnd> cluster;
+    LocalCluster *local = nullptr;
+    if (m_localCluster) {
+        auto engines = std::make_unique<LocalCluster>(transcript, LocalCluster::defaultFolder(),
+                                                      m_jobCommand);
+        local = engines.get();
+        cluster = std::move(engines);
+    } else {
+        cluster = std::make_unique<CannedCluster>(m_scenario.answers);
+    }
+    HostBridge bridge(transcript, std::move(cluster));
     HostRegistry registry(transcript);
     loader.registerLibraryContents(&registry);
 
@@ -280,15 +293,12 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
         transcript.box(box->windowTitle(), box->text(), WindowWatcher::buttonTexts(box));
     });
     std::unique_ptr<ClusterDemo> demo;
-    if (m_localCluster) {
-        auto local = std::make_unique<LocalCluster>(transcript, LocalCluster::defaultFolder(),
-                                                    m_jobCommand);
-        if (m_waitForPerson)
-            demo = std::make_unique<ClusterDemo>(bridge, *local, transcript);
-        bridge.setCluster(std::move(local));
-    } else {
-        bridge.setAnswers(m_scenario.answers);
-    }
+    if (local && m_waitForPerson)
+        demo = std::make_unique<ClusterDemo>(
+                [&bridge](const QString &command, const RYXValue &param, RYXValue *result) {
+                    return bridge.callCommand(command, param, result);
+                },
+                *local, transcript);
     ScenarioRunner runner(bridge, transcript, watcher);
     runner.start(m_prelude + m_scenario.steps,
                  m_waitForPerson ? ScenarioRunner::End::WhenWindowsClosed

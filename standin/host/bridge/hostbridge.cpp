@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "hostbridge.h"
 
-#include "cannedcluster.h"
+#include "clusterbackend.h"
 #include "hostfunctionnames.h"
 #include "ryxhost.h"
 #include "transcript.h"
 
-HostBridge::HostBridge(Transcript &transcript, QObject *parent)
+HostBridge::HostBridge(Transcript &transcript, std::unique_ptr<ClusterBackEnd> cluster,
+                       QObject *parent)
     : QObject(parent), m_transcript(transcript)
 {
-    setAnswers({});
+    setCluster(std::move(cluster));
     for (const QString &name : HostFunctionNames::all()) {
         ryxhost::setFunction(name.toStdString(), [this, name](const std::vector<RYXValue> &args) {
             return called(name, args);
@@ -21,11 +22,6 @@ HostBridge::~HostBridge()
 {
     for (const QString &name : HostFunctionNames::all())
         ryxhost::setFunction(name.toStdString(), nullptr);
-}
-
-void HostBridge::setAnswers(const QMap<QString, QList<ScenarioAnswer>> &answers)
-{
-    setCluster(std::make_unique<CannedCluster>(answers));
 }
 
 void HostBridge::setCluster(std::unique_ptr<ClusterBackEnd> cluster)

@@ -2,9 +2,8 @@
 #ifndef HOSTBRIDGE_H
 #define HOSTBRIDGE_H
 
-#include "scenario.h"
+#include "ryxvalue.h"
 
-#include <QMap>
 #include <QObject>
 
 #include <memory>
@@ -16,17 +15,17 @@ class Transcript;
 
 // The host's side of the runtime, both ways: it answers the plug-in's calls
 // of the host functions (each written into the transcript and answered by the
-// cluster back end, by default the scenario's canned answers), and it calls
-// the plug-in's commands (each written with its result).
+// cluster back end handed in), and it calls the plug-in's commands
+// (each written with its result). It knows the back end by its interface
+// alone.
 class HostBridge : public QObject
 {
     Q_OBJECT
 public:
-    explicit HostBridge(Transcript &transcript, QObject *parent = nullptr);
+    HostBridge(Transcript &transcript, std::unique_ptr<ClusterBackEnd> cluster,
+               QObject *parent = nullptr);
     ~HostBridge() override;
 
-    // One list per function, used one answer a call, the last one repeating.
-    void setAnswers(const QMap<QString, QList<ScenarioAnswer>> &answers);
     // Another back end answers from now on.
     void setCluster(std::unique_ptr<ClusterBackEnd> cluster);
     ClusterBackEnd &cluster() const { return *m_cluster; }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "clusterdemo.h"
 
-#include "hostbridge.h"
 #include "hostfunctionnames.h"
 #include "jsonvalues.h"
 #include "localcluster.h"
@@ -19,9 +18,9 @@ constexpr int distributedMode = 3;
 
 } // namespace
 
-ClusterDemo::ClusterDemo(HostBridge &bridge, LocalCluster &cluster, Transcript &transcript,
+ClusterDemo::ClusterDemo(CallCommand call, LocalCluster &cluster, Transcript &transcript,
                          QObject *parent)
-    : QObject(parent), m_bridge(bridge), m_cluster(cluster), m_transcript(transcript)
+    : QObject(parent), m_call(std::move(call)), m_cluster(cluster), m_transcript(transcript)
 {
     connect(&m_cluster, &LocalCluster::settingsSaved, this, [this] {
         // The advanced dialog's own OK saves too: that one is the job's.
@@ -41,8 +40,7 @@ void ClusterDemo::runSimulation()
         return;
     m_inAdvanced = true;
     RYXValue result;
-    const bool called =
-            m_bridge.callCommand(PluginCommandNames::advancedDialog, *settings, &result);
+    const bool called = m_call(PluginCommandNames::advancedDialog, *settings, &result);
     m_inAdvanced = false;
     int accepted = 0;
     if (!called || !ryxhost::toInteger(result, &accepted) || accepted != 1)

@@ -2,9 +2,12 @@
 #ifndef CLUSTERDEMO_H
 #define CLUSTERDEMO_H
 
+#include "ryxvalue.h"
+
 #include <QObject>
 
-class HostBridge;
+#include <functional>
+
 class LocalCluster;
 class Transcript;
 
@@ -16,13 +19,18 @@ class ClusterDemo : public QObject
 {
     Q_OBJECT
 public:
-    ClusterDemo(HostBridge &bridge, LocalCluster &cluster, Transcript &transcript,
+    // Calls a command of the plug-in with its parameter 0 and gives its
+    // result; false when it could not be called.
+    using CallCommand =
+            std::function<bool(const QString &command, const RYXValue &param, RYXValue *result)>;
+
+    ClusterDemo(CallCommand call, LocalCluster &cluster, Transcript &transcript,
                 QObject *parent = nullptr);
 
 private:
     void runSimulation();
 
-    HostBridge &m_bridge;
+    CallCommand m_call;
     LocalCluster &m_cluster;
     Transcript &m_transcript;
     bool m_due = false;
