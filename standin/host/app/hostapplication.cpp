@@ -12,7 +12,6 @@
 #include "localcluster.h"
 #include "pluginloader.h"
 #include "plugintranslator.h"
-#include "ryxhost.h"
 #include "scenariorunner.h"
 #include "transcript.h"
 #include "windowwatcher.h"
@@ -74,12 +73,12 @@ void HostApplication::chooseHeadlessPlatform()
 #endif
 }
 
-bool HostApplication::readList(const QString &fileName, RYXValue *list)
+bool HostApplication::readList(const QString &fileName, QVariant *list)
 {
     return readInputFile(fileName, [list](const QByteArray &bytes, QString *error) {
         QCborValue json;
         return JsonReader::parse(bytes, &json, error)
-                && JsonValues::toRyx(json, QStringLiteral("list"), list, error);
+                && JsonValues::toValue(json, QStringLiteral("list"), list, error);
     });
 }
 
@@ -202,7 +201,7 @@ bool HostApplication::choosePlay(const Options &options)
     }
 
     for (const auto &opener : options.openers) {
-        RYXValue list;
+        QVariant list;
         if (!readList(opener.second, &list))
             return false;
         m_prelude.append(ScenarioStep::command(opener.first, list));
@@ -233,7 +232,7 @@ bool HostApplication::choosePlay(const Options &options)
     if (m_localCluster)
         m_scenario.answers.clear();
     if (m_prelude.isEmpty()) {
-        RYXValue list;
+        QVariant list;
         if (!readList(QLatin1String(setupResource), &list))
             return false;
         m_prelude.append(ScenarioStep::command(PluginCommandNames::setupDialog, list));
@@ -279,8 +278,7 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
     HostRegistry registry(transcript);
     loader.registerLibraryContents(&registry);
 
-    const QString unknown = m_scenario.unknownCommand(
-            [](const QString &name) { return ryxhost::hasCommand(name.toStdString()); });
+    const QString unknown = m_scenario.unknownCommand(&HostBridge::hasCommand);
     if (!unknown.isEmpty()) {
         complain(QStringLiteral("%1: %2").arg(m_scenarioName, unknown));
         return BadInput;
@@ -295,7 +293,7 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
     std::unique_ptr<ClusterDemo> demo;
     if (local && m_waitForPerson)
         demo = std::make_unique<ClusterDemo>(
-                [&bridge](const QString &command, const RYXValue &param, RYXValue *result) {
+                [&bridge](const QString &command, const QVariant &param, QVariant *result) {
                     return bridge.callCommand(command, param, result);
                 },
                 *local, transcript);

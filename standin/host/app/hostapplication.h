@@ -50,7 +50,7 @@ private:
     // given, else the tour without a display and nothing to open, else the
     // demo. False after a message naming the file at fault.
     bool choosePlay(const Options &options);
-    bool readList(const QString &fileName, RYXValue *list);
+    bool readList(const QString &fileName, QVariant *list);
     bool readScenario(const QString &fileName, Scenario *scenario);
 
     QString m_pluginPath;

@@ -4,7 +4,6 @@
 #include "clusterbackend.h"
 #include "hostbridge.h"
 #include "jsonvalues.h"
-#include "ryxhost.h"
 #include "transcript.h"
 #include "userinput.h"
 #include "widgetdump.h"
@@ -56,11 +55,9 @@ ScenarioRunner::ScenarioRunner(HostBridge &bridge, Transcript &transcript,
       m_finder(watcher)
 {
     connect(&m_bridge, &HostBridge::answerFailed, this, &ScenarioRunner::fail);
-    // A call the runtime refuses (calls nested too deep) did not happen,
-    // although its caller goes on as if it had: the scenario fails with the
-    // runtime's message.
-    ryxhost::setRefusalHandler(
-            [this](const std::string &message) { fail(QString::fromStdString(message)); });
+    // A call the runtime refuses did not happen, although its caller goes on
+    // as if it had: the scenario fails with the runtime's message.
+    connect(&m_bridge, &HostBridge::callRefused, this, &ScenarioRunner::fail);
     m_closedPoll.setInterval(closedPollMs);
     connect(&m_closedPoll, &QTimer::timeout, this, [this] {
         if (m_watcher.visibleWindows().isEmpty() && !m_bridge.cluster().isBusy())
@@ -68,10 +65,7 @@ ScenarioRunner::ScenarioRunner(HostBridge &bridge, Transcript &transcript,
     });
 }
 
-ScenarioRunner::~ScenarioRunner()
-{
-    ryxhost::setRefusalHandler(nullptr);
-}
+ScenarioRunner::~ScenarioRunner() = default;
 
 void ScenarioRunner::start(const QList<ScenarioStep> &steps, End end)
 {

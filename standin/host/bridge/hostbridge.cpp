@@ -4,6 +4,7 @@
 #include "clusterbackend.h"
 #include "hostfunctionnames.h"
 #include "ryxhost.h"
+#include "runtimevalues.h"
 #include "transcript.h"
 
 HostBridge::HostBridge(Transcript &transcript, std::unique_ptr<ClusterBackEnd> cluster,
@@ -11,6 +12,9 @@ HostBridge::HostBridge(Transcript &transcript, std::unique_ptr<ClusterBackEnd> c
     : QObject(parent), m_transcript(transcript)
 {
     setCluster(std::move(cluster));
+    ryxhost::setRefusalHandler([this](const std::string &message) {
+        emit callRefused(QString::fromStdString(message));
+    });
     for (const QString &name : HostFunctionNames::all()) {
         ryxhost::setFunction(name.toStdString(), [this, name](const std::vector<RYXValue> &args) {
             return called(name, args);
@@ -20,6 +24,7 @@ HostBridge::HostBridge(Transcript &transcript, std::unique_ptr<ClusterBackEnd> c
 
 HostBridge::~HostBridge()
 {
+    ryxhost::setRefusalHandler(nullptr);
     for (const QString &name : HostFunctionNames::all())
         ryxhost::setFunction(name.toStdString(), nullptr);
 }
@@ -34,19 +39,25 @@ void HostBridge::setCluster(std::unique_ptr<ClusterBackEnd> cluster)
         m_cluster->stop();
 }
 
-bool HostBridge::callCommand(const QString &name, const std::optional<RYXValue> &param,
-                             RYXValue *out)
+bool HostBridge::callCommand(const QString &name, const std::optional<QVariant> &param,
+                             QVariant *out)
 {
     std::vector<RYXValue> params;
     if (param)
-        params.push_back(*param);
+        params.push_back(RuntimeValues::toRyx(*param));
     RYXValue result;
     if (!ryxhost::callCommand(name.toStdString(), params, &result))
         return false;
-    m_transcript.returned(name, result);
+    const QVariant value = RuntimeValues::fromRyx(result);
+    m_transcript.returned(name, value);
     if (out)
-        *out = result;
+        *out = value;
     return true;
+}
+
+bool HostBridge::hasCommand(const QString &name)
+{
+    return ryxhost::hasCommand(name.toStdString());
 }
 
 void HostBridge::stop()
@@ -57,14 +68,15 @@ void HostBridge::stop()
 
 RYXValue HostBridge::called(const QString &function, const std::vector<RYXValue> &args)
 {
-    m_transcript.call(function, args);
+    const QVariantList values = RuntimeValues::fromRyx(args);
+    m_transcript.call(function, values);
     if (!m_stopped)
-        m_cluster->called(function, args);
+        m_cluster->called(function, values);
     return RYXValue();
 }
 
 void HostBridge::runAnswer(const QString &function, const QString &command,
-                           const std::optional<RYXValue> &param)
+                           const std::optional<QVariant> &param)
 {
     if (m_stopped)
         return;

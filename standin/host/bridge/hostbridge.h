@@ -5,6 +5,7 @@
 #include "ryxvalue.h"
 
 #include <QObject>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -17,7 +18,8 @@ class Transcript;
 // of the host functions (each written into the transcript and answered by the
 // cluster back end handed in), and it calls the plug-in's commands
 // (each written with its result). It knows the back end by its interface
-// alone.
+// alone, and is where the runtime's values become the host's plain Qt
+// values and back (RuntimeValues).
 class HostBridge : public QObject
 {
     Q_OBJECT
@@ -33,8 +35,10 @@ public:
     // Calls a command of the plug-in, with its parameter 0 if given, and
     // writes its result (also into *result, if given). False when no command
     // has that name or calls nest too deep for the runtime.
-    bool callCommand(const QString &name, const std::optional<RYXValue> &param,
-                     RYXValue *result = nullptr);
+    bool callCommand(const QString &name, const std::optional<QVariant> &param,
+                     QVariant *result = nullptr);
+    // Whether the plug-in has registered a command of that name.
+    static bool hasCommand(const QString &name);
 
     // No answer runs after this: the host is ending.
     void stop();
@@ -42,11 +46,14 @@ public:
 signals:
     // An answer's command could not be called.
     void answerFailed(const QString &message);
+    // The runtime refused a call (calls nested too deep): it did not happen,
+    // although its caller goes on as if it had.
+    void callRefused(const QString &message);
 
 private:
     RYXValue called(const QString &function, const std::vector<RYXValue> &args);
     void runAnswer(const QString &function, const QString &command,
-                   const std::optional<RYXValue> &param);
+                   const std::optional<QVariant> &param);
 
     Transcript &m_transcript;
     std::unique_ptr<ClusterBackEnd> m_cluster;

@@ -8,7 +8,7 @@ CannedCluster::CannedCluster(const QMap<QString, QList<ScenarioAnswer>> &answers
 {
 }
 
-void CannedCluster::called(const QString &function, const std::vector<RYXValue> &)
+void CannedCluster::called(const QString &function, const QVariantList &)
 {
     const QList<ScenarioAnswer> answers = m_answers.value(function);
     if (isStopped() || answers.isEmpty())

@@ -18,7 +18,7 @@ public:
     explicit CannedCluster(const QMap<QString, QList<ScenarioAnswer>> &answers,
                            QObject *parent = nullptr);
 
-    void called(const QString &function, const std::vector<RYXValue> &args) override;
+    void called(const QString &function, const QVariantList &args) override;
     QString submit() override;
 
 private:

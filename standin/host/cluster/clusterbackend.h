@@ -2,21 +2,21 @@
 #ifndef CLUSTERBACKEND_H
 #define CLUSTERBACKEND_H
 
-#include "ryxvalue.h"
-
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 // The command of the plug-in that answers a host function, with its
-// parameter 0 when it takes one.
+// parameter 0 when it takes one. The values that pass between host and
+// plug-in are plain Qt values here (an int, a QString, a QVariantList of
+// them); the bridge alone turns them into the runtime's and back.
 struct ClusterAnswer
 {
     QString command;
-    std::optional<RYXValue> param;
+    std::optional<QVariant> param;
 };
 
 // What stands behind the host functions the plug-in calls: the canned
@@ -37,7 +37,7 @@ public:
     void setDeliver(Deliver deliver);
 
     // A host function was called with these arguments.
-    virtual void called(const QString &function, const std::vector<RYXValue> &args) = 0;
+    virtual void called(const QString &function, const QVariantList &args) = 0;
 
     // Runs the job that the last saved settings describe; empty when the
     // submission is under way, else why there is none.

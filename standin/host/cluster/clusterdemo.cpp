@@ -2,12 +2,9 @@
 #include "clusterdemo.h"
 
 #include "hostfunctionnames.h"
-#include "jsonvalues.h"
 #include "localcluster.h"
-#include "ryxhost.h"
 #include "transcript.h"
 
-#include <QJsonArray>
 #include <QTimer>
 
 #include <cstdio>
@@ -15,6 +12,11 @@
 namespace {
 
 constexpr int distributedMode = 3;
+
+bool isInteger(const QVariant &value, int number)
+{
+    return value.userType() == QMetaType::Int && value.toInt() == number;
+}
 
 } // namespace
 
@@ -35,15 +37,14 @@ ClusterDemo::ClusterDemo(CallCommand call, LocalCluster &cluster, Transcript &tr
 void ClusterDemo::runSimulation()
 {
     m_due = false;
-    const std::optional<RYXValue> settings = m_cluster.savedSettings();
-    if (!settings || JsonValues::toJson(*settings).toArray().at(0).toInt() != distributedMode)
+    const std::optional<QVariant> settings = m_cluster.savedSettings();
+    if (!settings || !isInteger(settings->toList().value(0), distributedMode))
         return;
     m_inAdvanced = true;
-    RYXValue result;
+    QVariant result;
     const bool called = m_call(PluginCommandNames::advancedDialog, *settings, &result);
     m_inAdvanced = false;
-    int accepted = 0;
-    if (!called || !ryxhost::toInteger(result, &accepted) || accepted != 1)
+    if (!called || !isInteger(result, 1))
         return;
     const QString error = m_cluster.submit();
     if (!error.isEmpty()) {

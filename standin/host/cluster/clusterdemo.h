@@ -2,9 +2,8 @@
 #ifndef CLUSTERDEMO_H
 #define CLUSTERDEMO_H
 
-#include "ryxvalue.h"
-
 #include <QObject>
+#include <QVariant>
 
 #include <functional>
 
@@ -22,7 +21,7 @@ public:
     // Calls a command of the plug-in with its parameter 0 and gives its
     // result; false when it could not be called.
     using CallCommand =
-            std::function<bool(const QString &command, const RYXValue &param, RYXValue *result)>;
+            std::function<bool(const QString &command, const QVariant &param, QVariant *result)>;
 
     ClusterDemo(CallCommand call, LocalCluster &cluster, Transcript &transcript,
                 QObject *parent = nullptr);

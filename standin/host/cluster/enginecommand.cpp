@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 QString EngineResult::message() const
 {
     const QString text = !errors.trimmed().isEmpty() ? errors.trimmed() : output.trimmed();
@@ -127,4 +131,53 @@ void EngineCommand::handOn()
     if (done && m_owner)
         done(m_result);
     deleteLater();
+}
+
+void EngineCommands::run(const QString &program, const QStringList &arguments,
+                         const QProcessEnvironment &environment, const QByteArray &input,
+                         int limitMs, EngineCommand::Done done)
+{
+    if (m_abandoned)
+        return;
+    m_commands.removeAll(QPointer<EngineCommand>());
+    m_commands << EngineCommand::start(m_owner, program, arguments, environment, input, limitMs,
+                                       [this, done = std::move(done)](const EngineResult &result) {
+                                           if (!m_abandoned)
+                                               done(result);
+                                       });
+}
+
+void EngineCommands::abandon()
+{
+    m_abandoned = true;
+    const QList<QPointer<EngineCommand>> running = m_commands;
+    m_commands.clear();
+    for (const QPointer<EngineCommand> &command : running) {
+        if (command)
+            command->abandon();
+    }
+}
+
+void EngineCommands::settle()
+{
+    while (!m_commands.isEmpty()) {
+        const QPointer<EngineCommand> command = m_commands.takeFirst();
+        if (command)
+            command->settle();
+    }
+}
+
+bool EngineCommands::isBusy() const
+{
+    return std::any_of(m_commands.begin(), m_commands.end(),
+                       [](const QPointer<EngineCommand> &command) { return !command.isNull(); });
+}
+
+uint engineUser()
+{
+#if defined(_WIN32)
+    return uint(-1);
+#else
+    return uint(::getuid());
+#endif
 }

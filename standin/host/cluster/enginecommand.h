@@ -3,6 +3,7 @@
 #define ENGINECOMMAND_H
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QProcess>
@@ -75,5 +76,32 @@ private:
     bool m_handedOn = false;
     EngineResult m_result;
 };
+
+// The commands one owner runs, to drop or to wait for when it ends.
+class EngineCommands
+{
+public:
+    explicit EngineCommands(QObject *owner) : m_owner(owner) { }
+
+    // Starts a command as EngineCommand::start does; after abandon() none.
+    void run(const QString &program, const QStringList &arguments,
+             const QProcessEnvironment &environment, const QByteArray &input, int limitMs,
+             EngineCommand::Done done);
+    // Ends every command; no result is handed on after this.
+    void abandon();
+    // Waits for every command, each within its own time limit, and for the
+    // commands that their results start in turn.
+    void settle();
+    bool isBusy() const;
+
+private:
+    QObject *m_owner;
+    QList<QPointer<EngineCommand>> m_commands;
+    bool m_abandoned = false;
+};
+
+// The user whose engines the host runs and whose jobs are its: on Windows,
+// where no local cluster runs, nobody.
+uint engineUser();
 
 #endif // ENGINECOMMAND_H

@@ -2,8 +2,6 @@
 #include "jsonvalues.h"
 
 #include "jsonreader.h"
-#include "listryxvalue.h"
-#include "ryxhost.h"
 
 #include <QCborArray>
 #include <QJsonArray>
@@ -96,41 +94,34 @@ void writeValue(const QJsonValue &json, QByteArray *out)
 
 } // namespace
 
-QJsonValue JsonValues::toJson(const RYXValue &value)
+QJsonValue JsonValues::toJson(const QVariant &value)
 {
-    switch (ryxhost::kindOf(value)) {
-    case ryxhost::Kind::Null:
-        return QJsonValue(QJsonValue::Null);
-    case ryxhost::Kind::Integer: {
-        int number = 0;
-        ryxhost::toInteger(value, &number);
-        return QJsonValue(number);
-    }
-    case ryxhost::Kind::String: {
-        std::string bytes;
-        ryxhost::toBytes(value, &bytes);
-        return QJsonValue(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
-    }
-    case ryxhost::Kind::List: {
-        ListRYXValue list;
-        ryxhost::toList(value, &list);
+    switch (value.userType()) {
+    case QMetaType::Int:
+        return QJsonValue(value.toInt());
+    case QMetaType::QString:
+        return QJsonValue(value.toString());
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
         QJsonArray array;
-        for (int i = 0; i < list.get_length(); ++i)
-            array.append(toJson(list.get_nth(i)));
+        for (const QVariant &element : value.toList())
+            array.append(toJson(element));
         return array;
     }
+    default:
+        return QJsonValue(QJsonValue::Null);
     }
-    return QJsonValue(QJsonValue::Null);
 }
 
-bool JsonValues::toRyx(const QCborValue &json, const QString &where, RYXValue *out, QString *error)
+bool JsonValues::toValue(const QCborValue &json, const QString &where, QVariant *out,
+                         QString *error)
 {
     if (JsonReader::isNumber(json)) {
         qint64 number = 0;
         switch (JsonReader::wholeNumber(json, &number)) {
         case JsonReader::Number::Whole:
             if (number >= INT_MIN && number <= INT_MAX) {
-                *out = ryxhost::makeInteger(int(number));
+                *out = int(number);
                 return true;
             }
             Q_FALLTHROUGH();
@@ -146,17 +137,18 @@ bool JsonValues::toRyx(const QCborValue &json, const QString &where, RYXValue *o
         return false;
     }
     if (json.isString()) {
-        *out = ryxhost::makeString(json.toString().toStdString());
+        *out = json.toString();
         return true;
     }
     if (json.isArray()) {
         const QCborArray array = json.toArray();
-        ListRYXValue list;
+        QVariantList list;
+        list.reserve(array.size());
         for (qsizetype i = 0; i < array.size(); ++i) {
-            RYXValue element;
-            if (!toRyx(array.at(i), QStringLiteral("%1[%2]").arg(where).arg(i), &element, error))
+            QVariant element;
+            if (!toValue(array.at(i), QStringLiteral("%1[%2]").arg(where).arg(i), &element, error))
                 return false;
-            list.add_value(element);
+            list.append(element);
         }
         *out = list;
         return true;

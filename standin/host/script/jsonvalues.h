@@ -2,30 +2,32 @@
 #ifndef JSONVALUES_H
 #define JSONVALUES_H
 
-#include "ryxvalue.h"
-
 #include <QByteArray>
 #include <QCborValue>
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 
-// Runtime values as JSON, both ways: an integer is a number, a string (its
-// bytes read as UTF-8) is a string, a list is an array, nested. JSON has more
-// than the runtime knows: a number that is not an integer, true, false, null
-// and objects have no runtime value, and reading them is an error that says
-// where they stand. JSON comes in as JsonReader reads it and goes out as a
-// QJsonValue written by write().
+// The values that pass between host and plug-in, as JSON, both ways. The host
+// holds them as plain Qt values, which the bridge turns into runtime values
+// and back: an int, a QString (a runtime string's bytes read as UTF-8), a
+// QVariantList of them, nested, and the empty value. An integer is a number,
+// a string is a string, a list is an array. JSON has more than the runtime
+// knows: a number that is not an integer, true, false, null and objects have
+// no runtime value, and reading them is an error that says where they stand.
+// JSON comes in as JsonReader reads it and goes out as a QJsonValue written by
+// write().
 namespace JsonValues {
 
-// The value as JSON; an empty value (the null handle) is null.
-QJsonValue toJson(const RYXValue &value);
+// The value as JSON; the empty value is null.
+QJsonValue toJson(const QVariant &value);
 
-// The runtime value of `json` (as JsonReader reads it). On failure returns
-// false and *error says what was wrong and where: `where` names `json` itself
-// (for instance "param"), and the positions inside it follow as [i].
-bool toRyx(const QCborValue &json, const QString &where, RYXValue *out, QString *error);
+// The value of `json` (as JsonReader reads it). On failure returns false and
+// *error says what was wrong and where: `where` names `json` itself (for
+// instance "param"), and the positions inside it follow as [i].
+bool toValue(const QCborValue &json, const QString &where, QVariant *out, QString *error);
 
 // An object whose members keep the order they are given in.
 using Fields = QList<QPair<QString, QJsonValue>>;

@@ -82,13 +82,13 @@ bool readMilliseconds(const QCborValue &json, int *ms)
     return true;
 }
 
-bool readParam(const QCborMap &object, const QString &where, std::optional<RYXValue> *param,
+bool readParam(const QCborMap &object, const QString &where, std::optional<QVariant> *param,
                QString *error)
 {
     if (!object.contains(QLatin1String("param")))
         return true;
-    RYXValue value;
-    if (!JsonValues::toRyx(object.value(QLatin1String("param")), where, &value, error))
+    QVariant value;
+    if (!JsonValues::toValue(object.value(QLatin1String("param")), where, &value, error))
         return false;
     *param = value;
     return true;
@@ -302,7 +302,7 @@ bool parseStep(const QCborValue &json, int number, ScenarioStep *step, QString *
 
 } // namespace
 
-ScenarioStep ScenarioStep::command(const QString &name, const RYXValue &param)
+ScenarioStep ScenarioStep::command(const QString &name, const QVariant &param)
 {
     ScenarioStep step;
     step.action = Action::Command;

@@ -2,8 +2,6 @@
 #ifndef SCENARIO_H
 #define SCENARIO_H
 
-#include "ryxvalue.h"
-
 #include <QCborMap>
 #include <QDialogButtonBox>
 #include "qtcompat.h"
@@ -12,6 +10,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -21,7 +20,7 @@
 struct ScenarioAnswer
 {
     QString command;
-    std::optional<RYXValue> param;
+    std::optional<QVariant> param;
     bool during = true;
     int afterMs = 0;
 };
@@ -54,9 +53,9 @@ struct ScenarioStep
     QKeyCombination key;
     QDialogButtonBox::StandardButton dialogButton = QDialogButtonBox::NoButton; // of button
     QMessageBox::StandardButton boxButton = QMessageBox::NoButton; // of answer
-    std::optional<RYXValue> param; // of command
+    std::optional<QVariant> param; // of command
 
-    static ScenarioStep command(const QString &name, const RYXValue &param);
+    static ScenarioStep command(const QString &name, const QVariant &param);
 };
 
 // A scenario file: {"answers": {FUNCTION: answer or [answers]}, "steps": [...]}.

@@ -53,16 +53,16 @@ void Transcript::registry(const QString &event, const char *name)
     write(event, { { QStringLiteral("name"), name ? QString::fromUtf8(name) : QJsonValue() } });
 }
 
-void Transcript::call(const QString &function, const std::vector<RYXValue> &args)
+void Transcript::call(const QString &function, const QVariantList &args)
 {
     QJsonArray values;
-    for (const RYXValue &arg : args)
+    for (const QVariant &arg : args)
         values.append(JsonValues::toJson(arg));
     write(QStringLiteral("call"),
           { { QStringLiteral("function"), function }, { QStringLiteral("args"), values } });
 }
 
-void Transcript::returned(const QString &command, const RYXValue &value)
+void Transcript::returned(const QString &command, const QVariant &value)
 {
     write(QStringLiteral("return"),
           { { QStringLiteral("command"), command },

@@ -7,9 +7,9 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <cstdio>
-#include <vector>
 
 // The host's story as JSON Lines: one event an object, on one line, written
 // and flushed as it happens, so that a reader sees everything up to the
@@ -24,8 +24,8 @@ public:
 
     void loaded(int version);
     void registry(const QString &event, const char *name);
-    void call(const QString &function, const std::vector<RYXValue> &args);
-    void returned(const QString &command, const RYXValue &value);
+    void call(const QString &function, const QVariantList &args);
+    void returned(const QString &command, const QVariant &value);
     void box(const QString &title, const QString &text, const QStringList &buttons);
     void trace(const QString &text);
     void widget(const JsonValues::Fields &fields);

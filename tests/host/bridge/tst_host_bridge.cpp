@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The host's bridge to the runtime: the host functions, answered by the back
-// end handed in, in order, and no more once the host ends.
+// The host's bridge to the runtime: the host's plain values as the runtime's
+// and back, and the host functions, answered by the back end handed in, in
+// order, and no more once the host ends.
 
 #include "callryx.h"
 #include "hostbridge.h"
 #include "hostfixtures.h"
+#include "ryxhost.h"
+#include "runtimevalues.h"
 #include "transcript.h"
 
 #include <QtTest>
+
+#include <climits>
 
 using namespace HostFixtures;
 
@@ -18,6 +23,8 @@ class tst_HostBridge : public QObject
 private slots:
     void initTestCase();
 
+    void shouldCarryValuesThroughTheRuntime_data();
+    void shouldCarryValuesThroughTheRuntime();
     void shouldAnswerEachCallInOrderAndRepeatTheLast();
     void shouldStopAnsweringWhenTheHostEnds();
 };
@@ -25,6 +32,49 @@ private slots:
 void tst_HostBridge::initTestCase()
 {
     QVERIFY(initializeRuntime());
+}
+
+void tst_HostBridge::shouldCarryValuesThroughTheRuntime_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("back"); // what the runtime's value reads back as
+    QTest::addColumn<int>("kind");
+    const auto row = [](const char *name, const QVariant &value, ryxhost::Kind kind) {
+        QTest::newRow(name) << value << value << int(kind);
+    };
+    row("integer", 42, ryxhost::Kind::Integer);
+    row("smallest integer", INT_MIN, ryxhost::Kind::Integer);
+    row("empty string", QString(), ryxhost::Kind::String);
+    row("string beyond ASCII", QStringLiteral("Grüße, €"), ryxhost::Kind::String);
+    row("string with a NUL", QString::fromUtf8("a\0b", 3), ryxhost::Kind::String);
+    row("empty list", QVariantList(), ryxhost::Kind::List);
+    row("nested lists",
+        QVariantList{ 1, QVariantList{ QStringLiteral("a"), QVariantList{ 2, QVariantList() } },
+                      QString() },
+        ryxhost::Kind::List);
+    row("the empty value", QVariant(), ryxhost::Kind::Null);
+    // A back end's texts, as it answers the host and queue lists.
+    QTest::newRow("texts") << QVariant(QStringList{ QStringLiteral("node01"), QStringLiteral("b") })
+                           << QVariant(
+                                      QVariantList{ QStringLiteral("node01"), QStringLiteral("b") })
+                           << int(ryxhost::Kind::List);
+    // No runtime value: the null handle.
+    QTest::newRow("true") << QVariant(true) << QVariant() << int(ryxhost::Kind::Null);
+}
+
+void tst_HostBridge::shouldCarryValuesThroughTheRuntime()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, back);
+    QFETCH(int, kind);
+    const RYXValue runtime = RuntimeValues::toRyx(value);
+    QCOMPARE(int(ryxhost::kindOf(runtime)), kind);
+    if (kind == int(ryxhost::Kind::String)) {
+        std::string bytes;
+        QVERIFY(ryxhost::toBytes(runtime, &bytes));
+        QCOMPARE(QByteArray(bytes.data(), qsizetype(bytes.size())), value.toString().toUtf8());
+    }
+    QCOMPARE(RuntimeValues::fromRyx(runtime), back);
 }
 
 void tst_HostBridge::shouldAnswerEachCallInOrderAndRepeatTheLast()

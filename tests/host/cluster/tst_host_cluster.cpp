@@ -10,6 +10,7 @@
 #include "hostfixtures.h"
 #include "jsonvalues.h"
 #include "localcluster.h"
+#include "runtimevalues.h"
 #include "scenario.h"
 #include "scenariorunner.h"
 #include "shellwords.h"
@@ -440,7 +441,7 @@ void tst_HostCluster::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
         LocalCluster &local = *cluster;
         HostBridge functions(transcript, std::move(cluster));
         ClusterDemo demo(
-                [&functions](const QString &command, const RYXValue &param, RYXValue *result) {
+                [&functions](const QString &command, const QVariant &param, QVariant *result) {
                     return functions.callCommand(command, param, result);
                 },
                 local, transcript);
@@ -448,13 +449,13 @@ void tst_HostCluster::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
             QJsonArray record =
                     savedJob(distributedPart(0, "", "", 0, ""), { "j", 1, "", "", 1, "", 0, "" });
             record[0] = mode;
-            RYXValue list;
+            QVariant list;
             QString error;
-            QVERIFY(JsonValues::toRyx(
+            QVERIFY(JsonValues::toValue(
                     read(QJsonDocument(record).toJson(QJsonDocument::Compact).constData()),
                     QStringLiteral("list"), &list, &error));
             CallRYX call("zedazoDeSetup_save_from_dialog_cb");
-            call.add_arg(list);
+            call.add_arg(RuntimeValues::toRyx(list));
             call.execute();
         };
         commandsCalled().clear();
@@ -673,16 +674,16 @@ void tst_HostCluster::shouldSeeEverySubmissionThroughBeforeTheHostEnds()
         HostBridge functions(
                 transcript,
                 std::make_unique<LocalCluster>(transcript, folder.path(), QStringLiteral("true")));
-        RYXValue list;
+        QVariant list;
         QString error;
-        QVERIFY(JsonValues::toRyx(
+        QVERIFY(JsonValues::toValue(
                 read(QJsonDocument(savedJob(distributedPart(0, "", "", 0, ""),
                                             { "sim", 1, "", "", 1, "", 2, "echo done" }))
                              .toJson(QJsonDocument::Compact)
                              .constData()),
                 QStringLiteral("list"), &list, &error));
         CallRYX call("zedazoDeSetup_save_from_dialog_cb");
-        call.add_arg(list);
+        call.add_arg(RuntimeValues::toRyx(list));
         call.execute();
         // The scenario ends with its submission: the host ends at once.
         WindowWatcher watcher;

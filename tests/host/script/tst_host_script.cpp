@@ -7,8 +7,6 @@
 #include "inputfile.h"
 #include "jsonreader.h"
 #include "jsonvalues.h"
-#include "listryxvalue.h"
-#include "ryxhost.h"
 #include "scenario.h"
 #include "transcript.h"
 
@@ -96,10 +94,10 @@ void tst_HostScript::shouldCarryValuesBothWays_data()
 void tst_HostScript::shouldCarryValuesBothWays()
 {
     QFETCH(QString, text);
-    RYXValue value;
+    QVariant value;
     QString error;
-    QVERIFY2(JsonValues::toRyx(read(text.toUtf8().constData()), QStringLiteral("param"), &value,
-                               &error),
+    QVERIFY2(JsonValues::toValue(read(text.toUtf8().constData()), QStringLiteral("param"), &value,
+                                 &error),
              qPrintable(error));
     QCOMPARE(JsonValues::toJson(value), json(text.toUtf8().constData()));
     QCOMPARE(QString::fromUtf8(JsonValues::write(JsonValues::toJson(value))), text);
@@ -141,10 +139,10 @@ void tst_HostScript::shouldNameWhereAValueHasNoRuntimeKind()
 {
     QFETCH(QString, text);
     QFETCH(QString, message);
-    RYXValue value;
+    QVariant value;
     QString error;
-    QVERIFY(!JsonValues::toRyx(read(text.toUtf8().constData()), QStringLiteral("param"), &value,
-                               &error));
+    QVERIFY(!JsonValues::toValue(read(text.toUtf8().constData()), QStringLiteral("param"), &value,
+                                 &error));
     QCOMPARE(error, message);
 }
 
@@ -482,8 +480,8 @@ void tst_HostScript::shouldReadTheShippedExamplesAndDemo()
     QVERIFY2(JsonReader::parse(bytes, &value, &error), qPrintable(error));
     if (value.isArray()) {
         // A setup parameter list: five elements, the last four lists.
-        RYXValue list;
-        QVERIFY2(JsonValues::toRyx(value, QStringLiteral("list"), &list, &error),
+        QVariant list;
+        QVERIFY2(JsonValues::toValue(value, QStringLiteral("list"), &list, &error),
                  qPrintable(error));
         const QCborArray array = value.toArray();
         QCOMPARE(array.size(), 5);
@@ -578,18 +576,13 @@ void tst_HostScript::shouldWriteEachEventOnItsOwnLine()
 {
     CapturedOutput output;
     Transcript transcript(output.file());
-    ListRYXValue list;
-    list.add_int(2);
-    list.add_string("node01");
-    list.add_value(ListRYXValue());
+    const QVariantList list = { 2, QStringLiteral("node01"), QVariantList() };
     transcript.loaded(100);
     transcript.registry(QStringLiteral("language"), "RYX");
-    transcript.call(QStringLiteral("ZedazoDeSetup_startConsole"),
-                    { ryxhost::makeString(""), ryxhost::makeString("") });
-    transcript.call(QStringLiteral("zedazoDeSetup_save_from_dialog_cb"), { list });
-    transcript.returned(QStringLiteral("zedazo_deSetup_call_dialog"), RYXValue());
-    transcript.returned(QStringLiteral("zedazo_deAdvancedSetup_call_dialog"),
-                        ryxhost::makeInteger(1));
+    transcript.call(QStringLiteral("ZedazoDeSetup_startConsole"), { QString(), QString() });
+    transcript.call(QStringLiteral("zedazoDeSetup_save_from_dialog_cb"), { QVariant(list) });
+    transcript.returned(QStringLiteral("zedazo_deSetup_call_dialog"), QVariant());
+    transcript.returned(QStringLiteral("zedazo_deAdvancedSetup_call_dialog"), 1);
     transcript.box(QStringLiteral("ZedAzo"),
                    QStringLiteral("Pvm Execution.\nWait for setup of cluster timed out.\n"),
                    { QStringLiteral("OK") });
