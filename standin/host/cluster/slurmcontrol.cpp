@@ -54,9 +54,9 @@ void SlurmControl::listQueues(const QString &about, const QString &hostPort,
     QString conf = this->conf();
     if (!QFile::exists(conf)) {
         m_note(about,
-             QStringLiteral("no Slurm configuration %1: set the cluster up with scripts/cluster "
-                            "start; no answer")
-                     .arg(conf));
+               QStringLiteral("no Slurm configuration %1: set the cluster up with scripts/cluster "
+                              "start; no answer")
+                       .arg(conf));
         return;
     }
     QString controller = QStringLiteral("the local controller");
@@ -70,26 +70,29 @@ void SlurmControl::listQueues(const QString &about, const QString &hostPort,
         controller = QStringLiteral("the controller %1").arg(JsonValues::quoted(hostPort));
     }
     const QProcessEnvironment environment = this->environment(conf);
-    m_questions.run(QStringLiteral("scontrol"), { QStringLiteral("ping") }, environment, {}, slurmLimitMs,
-        [this, about, environment, controller, done](const EngineResult &ping) {
-            if (!ping.ok || !ping.output.contains(QLatin1String(" is UP"))) {
-                m_note(about,
-                     QStringLiteral("%1 does not answer: no answer (%2)")
-                             .arg(controller, ping.message()));
-                return;
-            }
-            m_questions.run(QStringLiteral("sinfo"),
-                { QStringLiteral("-h"), QStringLiteral("-o"), QStringLiteral("%R") }, environment,
-                {}, slurmLimitMs, [this, about, controller, done](const EngineResult &sinfo) {
-                    if (!sinfo.ok) {
-                        m_note(about,
-                             QStringLiteral("sinfo failed for %1: no answer (%2)")
-                                     .arg(controller, sinfo.message()));
-                        return;
-                    }
-                    done(lines(sinfo.output));
-                });
-        });
+    m_questions.run(
+            QStringLiteral("scontrol"), { QStringLiteral("ping") }, environment, {}, slurmLimitMs,
+            [this, about, environment, controller, done](const EngineResult &ping) {
+                if (!ping.ok || !ping.output.contains(QLatin1String(" is UP"))) {
+                    m_note(about,
+                           QStringLiteral("%1 does not answer: no answer (%2)")
+                                   .arg(controller, ping.message()));
+                    return;
+                }
+                m_questions.run(
+                        QStringLiteral("sinfo"),
+                        { QStringLiteral("-h"), QStringLiteral("-o"), QStringLiteral("%R") },
+                        environment, {}, slurmLimitMs,
+                        [this, about, controller, done](const EngineResult &sinfo) {
+                            if (!sinfo.ok) {
+                                m_note(about,
+                                       QStringLiteral("sinfo failed for %1: no answer (%2)")
+                                               .arg(controller, sinfo.message()));
+                                return;
+                            }
+                            done(lines(sinfo.output));
+                        });
+            });
 }
 
 void SlurmControl::submit(const std::shared_ptr<SlurmJob> &job, const QString &jobCommand)
@@ -113,10 +116,10 @@ void SlurmControl::submit(const std::shared_ptr<SlurmJob> &job, const QString &j
             for (const QString &name : unknown)
                 quoted << JsonValues::quoted(name);
             m_note(submitAbout,
-                 QStringLiteral("no submission: the job is to start after %1, but you have no "
-                                "job of that name (a job waits only for jobs of the user who "
-                                "submits it)")
-                         .arg(quoted.join(QLatin1String(", "))));
+                   QStringLiteral("no submission: the job is to start after %1, but you have no "
+                                  "job of that name (a job waits only for jobs of the user who "
+                                  "submits it)")
+                           .arg(quoted.join(QLatin1String(", "))));
             return;
         }
         submitJob(job, ids, jobCommand);
@@ -141,26 +144,26 @@ void SlurmControl::sbatch(const QStringList &args, std::function<void(const QStr
     // The controller's clock counts whole seconds.
     const qint64 since = QDateTime::currentSecsSinceEpoch() - 1;
     runForSubmission(QStringLiteral("sbatch"), args, sbatchLimitMs,
-                 [this, args, since, then](const EngineResult &result) {
-                     const QString id = result.output.trimmed().section(QLatin1Char(';'), 0, 0);
-                     if (result.ok && !id.isEmpty()) {
-                         accept(id, args, then);
-                         return;
-                     }
-                     if (!result.ran && !result.timedOut) {
-                         refuse(args, result.message());
-                         return;
-                     }
-                     // sbatch may have given up while the controller took the
-                     // job (it stalls, or answers late): only the controller
-                     // knows.
-                     Submission submission{ args, since, result.message(), then };
-                     if (result.timedOut) {
-                         m_note(submitAbout, unknownOutcome(submission.failure));
-                         submission.saidUnknown = true;
-                     }
-                     findSubmitted(submission, 1);
-                 });
+                     [this, args, since, then](const EngineResult &result) {
+                         const QString id = result.output.trimmed().section(QLatin1Char(';'), 0, 0);
+                         if (result.ok && !id.isEmpty()) {
+                             accept(id, args, then);
+                             return;
+                         }
+                         if (!result.ran && !result.timedOut) {
+                             refuse(args, result.message());
+                             return;
+                         }
+                         // sbatch may have given up while the controller took the
+                         // job (it stalls, or answers late): only the controller
+                         // knows.
+                         Submission submission{ args, since, result.message(), then };
+                         if (result.timedOut) {
+                             m_note(submitAbout, unknownOutcome(submission.failure));
+                             submission.saidUnknown = true;
+                         }
+                         findSubmitted(submission, 1);
+                     });
 }
 
 QString SlurmControl::unknownOutcome(const QString &failure)
@@ -205,9 +208,9 @@ void SlurmControl::findSubmitted(const Submission &submission, int attempt)
             return;
         }
         m_note(submitAbout,
-             QStringLiteral("the outcome is known: the controller holds the job, %1, although "
-                            "sbatch said %2")
-                     .arg(id, JsonValues::quoted(submission.failure)));
+               QStringLiteral("the outcome is known: the controller holds the job, %1, although "
+                              "sbatch said %2")
+                       .arg(id, JsonValues::quoted(submission.failure)));
         accept(id, submission.args, submission.then);
     });
 }
@@ -216,14 +219,14 @@ void SlurmControl::ownJobs(
         std::function<void(const QList<QueuedJob> *jobs, const QString &error)> done)
 {
     runForSubmission(QStringLiteral("squeue"), SlurmJob::queueArguments(), slurmLimitMs,
-                 [done = std::move(done)](const EngineResult &result) {
-                     QList<QueuedJob> jobs;
-                     QString error = result.message();
-                     const bool read = result.ok
-                             && SlurmJob::readQueue(result.outputBytes, engineUser(), &jobs,
-                                                    &error);
-                     done(read ? &jobs : nullptr, error);
-                 });
+                     [done = std::move(done)](const EngineResult &result) {
+                         QList<QueuedJob> jobs;
+                         QString error = result.message();
+                         const bool read = result.ok
+                                 && SlurmJob::readQueue(result.outputBytes, engineUser(), &jobs,
+                                                        &error);
+                         done(read ? &jobs : nullptr, error);
+                     });
 }
 
 void SlurmControl::accept(const QString &id, const QStringList &args,
@@ -241,12 +244,11 @@ void SlurmControl::refuse(const QStringList &args, const QString &message)
     std::fprintf(stderr, "qelsimhost: sbatch: %s\n", qPrintable(message));
 }
 
-void SlurmControl::runForSubmission(const QString &program, const QStringList &arguments, int limitMs,
-                                std::function<void(const EngineResult &)> done)
+void SlurmControl::runForSubmission(const QString &program, const QStringList &arguments,
+                                    int limitMs, std::function<void(const EngineResult &)> done)
 {
     m_submissions.run(program, arguments, environment(conf()), {}, limitMs, std::move(done));
 }
-
 
 QProcessEnvironment SlurmControl::environment(const QString &conf) const
 {
