@@ -195,11 +195,15 @@ void LocalCluster::called(const QString &function, const QVariantList &args)
     } else if (function == HostFunctionNames::haltCluster) {
         haltCluster(function);
     } else if (function == HostFunctionNames::requestQueueData) {
-        m_slurm->listQueues(function, args.isEmpty() ? QString() : args.front().toString(),
-                            [this, function](const QStringList &queues) {
-                                answer(function,
-                                       withTexts(PluginCommandNames::clusterQueuesData, queues));
-                            });
+        // The controller to ask, when the plug-in names one: its text (none
+        // when it is no text).
+        std::optional<QString> controller;
+        if (!args.isEmpty())
+            controller = args.front().userType() == QMetaType::QString ? args.front().toString()
+                                                                       : QString();
+        m_slurm->listQueues(function, controller, [this, function](const QStringList &queues) {
+            answer(function, withTexts(PluginCommandNames::clusterQueuesData, queues));
+        });
     }
 }
 

@@ -48,7 +48,7 @@ QString SlurmControl::conf() const
     return m_folder + QStringLiteral("/slurm/slurm.conf");
 }
 
-void SlurmControl::listQueues(const QString &about, const QString &hostPort,
+void SlurmControl::listQueues(const QString &about, const std::optional<QString> &hostPort,
                               std::function<void(const QStringList &queues)> done)
 {
     QString conf = this->conf();
@@ -60,14 +60,14 @@ void SlurmControl::listQueues(const QString &about, const QString &hostPort,
         return;
     }
     QString controller = QStringLiteral("the local controller");
-    if (!hostPort.isEmpty()) {
+    if (hostPort) {
         QString error;
-        conf = clientConf(hostPort, &error);
+        conf = clientConf(*hostPort, &error);
         if (conf.isEmpty()) {
             m_note(about, QStringLiteral("%1; no answer").arg(error));
             return;
         }
-        controller = QStringLiteral("the controller %1").arg(JsonValues::quoted(hostPort));
+        controller = QStringLiteral("the controller %1").arg(JsonValues::quoted(*hostPort));
     }
     const QProcessEnvironment environment = this->environment(conf);
     m_questions.run(

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SlurmJob;
 struct QueuedJob;
@@ -39,10 +40,10 @@ public:
     // The local configuration.
     QString conf() const;
 
-    // The queues of the controller `hostPort` ("host" or "host:port"; empty:
+    // The queues of the controller `hostPort` ("host" or "host:port"; none:
     // the local one), for the host function `about`. `done` runs only when
     // the controller answered; otherwise a note says why there is no answer.
-    void listQueues(const QString &about, const QString &hostPort,
+    void listQueues(const QString &about, const std::optional<QString> &hostPort,
                     std::function<void(const QStringList &queues)> done);
 
     // Submits `job`, after the jobs of this user that it names, and its
