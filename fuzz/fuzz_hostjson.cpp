@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The host's JSON input over any bytes: a document JsonReader takes and that
 // has a runtime value comes back the same through the transcript's writer
-// and the reader again; a document it refuses is refused with a line and a
-// column; the scenario reader either takes the bytes, with steps numbered
-// from 1, or says why not. No value handle outlives the round.
+// and the reader again, and through the runtime's values and back; a
+// document it refuses is refused with a line and a column; the scenario
+// reader either takes the bytes, with steps numbered from 1, or says why not.
+// No value handle outlives the round.
 
 #include "fuzzinput.h"
 #include "jsonreader.h"
 #include "jsonvalues.h"
 #include "ryxhost.h"
+#include "runtimevalues.h"
 #include "scenario.h"
 
 #include <QCborArray>
@@ -32,17 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (!error.startsWith(QLatin1String("line ")))
                 FuzzChecks::fail(target, QStringLiteral("a refusal without its place: ") + error);
         } else {
-            RYXValue value;
-            if (JsonValues::toRyx(json, QStringLiteral("x"), &value, &error)) {
+            QVariant value;
+            if (JsonValues::toValue(json, QStringLiteral("x"), &value, &error)) {
                 const QByteArray written = JsonValues::write(JsonValues::toJson(value));
                 QCborValue again;
-                RYXValue valueAgain;
+                QVariant valueAgain;
                 if (!JsonReader::parse(written, &again, &error)
-                    || !JsonValues::toRyx(again, QStringLiteral("x"), &valueAgain, &error))
+                    || !JsonValues::toValue(again, QStringLiteral("x"), &valueAgain, &error))
                     FuzzChecks::fail(
                             target, QStringLiteral("the host cannot read what it wrote: ") + error);
-                if (!FuzzChecks::same(value, valueAgain))
+                if (valueAgain != value)
                     FuzzChecks::fail(target, QStringLiteral("a round trip changed the value"));
+                if (RuntimeValues::fromRyx(RuntimeValues::toRyx(value)) != value)
+                    FuzzChecks::fail(target,
+                                     QStringLiteral("the runtime's value of it is another value"));
                 if (JsonValues::write(JsonValues::toJson(valueAgain)) != written)
                     FuzzChecks::fail(target,
                                      QStringLiteral("a second round trip changed the text"));

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef LOCALCLUSTER_H
+#define LOCALCLUSTER_H
+
+#include "clusterbackend.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class PvmConsole;
+class SlurmControl;
+class Transcript;
+
+// The cluster of this machine, as scripts/cluster sets it up in one folder:
+// a PVM virtual machine answers start, host list and halt through its
+// console (PvmConsole), Slurm answers the queue list and runs the jobs
+// (SlurmControl). Every engine command runs without a shell, under a time
+// limit of its own, and its answer comes from the event loop when it ends.
+// Where the engines give no answer the host gives none either, so that the
+// dialog's watchdog speaks, and a `cluster` event says why.
+class LocalCluster : public ClusterBackEnd
+{
+    Q_OBJECT
+public:
+    // The folder of scripts/cluster: $QELSIM_CLUSTER_DIR, else
+    // /run/qelsim-cluster.
+    static QString defaultFolder();
+
+    // Why `folder` is not one that scripts/cluster made for this user, with
+    // what to do; empty when it is, or when it does not exist (the cluster
+    // is not set up). Nothing of a refused folder is read or run: its
+    // configuration could name any program for the engines to load.
+    static QString folderRefusal(const QString &folder);
+
+    // `jobCommand` is what a submitted job runs, with sh.
+    LocalCluster(Transcript &transcript, const QString &folder, const QString &jobCommand,
+                 QObject *parent = nullptr);
+    ~LocalCluster() override;
+
+    void called(const QString &function, const QVariantList &args) override;
+    QString submit() override;
+    void stop() override;
+    bool isBusy() const override;
+
+    // The setup parameter list the plug-in saved last, if any.
+    std::optional<QVariant> savedSettings() const { return m_record; }
+
+    // A job command that prints what Slurm knows of the job.
+    static QString placeholderJobCommand();
+
+signals:
+    // The plug-in sent its settings through the save callback.
+    void settingsSaved();
+
+private:
+    void startConsole(const QString &function);
+    void requestHostData(const QString &function);
+    void haltCluster(const QString &function);
+    void answerLater(const QString &function, const ClusterAnswer &answer);
+    void note(const QString &about, const QString &message);
+
+    Transcript &m_transcript;
+    QString m_folder;
+    QString m_jobCommand;
+    std::optional<QVariant> m_record;
+    std::unique_ptr<PvmConsole> m_pvm;
+    std::unique_ptr<SlurmControl> m_slurm;
+};
+
+#endif // LOCALCLUSTER_H

@@ -1,0 +1,794 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The host's cluster part: how a saved setup becomes sbatch's arguments, the
+// controller's queue read back, the cluster demo, the engines' commands, and
+// the cluster folders the host trusts.
+
+#include "callryx.h"
+#include "clusterdemo.h"
+#include "enginecommand.h"
+#include "hostbridge.h"
+#include "hostfixtures.h"
+#include "jsonvalues.h"
+#include "localcluster.h"
+#include "runtimevalues.h"
+#include "scenario.h"
+#include "scenariorunner.h"
+#include "shellwords.h"
+#include "slurmjob.h"
+#include "transcript.h"
+#include "windowwatcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+#include <tuple>
+
+using namespace HostFixtures;
+
+namespace {
+
+// Marks `folder` as scripts/cluster marks the folders it makes.
+bool markAsClusterFolder(const QString &folder, const QString &named = QString())
+{
+    QFile marker(QDir(folder).filePath(QStringLiteral(".qelsim-cluster")));
+    const QString name = named.isEmpty() ? QFileInfo(folder).canonicalFilePath() : named;
+    return marker.open(QIODevice::WriteOnly)
+            && marker.write("qelsim-cluster " + QFile::encodeName(name) + '\n') > 0;
+}
+
+} // namespace
+
+class tst_HostCluster : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void shouldSplitResourceStringsAsAShellReadsWords_data();
+    void shouldSplitResourceStringsAsAShellReadsWords();
+    void shouldRefuseResourceStringsThatDoNotSplit_data();
+    void shouldRefuseResourceStringsThatDoNotSplit();
+    void shouldMapTheSavedJobToSbatchArguments_data();
+    void shouldMapTheSavedJobToSbatchArguments();
+    void shouldRefuseASavedJobThatDoesNotParse_data();
+    void shouldRefuseASavedJobThatDoesNotParse();
+    void shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven_data();
+    void shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven();
+    void shouldRefuseASqueueOutputItCannotRead_data();
+    void shouldRefuseASqueueOutputItCannotRead();
+    void shouldFindTheJobOfASubmissionWithoutAnAnswer_data();
+    void shouldFindTheJobOfASubmissionWithoutAnAnswer();
+    void shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved();
+    void shouldHandOnAnEngineCommandsResultFromTheEventLoop_data();
+    void shouldHandOnAnEngineCommandsResultFromTheEventLoop();
+    void shouldDropAnEngineCommandsResultWhenItsOwnerIsGone();
+    void shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns();
+    void shouldSeeEverySubmissionThroughBeforeTheHostEnds_data();
+    void shouldSeeEverySubmissionThroughBeforeTheHostEnds();
+    void shouldUseOnlyAClusterFolderTheScriptMade_data();
+    void shouldUseOnlyAClusterFolderTheScriptMade();
+};
+
+void tst_HostCluster::initTestCase()
+{
+    QVERIFY(initializeRuntime());
+}
+
+void tst_HostCluster::shouldSplitResourceStringsAsAShellReadsWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("empty") << "" << QStringList();
+    QTest::newRow("blanks only") << " \t\n " << QStringList();
+    QTest::newRow("options") << "--mem=4G  --time=10\t-N 2"
+                             << QStringList{ "--mem=4G", "--time=10", "-N", "2" };
+    QTest::newRow("single quotes keep everything")
+            << R"(--comment='a "b" \ $(x) ;')" << QStringList{ R"(--comment=a "b" \ $(x) ;)" };
+    QTest::newRow("double quotes keep blanks")
+            << R"(--comment="a  b")" << QStringList{ "--comment=a  b" };
+    QTest::newRow("double quote escapes")
+            << R"("\$HOME \" \\ \x")" << QStringList{ R"($HOME " \ \x)" };
+    QTest::newRow("no expansion") << "$HOME $(id) `id` ~ *"
+                                  << QStringList{ "$HOME", "$(id)", "`id`", "~", "*" };
+    QTest::newRow("operators are plain")
+            << "a;b c|d e&&f >g" << QStringList{ "a;b", "c|d", "e&&f", ">g" };
+    QTest::newRow("backslash keeps a blank") << R"(a\ b)" << QStringList{ "a b" };
+    QTest::newRow("backslash newline joins") << "--mem=4\\\nG" << QStringList{ "--mem=4G" };
+    QTest::newRow("empty quotes make a word") << "'' \"\"" << QStringList{ "", "" };
+    QTest::newRow("quotes join with text") << "--x='a b'\"c\"d" << QStringList{ "--x=a bcd" };
+    QTest::newRow("newline separates") << "-a\n-b" << QStringList{ "-a", "-b" };
+}
+
+void tst_HostCluster::shouldSplitResourceStringsAsAShellReadsWords()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+    QStringList result{ QStringLiteral("left over") };
+    QString error;
+    QVERIFY2(ShellWords::split(text, &result, &error), qPrintable(error));
+    QCOMPARE(result, words);
+}
+
+void tst_HostCluster::shouldRefuseResourceStringsThatDoNotSplit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("open single quote") << "--x='abc"
+                                       << "the single quote at character 5 is not closed";
+    QTest::newRow("open double quote") << "a \"b\\\""
+                                       << "the double quote at character 3 is not closed";
+    QTest::newRow("backslash at the end") << "--x=a\\"
+                                          << "the backslash at the end escapes nothing";
+}
+
+void tst_HostCluster::shouldRefuseResourceStringsThatDoNotSplit()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QStringList words;
+    QString error;
+    QVERIFY(!ShellWords::split(text, &words, &error));
+    QCOMPARE(error, message);
+}
+
+namespace {
+
+// A saved setup parameter list in the distributed mode, with the job's
+// fields as given.
+QJsonArray savedJob(const QJsonArray &distributed, const QJsonArray &job)
+{
+    return QJsonArray{ 3, QJsonArray{ 1 }, QJsonArray{ "", "", "", QJsonArray() }, distributed,
+                       job };
+}
+
+QJsonArray distributedPart(int mail, const QString &address, const QString &queue, int resources,
+                           const QString &resourceString)
+{
+    return QJsonArray{
+        0,         "/l",          "/r", "anna", mail, address, 2, "", queue, QJsonArray{ queue },
+        resources, resourceString
+    };
+}
+
+} // namespace
+
+void tst_HostCluster::shouldMapTheSavedJobToSbatchArguments_data()
+{
+    QTest::addColumn<QJsonArray>("record");
+    QTest::addColumn<QStringList>("dependencies");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("finish");
+
+    // The job's command first, its folder and output last.
+    const QStringList head{ "--parsable", "--wrap=run it" };
+    const QStringList tail{ "--chdir=/j", "--output=/j/%j.out" };
+    QTest::newRow("now, never, nothing checked")
+            << savedJob(distributedPart(0, "a@b", "short", 0, "--mem=1G"),
+                        { "sim1", 1, "2027-01-01 10:00", "['x']", 1, "2027-01-02", 0, "echo" })
+            << QStringList() << QStringList()
+            << head + QStringList{ "--job-name=sim1", "--partition=short" } + tail << QStringList();
+    QTest::newRow("at a time typed with a blank, expiry, mail, resources")
+            << savedJob(distributedPart(2, "a@b", "long", 2, "--mem=1G --comment='x y'"),
+                        { "sim2", 2, " 2027-01-01 9:05 ", "", 2, "2027-01-02T10:00:30", 0, "" })
+            << QStringList() << QStringList()
+            << head
+                    + QStringList{ "--job-name=sim2",
+                                   "--partition=long",
+                                   "--begin=2027-01-01T09:05:00",
+                                   "--deadline=2027-01-02T10:00:30",
+                                   "--mail-user=a@b",
+                                   "--mail-type=END,FAIL",
+                                   "--mem=1G",
+                                   "--comment=x y" }
+                    + tail
+            << QStringList();
+    QTest::newRow("a begin sbatch reads itself goes on as typed")
+            << savedJob(distributedPart(0, "", "", 0, ""), { "", 2, "now+1hour", "", 1, "", 0, "" })
+            << QStringList() << QStringList() << head + QStringList{ "--begin=now+1hour" } + tail
+            << QStringList();
+    QTest::newRow("after jobs, ids given, shell command at finish")
+            << savedJob(distributedPart(2, "", "short", 0, ""),
+                        { "sim3", 3, "", " [ 'prep one' , 'mesh'] ", 1, "", 2, "touch done" })
+            << QStringList{ "12", "13", "14" } << QStringList{ "prep one", "mesh" }
+            << head
+                    + QStringList{ "--job-name=sim3", "--partition=short",
+                                   "--dependency=afterany:12:13:14", "--mail-type=END,FAIL" }
+                    + tail
+            << QStringList{
+                   "--parsable",        "--wrap=touch done",        "--job-name=sim3-finish",
+                   "--partition=short", "--dependency=afterany:77", "--chdir=/j",
+                   "--output=/j/%j.out"
+               };
+    // The list form is the dialog's: Unicode white space is white space.
+    QTest::newRow("after jobs, no-break spaces around the names")
+            << savedJob(distributedPart(0, "", "", 0, ""),
+                        { "sim4", 3, "", QStringLiteral("[\u00a0'j1',\u2003'j 2'\u00a0]"), 1, "", 0,
+                          "" })
+            << QStringList{ "5", "6" } << QStringList{ "j1", "j 2" }
+            << head + QStringList{ "--job-name=sim4", "--dependency=afterany:5:6" } + tail
+            << QStringList();
+    // A word that is no option ends sbatch's options: the host's own that
+    // follow it are still after the job's command, which sbatch then refuses
+    // to give script arguments.
+    QTest::newRow("a word of the resource string that is no option")
+            << savedJob(distributedPart(0, "", "", 2, "--time 5 /home/a/run.sh --mem=1G"),
+                        { "sim5", 1, "", "", 1, "", 0, "" })
+            << QStringList() << QStringList()
+            << head + QStringList{ "--job-name=sim5", "--time", "5", "/home/a/run.sh", "--mem=1G" }
+                    + tail
+            << QStringList();
+    const QString hostile = QStringLiteral("a'b\"c;d $(touch /tmp/x) `id`\ne");
+    QTest::newRow("hostile texts stay single values")
+            << savedJob(distributedPart(2, hostile, hostile, 0, ""),
+                        { hostile, 1, hostile, hostile, 1, hostile, 0, hostile })
+            << QStringList() << QStringList()
+            << head
+                    + QStringList{ "--job-name=" + hostile, "--partition=" + hostile,
+                                   "--mail-user=" + hostile, "--mail-type=END,FAIL" }
+                    + tail
+            << QStringList();
+}
+
+void tst_HostCluster::shouldMapTheSavedJobToSbatchArguments()
+{
+    QFETCH(QJsonArray, record);
+    QFETCH(QStringList, dependencies);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, finish);
+    SlurmJob job;
+    QString error;
+    QVERIFY2(job.read(record, &error), qPrintable(error));
+    QCOMPARE(job.afterJobNames(), names);
+    QCOMPARE(job.arguments(dependencies, QStringLiteral("/j"), QStringLiteral("run it")),
+             arguments);
+    QCOMPARE(job.finishArguments(QStringLiteral("77"), QStringLiteral("/j")), finish);
+}
+
+void tst_HostCluster::shouldRefuseASavedJobThatDoesNotParse_data()
+{
+    QTest::addColumn<QJsonArray>("record");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("open quote in the resource string")
+            << savedJob(distributedPart(0, "", "", 2, "--comment='x"),
+                        { "j", 1, "", "", 1, "", 0, "" })
+            << "the resource string does not parse: the single quote at character 11 is not closed";
+    QTest::newRow("an open quote unchecked is not used")
+            << savedJob(distributedPart(0, "", "", 0, "--comment='x"),
+                        { "j", 2, "", "", 1, "", 0, "" })
+            << "the job starts at a time, but its start time is empty";
+    QTest::newRow("jobs not a list")
+            << savedJob(distributedPart(0, "", "", 0, ""), { "j", 3, "", "prep", 1, "", 0, "" })
+            << "the jobs to wait for are not a list like ['j1','j2']: prep";
+    QTest::newRow("the resource string gives the job's command")
+            << savedJob(distributedPart(0, "", "", 2, "--mem=1G --wrap='rm -rf ~'"),
+                        { "j", 1, "", "", 1, "", 0, "" })
+            << "the resource string gives \"--wrap=rm -rf ~\", but the job's command is the "
+               "host's: leave it out";
+    QTest::newRow("the resource string gives the job's command, abbreviated")
+            << savedJob(distributedPart(0, "", "", 2, "--wra id"), { "j", 1, "", "", 1, "", 0, "" })
+            << "the resource string gives \"--wra\", but the job's command is the host's: leave "
+               "it out";
+    QTest::newRow("empty expiry") << savedJob(distributedPart(0, "", "", 0, ""),
+                                              { "j", 1, "", "", 2, " ", 0, "" })
+                                  << "the job expires at a time, but its expiry time is empty";
+    QTest::newRow("short job part")
+            << QJsonArray{ 3, QJsonArray{ 1 }, QJsonArray(), distributedPart(0, "", "", 0, ""),
+                           QJsonArray{ "j", 1 } }
+            << "the saved settings lack their list 4 of 8 elements";
+}
+
+void tst_HostCluster::shouldRefuseASavedJobThatDoesNotParse()
+{
+    QFETCH(QJsonArray, record);
+    QFETCH(QString, message);
+    SlurmJob job;
+    QString error;
+    QVERIFY(!job.read(record, &error));
+    QCOMPARE(error, message);
+}
+
+namespace {
+
+// squeue's JSON output holding these jobs: {id, name, user, submit time}.
+QByteArray squeueOutput(const QList<std::tuple<qint64, QString, int, qint64>> &jobs)
+{
+    QJsonArray array;
+    for (const auto &[id, name, user, submitted] : jobs) {
+        array.append(QJsonObject{ { "job_id", id },
+                                  { "name", name },
+                                  { "user_id", user },
+                                  { "user_name", user == 0 ? "root" : "nobody" },
+                                  { "submit_time", submitted },
+                                  { "job_state", "PENDING" } });
+    }
+    return QJsonDocument(QJsonObject{ { "meta", QJsonObject() },
+                                      { "errors", QJsonArray() },
+                                      { "jobs", array } })
+            .toJson();
+}
+
+} // namespace
+
+void tst_HostCluster::shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("unknown");
+
+    constexpr int me = 1000;
+    constexpr int other = 65534;
+    QTest::newRow("another user's job of the same name is none of them")
+            << squeueOutput({ { 3, "shared", other, 0 }, { 4, "shared", me, 0 } })
+            << QStringList{ "shared" } << QStringList{ "4" } << QStringList();
+    QTest::newRow("only another user has the name")
+            << squeueOutput({ { 3, "shared", other, 0 } }) << QStringList{ "shared" }
+            << QStringList() << QStringList{ "shared" };
+    QTest::newRow("a name holding a newline adds no id")
+            << squeueOutput({ { 2, "x\n99 y", me, 0 }, { 99, "other", me, 0 } })
+            << QStringList{ "x", "x\n99 y" } << QStringList{ "2" } << QStringList{ "x" };
+    QTest::newRow("a name of digits is a name, not an id")
+            << squeueOutput({ { 12, "a", me, 0 } }) << QStringList{ "12" } << QStringList()
+            << QStringList{ "12" };
+    QTest::newRow("each name's jobs in rising order of their ids") << squeueOutput(
+            { { 10, "a", me, 0 }, { 100, "a", me, 0 }, { 9, "a", me, 0 }, { 7, "b", me, 0 } })
+                                                                   << QStringList{ "a", "b" }
+                                                                   << QStringList{ "9", "10", "100",
+                                                                                   "7" }
+                                                                   << QStringList();
+    QTest::newRow("names are matched whole and by case")
+            << squeueOutput({ { 1, "prep", me, 0 }, { 2, "Prep", me, 0 }, { 3, "prep ", me, 0 } })
+            << QStringList{ "prep" } << QStringList{ "1" } << QStringList();
+    QTest::newRow("no jobs at all") << squeueOutput({}) << QStringList{ "a", "b" } << QStringList()
+                                    << QStringList{ "a", "b" };
+}
+
+void tst_HostCluster::shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, unknown);
+    QList<QueuedJob> jobs;
+    QString error;
+    QVERIFY2(SlurmJob::readQueue(output, 1000, &jobs, &error), qPrintable(error));
+    QStringList missing{ "left over" };
+    QCOMPARE(SlurmJob::idsNamed(jobs, names, &missing), ids);
+    QCOMPARE(missing, unknown);
+}
+
+void tst_HostCluster::shouldRefuseASqueueOutputItCannotRead_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("lines, not JSON")
+            << QByteArray("12 prep\n13 prep\n") << "squeue wrote no job list";
+    QTest::newRow("no job list") << QByteArray("{\"meta\": {}}") << "squeue wrote no job list";
+    QTest::newRow("errors reported")
+            << QByteArray("{\"errors\": [{\"error\": \"controller down\"}], \"jobs\": []}")
+            << "squeue reported [{\"error\":\"controller down\"}]";
+}
+
+void tst_HostCluster::shouldRefuseASqueueOutputItCannotRead()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QString, message);
+    QList<QueuedJob> jobs;
+    QString error;
+    QVERIFY(!SlurmJob::readQueue(output, 0, &jobs, &error));
+    QCOMPARE(error, message);
+}
+
+void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("known");
+    QTest::addColumn<QString>("id");
+
+    const qint64 since = 1797932360;
+    const QStringList named{ "--parsable", "--wrap=run", "--job-name=sim", "--chdir=/j" };
+    QTest::newRow("the job of that name submitted since")
+            << squeueOutput({ { 4, "sim", 0, since - 100 }, { 5, "sim", 0, since } }) << named
+            << QStringList() << "5";
+    QTest::newRow("none since") << squeueOutput({ { 4, "sim", 0, since - 1 } }) << named
+                                << QStringList() << "";
+    QTest::newRow("another user's is not it")
+            << squeueOutput({ { 6, "sim", 65534, since + 1 } }) << named << QStringList() << "";
+    QTest::newRow("one already reported is not it")
+            << squeueOutput({ { 5, "sim", 0, since }, { 7, "sim", 0, since + 3 } }) << named
+            << QStringList{ "5" } << "7";
+    QTest::newRow("the resource string's name is the job's")
+            << squeueOutput({ { 5, "sim", 0, since }, { 8, "mine", 0, since } })
+            << named + QStringList{ "--job-name=mine" } << QStringList() << "8";
+    QTest::newRow("without a name sbatch calls it wrap")
+            << squeueOutput({ { 9, "wrap", 0, since } }) << QStringList{ "--wrap=run" }
+            << QStringList() << "9";
+}
+
+void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, known);
+    QFETCH(QString, id);
+    QList<QueuedJob> jobs;
+    QString error;
+    QVERIFY2(SlurmJob::readQueue(output, 0, &jobs, &error), qPrintable(error));
+    const QSet<QString> reported(known.cbegin(), known.cend());
+    QCOMPARE(SlurmJob::submittedSince(jobs, SlurmJob::nameOf(args), 1797932360, reported), id);
+}
+
+void tst_HostCluster::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
+{
+    CapturedOutput output;
+    QTemporaryDir base;
+    const QString notSetUp = base.filePath(QStringLiteral("cluster"));
+    {
+        Transcript transcript(output.file());
+        auto cluster = std::make_unique<LocalCluster>(transcript, notSetUp, QStringLiteral("true"));
+        LocalCluster &local = *cluster;
+        HostBridge functions(transcript, std::move(cluster));
+        ClusterDemo demo(
+                [&functions](const QString &command, const QVariant &param, QVariant *result) {
+                    return functions.callCommand(command, param, result);
+                },
+                local, transcript);
+        const auto save = [](int mode) {
+            QJsonArray record =
+                    savedJob(distributedPart(0, "", "", 0, ""), { "j", 1, "", "", 1, "", 0, "" });
+            record[0] = mode;
+            QVariant list;
+            QString error;
+            QVERIFY(JsonValues::toValue(
+                    read(QJsonDocument(record).toJson(QJsonDocument::Compact).constData()),
+                    QStringLiteral("list"), &list, &error));
+            CallRYX call("zedazoDeSetup_save_from_dialog_cb");
+            call.add_arg(RuntimeValues::toRyx(list));
+            call.execute();
+        };
+        commandsCalled().clear();
+        save(2); // not the distributed mode: no job
+        QTest::qWait(20);
+        QVERIFY(commandsCalled().isEmpty());
+        save(3);
+        QVERIFY(commandsCalled().isEmpty()); // never inside the save callback
+        QTRY_COMPARE(commandsCalled(), QStringList{ QStringLiteral("advanced") });
+        QTest::qWait(20);
+        QCOMPARE(commandsCalled().size(), 1); // the dialog's own save runs no second one
+    }
+    const QStringList lines = output.lines();
+    QCOMPARE(lines.size(), 5); // two saves, the advanced dialog's save, its result, the submission
+    QVERIFY(lines.at(2).startsWith(
+            R"({"event":"call","function":"zedazoDeSetup_save_from_dialog_cb","args":[[3,)"));
+    QCOMPARE(
+            lines.at(3),
+            QStringLiteral(
+                    R"({"event":"return","command":"zedazo_deAdvancedSetup_call_dialog","value":1})"));
+    QCOMPARE(
+            lines.at(4),
+            QStringLiteral(
+                    R"x({"event":"cluster","about":"submit","message":"no submission: no Slurm configuration %1/slurm/slurm.conf (scripts/cluster start sets it up)"})x")
+                    .arg(notSetUp));
+}
+
+void tst_HostCluster::shouldHandOnAnEngineCommandsResultFromTheEventLoop_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+
+#if !defined(_WIN32)
+    // The engines are Unix programs; on Windows only the one that cannot start.
+    QTest::newRow("exit code, output and errors")
+            << "sh" << QStringList{ "-c", "echo out; echo err >&2; exit 3" } << QByteArray() << 5000
+            << false << 3 << "out\n"
+            << "err";
+    QTest::newRow("input") << "cat" << QStringList() << QByteArray("conf\nquit\n") << 5000 << true
+                           << 0 << "conf\nquit\n"
+                           << "conf\nquit";
+    QTest::newRow("time limit") << "sh" << QStringList{ "-c", "echo partial; sleep 10" }
+                                << QByteArray() << 300 << false << -1 << QString()
+                                << "sh gave no answer within 0.3 s";
+#endif
+    QTest::newRow("cannot start") << "/nonexistent/engine" << QStringList() << QByteArray() << 5000
+                                  << false << -1 << QString()
+                                  << "/nonexistent/engine cannot be started";
+}
+
+void tst_HostCluster::shouldHandOnAnEngineCommandsResultFromTheEventLoop()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, limitMs);
+    QFETCH(bool, ok);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    QObject owner;
+    std::optional<EngineResult> result;
+    EngineCommand::start(&owner, program, arguments, QProcessEnvironment::systemEnvironment(),
+                         input, limitMs, [&](const EngineResult &r) { result = r; });
+    QVERIFY(!result); // never inside start(), a failure to start included
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 5000);
+    QCOMPARE(result->ok, ok);
+    if (ok || result->ran)
+        QCOMPARE(result->exitCode, exitCode);
+    if (!output.isEmpty())
+        QCOMPARE(result->output, output);
+    QVERIFY2(result->message().startsWith(message), qPrintable(result->message()));
+    // The command deletes itself once it has ended.
+    QTRY_VERIFY(owner.findChildren<EngineCommand *>().isEmpty());
+}
+
+void tst_HostCluster::shouldDropAnEngineCommandsResultWhenItsOwnerIsGone()
+{
+    // A command that runs on every platform: this test program, listing its functions.
+    const QString program = QCoreApplication::applicationFilePath();
+    const QStringList arguments{ QStringLiteral("-functions") };
+    bool called = false;
+    {
+        QObject owner;
+        EngineCommand::start(&owner, program, arguments, QProcessEnvironment::systemEnvironment(),
+                             {}, 5000, [&](const EngineResult &) { called = true; });
+    }
+    QObject owner;
+    QPointer<EngineCommand> abandoned = EngineCommand::start(
+            &owner, program, arguments, QProcessEnvironment::systemEnvironment(), {}, 5000,
+            [&](const EngineResult &) { called = true; });
+    abandoned->abandon();
+    // Both have ended once the abandoned one has deleted itself.
+    QTRY_VERIFY_WITH_TIMEOUT(!abandoned, 10000);
+    QVERIFY(!called);
+}
+
+void tst_HostCluster::shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns()
+{
+    // A PVM console that takes its time, in a cluster folder of its own.
+    QTemporaryDir folder;
+    QVERIFY(markAsClusterFolder(folder.path()));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("pvm"))));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
+    QFile hosts(folder.filePath(QStringLiteral("pvm/hosts")));
+    QVERIFY(hosts.open(QIODevice::WriteOnly));
+    hosts.close();
+    QFile console(folder.filePath(QStringLiteral("bin/pvm")));
+    QVERIFY(console.open(QIODevice::WriteOnly));
+    console.write("#!/bin/sh\nsleep 0.3\n");
+    console.close();
+    QVERIFY(console.setPermissions(console.permissions() | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.filePath(QStringLiteral("bin"))) + ':' + path);
+    CapturedOutput output;
+    {
+        Transcript transcript(output.file());
+        HostBridge functions(
+                transcript,
+                std::make_unique<LocalCluster>(transcript, folder.path(), QStringLiteral("true")));
+        CallRYX("ZedazoDeSetup_startConsole").add_arg("").add_arg("").execute();
+        QVERIFY(functions.cluster().isBusy());
+        functions.stop();
+        QVERIFY(!functions.cluster().isBusy());
+        QTest::qWait(600);
+    }
+    qputenv("PATH", path);
+    QCOMPARE(
+            output.lines(),
+            QStringList{ QStringLiteral(
+                    R"({"event":"call","function":"ZedazoDeSetup_startConsole","args":["",""]})") });
+}
+
+namespace {
+
+void writeProgram(const QString &path, const QByteArray &script)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + script);
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+}
+
+} // namespace
+
+void tst_HostCluster::shouldSeeEverySubmissionThroughBeforeTheHostEnds_data()
+{
+    QTest::addColumn<QByteArray>("sbatch"); // how the main job's sbatch ends
+    QTest::addColumn<QByteArray>("squeue");
+    QTest::addColumn<QStringList>("events"); // event: job or message
+
+    const QByteArray stalled = "echo 'sbatch: error: Batch job submission failed: Socket timed "
+                               "out on send/recv operation' >&2; exit 1";
+    const QByteArray holds = "printf '{\"errors\":[],\"jobs\":[{\"job_id\":77,\"name\":\"sim\","
+                             "\"user_id\":%s,\"submit_time\":%s}]}' \"$(id -u)\" \"$(date +%s)\"";
+    const QString failure = QStringLiteral(
+            "sbatch: error: Batch job submission failed: Socket timed out on send/recv operation");
+    const QString unknown =
+            QStringLiteral("cluster: the outcome of the submission is unknown (%1): asking the "
+                           "controller whether it holds the job")
+                    .arg(failure);
+    QTest::newRow("sbatch answers") << QByteArray("echo 42") << QByteArray("exit 1")
+                                    << QStringList{ "submitted: 42", "submitted: 43" };
+    QTest::newRow("sbatch gave up, the controller holds the job")
+            << stalled << holds
+            << QStringList{ QStringLiteral(
+                                    "cluster: the outcome is known: the controller holds the "
+                                    "job, 77, although sbatch said \"%1\"")
+                                    .arg(failure),
+                            "submitted: 77", "submitted: 43" };
+    QTest::newRow("sbatch gave up, the controller holds no such job")
+            << stalled << QByteArray("printf '{\"errors\":[],\"jobs\":[]}'")
+            << QStringList{ "cluster: " + failure };
+    QTest::newRow("sbatch gave up, the controller does not answer")
+            << stalled
+            << QByteArray("echo 'squeue: error: Unable to contact slurm controller' >&2; exit 1")
+            << QStringList{ unknown,
+                            QStringLiteral("cluster: the outcome of the submission stays unknown: "
+                                           "the controller did not answer 4 times (squeue: error: "
+                                           "Unable to contact slurm controller); no job after it "
+                                           "was submitted") };
+}
+
+void tst_HostCluster::shouldSeeEverySubmissionThroughBeforeTheHostEnds()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("the engines' stand-ins are shell scripts, and sbatch and squeue run on Unix only");
+#endif
+    QFETCH(QByteArray, sbatch);
+    QFETCH(QByteArray, squeue);
+    QFETCH(QStringList, events);
+    // Engines that take their time, in a cluster folder of their own; the
+    // follow-up job is always taken.
+    QTemporaryDir folder;
+    QVERIFY(markAsClusterFolder(folder.path()));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("slurm"))));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
+    QFile conf(folder.filePath(QStringLiteral("slurm/slurm.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.close();
+    writeProgram(folder.filePath(QStringLiteral("bin/sbatch")),
+                 "sleep 0.3\ncase \"$*\" in *-finish*) echo 43; exit 0;; esac\n" + sbatch + "\n");
+    writeProgram(folder.filePath(QStringLiteral("bin/squeue")), "sleep 0.1\n" + squeue + "\n");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.filePath(QStringLiteral("bin"))) + ':' + path);
+    CapturedOutput output;
+    {
+        Transcript transcript(output.file());
+        HostBridge functions(
+                transcript,
+                std::make_unique<LocalCluster>(transcript, folder.path(), QStringLiteral("true")));
+        QVariant list;
+        QString error;
+        QVERIFY(JsonValues::toValue(
+                read(QJsonDocument(savedJob(distributedPart(0, "", "", 0, ""),
+                                            { "sim", 1, "", "", 1, "", 2, "echo done" }))
+                             .toJson(QJsonDocument::Compact)
+                             .constData()),
+                QStringLiteral("list"), &list, &error));
+        CallRYX call("zedazoDeSetup_save_from_dialog_cb");
+        call.add_arg(RuntimeValues::toRyx(list));
+        call.execute();
+        // The scenario ends with its submission: the host ends at once.
+        WindowWatcher watcher;
+        ScenarioRunner runner(functions, transcript, watcher);
+        int code = -1;
+        runner.setEnding([&](int c) {
+            code = c;
+            QVERIFY(!functions.cluster().isBusy());
+        });
+        Scenario scenario;
+        QVERIFY2(scenario.parse(R"({"steps": [{"submit": true}]})", &error), qPrintable(error));
+        runner.start(scenario.steps, ScenarioRunner::End::AfterLastStep);
+        QTRY_COMPARE(code, 0);
+    }
+    qputenv("PATH", path);
+    QStringList seen;
+    for (const QString &line : output.lines()) {
+        const QJsonObject event = QJsonDocument::fromJson(line.toUtf8()).object();
+        const QString kind = event.value(QLatin1String("event")).toString();
+        if (kind == QLatin1String("submitted"))
+            seen << kind + QStringLiteral(": ") + event.value(QLatin1String("job")).toString();
+        else if (kind == QLatin1String("cluster"))
+            seen << kind + QStringLiteral(": ") + event.value(QLatin1String("message")).toString();
+    }
+    QCOMPARE(seen, events);
+}
+
+void tst_HostCluster::shouldUseOnlyAClusterFolderTheScriptMade_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why"); // empty: used
+
+    QTest::newRow("made and marked by the script") << "marked"
+                                                   << "";
+    QTest::newRow("not there: not set up") << "missing"
+                                           << "";
+    QTest::newRow("parent not there: not set up") << "missing parent"
+                                                  << "";
+    QTest::newRow("no marker") << "no marker"
+                               << "it carries no marker of scripts/cluster";
+    QTest::newRow("marker naming another folder") << "other marker"
+                                                  << "it carries no marker of scripts/cluster";
+    QTest::newRow("open to others") << "open to others"
+                                    << "others can reach or write it";
+    QTest::newRow("a file") << "file"
+                            << "it is not a folder";
+    QTest::newRow("a symbolic link") << "link"
+                                     << "it is a symbolic link";
+    QTest::newRow("reached through a symbolic link")
+            << "through a link"
+            << "the way to it leads through a symbolic link";
+    QTest::newRow("parent writable by others") << "open parent"
+                                               << "its parent %1/open can be written by others";
+}
+
+void tst_HostCluster::shouldUseOnlyAClusterFolderTheScriptMade()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("a cluster folder's owner and mode are checked on Unix only, where its cluster runs");
+#endif
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    // A folder as scripts/cluster leaves it (ours, closed, marked), then
+    // changed as each row says.
+    QTemporaryDir base;
+    const QString root = QFileInfo(base.path()).canonicalFilePath();
+    const QFile::Permissions closed = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString real = root + QStringLiteral("/real");
+    QVERIFY(QDir().mkdir(real));
+    QVERIFY(QFile::setPermissions(real, closed));
+    QVERIFY(markAsClusterFolder(real, kind == QLatin1String("other marker") ? root : QString()));
+    QString folder = real;
+    if (kind == QLatin1String("missing")) {
+        folder = root + QStringLiteral("/none");
+    } else if (kind == QLatin1String("missing parent")) {
+        folder = root + QStringLiteral("/none/cluster");
+    } else if (kind == QLatin1String("no marker")) {
+        QVERIFY(QFile::remove(real + QStringLiteral("/.qelsim-cluster")));
+    } else if (kind == QLatin1String("open to others")) {
+        QVERIFY(QFile::setPermissions(real, closed | QFile::ReadOther | QFile::ExeOther));
+    } else if (kind == QLatin1String("file")) {
+        folder = real + QStringLiteral("/.qelsim-cluster");
+    } else if (kind == QLatin1String("link")) {
+        folder = root + QStringLiteral("/link");
+        QVERIFY(QFile::link(real, folder));
+    } else if (kind == QLatin1String("through a link")) {
+        QVERIFY(QFile::link(root, root + QStringLiteral("/link")));
+        folder = root + QStringLiteral("/link/real");
+    } else if (kind == QLatin1String("open parent")) {
+        const QString open = root + QStringLiteral("/open");
+        QVERIFY(QDir().mkdir(open));
+        QVERIFY(QFile::setPermissions(open, closed | QFile::WriteOther | QFile::ExeOther));
+        folder = open + QStringLiteral("/real");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, closed));
+        QVERIFY(markAsClusterFolder(folder));
+    }
+    const QString refusal = LocalCluster::folderRefusal(folder);
+    if (why.isEmpty()) {
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+    } else {
+        QVERIFY2(refusal.contains(why.arg(root)), qPrintable(refusal));
+        QVERIFY2(refusal.contains(QLatin1String("QELSIM_CLUSTER_DIR")), qPrintable(refusal));
+    }
+}
+
+QTEST_MAIN(tst_HostCluster)
+#include "tst_host_cluster.moc"
