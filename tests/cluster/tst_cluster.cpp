@@ -210,7 +210,7 @@ QString uniqueName(const char *stem)
             .arg(QDateTime::currentMSecsSinceEpoch());
 }
 
-// A setup parameter list; the job's part as given.
+// A settings list; the job's part as given.
 QJsonArray setupList(int mode, const QString &submitHost, const QJsonArray &distributedTail,
                      const QJsonArray &job)
 {

@@ -37,7 +37,7 @@ public:
     int addLanguage(const char *) override { return 1; }
 };
 
-// The setup parameter lists of the cases, as the host sends them.
+// The settings lists of the cases, as the host sends them.
 RYXValue hostList(const QString &variant)
 {
     SetupList list;

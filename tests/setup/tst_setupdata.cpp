@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The setup record: selections kept consistent with their lists, the host's
-// setup parameter list read and written, and the host and queue replies.
+// settings list read and written, and the host and queue replies.
 
 #include "capturedstderr.h"
 #include "rawvalues.h"

@@ -108,13 +108,11 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
             QStringLiteral("Write the plug-in's debug lines into the transcript."));
     const QCommandLineOption setup(
             QStringLiteral("setup"),
-            QStringLiteral(
-                    "Open the simulation setup dialog with the setup parameter list in FILE."),
+            QStringLiteral("Open the simulation setup dialog with the settings list in FILE."),
             QStringLiteral("FILE"));
     const QCommandLineOption advanced(
             QStringLiteral("advanced"),
-            QStringLiteral(
-                    "Run the advanced job setup dialog with the setup parameter list in FILE."),
+            QStringLiteral("Run the advanced job setup dialog with the settings list in FILE."),
             QStringLiteral("FILE"));
     const QCommandLineOption lang(QStringLiteral("lang"),
                                   QStringLiteral("Install the plug-in's translation for LANG (for "

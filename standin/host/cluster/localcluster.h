@@ -45,7 +45,7 @@ public:
     void stop() override;
     bool isBusy() const override;
 
-    // The setup parameter list the plug-in saved last, if any.
+    // The settings list the plug-in saved last, if any.
     std::optional<QVariant> savedSettings() const { return m_record; }
 
     // A job command that prints what Slurm knows of the job.

@@ -6,7 +6,7 @@
 #include <QCborValue>
 #include <QString>
 
-// Reads the host's JSON input (scenarios and setup parameter lists) without
+// Reads the host's JSON input (scenarios and settings lists) without
 // losing anything on the way: objects keep their members in the order
 // written, and a number keeps the text it was written as, so that a message
 // quotes it exactly, however many digits it has. Texts are UTF-8; a lone

@@ -142,7 +142,7 @@ void tst_HostCluster::shouldRefuseResourceStringsThatDoNotSplit()
 
 namespace {
 
-// A saved setup parameter list in the distributed mode, with the job's
+// A saved settings list in the distributed mode, with the job's
 // fields as given.
 QJsonArray savedJob(const QJsonArray &distributed, const QJsonArray &job)
 {

@@ -479,7 +479,7 @@ void tst_HostScript::shouldReadTheShippedExamplesAndDemo()
     QString error;
     QVERIFY2(JsonReader::parse(bytes, &value, &error), qPrintable(error));
     if (value.isArray()) {
-        // A setup parameter list: five elements, the last four lists.
+        // A settings list: five elements, the last four lists.
         QVariant list;
         QVERIFY2(JsonValues::toValue(value, QStringLiteral("list"), &list, &error),
                  qPrintable(error));
