@@ -3,6 +3,7 @@
 
 #include "enginecommand.h"
 #include "hostfunctionnames.h"
+#include "jobwatch.h"
 #include "jsonvalues.h"
 #include "ryxhost.h"
 #include "slurmjob.h"
@@ -215,7 +216,8 @@ LocalCluster::LocalCluster(Transcript &transcript, const QString &folder, const 
       m_transcript(transcript),
       // The folder as scripts/cluster names it in the engines' configuration.
       m_folder(ownPath(folder)),
-      m_jobCommand(jobCommand)
+      m_jobCommand(jobCommand),
+      m_jobWatch(new JobWatch(transcript, slurmEnvironment(slurmConf()), currentUser(), this))
 {
 }
 
@@ -241,6 +243,7 @@ void LocalCluster::stop()
         if (command)
             command->settle();
     }
+    m_jobWatch->stop();
 }
 
 bool LocalCluster::isBusy() const
@@ -555,6 +558,7 @@ void LocalCluster::accept(const QString &id, const QStringList &args,
 {
     m_reported.insert(id);
     m_transcript.submitted(id, args);
+    m_jobWatch->follow(id);
     if (then)
         then(id);
 }

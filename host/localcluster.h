@@ -16,6 +16,7 @@
 #include <optional>
 
 class EngineCommand;
+class JobWatch;
 class SlurmJob;
 struct QueuedJob;
 class Transcript;
@@ -121,6 +122,7 @@ private:
     QList<QPointer<EngineCommand>> m_accounted; // of submissions: waited for at the end
     QSet<QString> m_reported; // the jobs reported submitted
     QTemporaryDir m_clientConfs;
+    JobWatch *m_jobWatch; // follows the jobs submitted
 };
 
 #endif // LOCALCLUSTER_H
