@@ -184,12 +184,11 @@ void JobWatch::start(const QString &program, const QStringList &arguments,
 {
     m_asking.removeAll(QPointer<EngineCommand>());
     ++m_unanswered;
-    m_asking << EngineCommand::start(
-            this, program, arguments, m_environment, {}, questionLimitMs,
-            [this, done](const EngineResult &result) {
-                --m_unanswered;
-                done(result);
-            });
+    m_asking << EngineCommand::start(this, program, arguments, m_environment, {}, questionLimitMs,
+                                     [this, done](const EngineResult &result) {
+                                         --m_unanswered;
+                                         done(result);
+                                     });
 }
 
 bool JobWatch::readReports(const QByteArray &json, uint uid, const QSet<QString> &ids,
@@ -221,8 +220,8 @@ bool JobWatch::readReports(const QByteArray &json, uint uid, const QSet<QString>
 bool JobWatch::hasEnded(const QString &state)
 {
     static const QStringList ended{
-        QStringLiteral("BOOT_FAIL"), QStringLiteral("CANCELLED"),     QStringLiteral("COMPLETED"),
-        QStringLiteral("DEADLINE"),  QStringLiteral("FAILED"),        QStringLiteral("NODE_FAIL"),
+        QStringLiteral("BOOT_FAIL"),     QStringLiteral("CANCELLED"), QStringLiteral("COMPLETED"),
+        QStringLiteral("DEADLINE"),      QStringLiteral("FAILED"),    QStringLiteral("NODE_FAIL"),
         QStringLiteral("OUT_OF_MEMORY"), QStringLiteral("PREEMPTED"), QStringLiteral("TIMEOUT"),
     };
     // A state with flags (Slurm 23: "NODE_FAIL,REQUEUED") has not ended
