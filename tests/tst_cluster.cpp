@@ -494,28 +494,32 @@ public:
 // A link cut with nftables in the machine's own namespace, in a table of its
 // own (nothing of this machine's firewall changes): every packet to and from
 // `peer` (every packet of its eth0 when empty) is dropped until the cut is
-// healed or ends.
+// healed or ends. The packets are dropped on the device, as a pulled cable
+// loses them: a program's send still succeeds (a drop in the output hook
+// fails it, and PVM's daemon ends on that).
 class LinkCut : public LinkFault
 {
 public:
     LinkCut(const QString &host, const QString &peer) : m_namespace(machine(host).value(0))
     {
-        const QString in = peer.isEmpty() ? QStringLiteral("iifname \"eth0\" drop")
+        const QString in = peer.isEmpty() ? QStringLiteral("drop")
                                           : QStringLiteral("ip saddr %1 drop").arg(peer);
-        const QString out = peer.isEmpty() ? QStringLiteral("oifname \"eth0\" drop")
+        const QString out = peer.isEmpty() ? QStringLiteral("drop")
                                            : QStringLiteral("ip daddr %1 drop").arg(peer);
-        m_cut = nft(QStringLiteral("table inet qelsim_fault {\n"
-                                   " chain in { type filter hook input priority 0; %1; }\n"
-                                   " chain out { type filter hook output priority 0; %2; }\n"
-                                   "}\n")
-                            .arg(in, out));
+        m_cut = nft(
+                QStringLiteral(
+                        "table netdev qelsim_fault {\n"
+                        " chain in { type filter hook ingress device \"eth0\" priority 0; %1; }\n"
+                        " chain out { type filter hook egress device \"eth0\" priority 0; %2; }\n"
+                        "}\n")
+                        .arg(in, out));
     }
     ~LinkCut() override { heal(); }
     bool isOn() const override { return m_cut; }
     void heal() override
     {
         if (m_cut)
-            nft(QStringLiteral("delete table inet qelsim_fault\n"));
+            nft(QStringLiteral("delete table netdev qelsim_fault\n"));
         m_cut = false;
     }
 
@@ -1875,6 +1879,8 @@ void tst_Cluster::shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop()
         if (!restarted && !clusterScript(start, &said))
             qWarning("scripts/cluster start: %s", qPrintable(said));
     });
+    QString last;
+    QVERIFY2(pvmHostsWithin(nodes, 60, &last), qPrintable(last));
     const HostRun run = playHost(afterStop("startButtonPvm", 1500));
     QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
     QCOMPARE(run.returns(stoppedAnswer), 1);
@@ -1882,17 +1888,18 @@ void tst_Cluster::shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop()
     // console here would start a master on this machine.
     QCOMPARE(run.returns(startedAnswer), 1);
     QVERIFY2(pvmHosts().isEmpty(), qPrintable(pvmHosts().join(QLatin1Char(' '))));
-    QCOMPARE(run.clusterMessages(),
-             QStringList{ QStringLiteral("ZedazoDeSetup_startConsole: the PVM master of the "
-                                         "cluster of several machines in %1 does not run: start "
-                                         "it again with scripts/cluster start")
-                                  .arg(clusterFolder()) });
+    QVERIFY2(run.clusterMessages()
+                     == QStringList{ QStringLiteral(
+                                             "ZedazoDeSetup_startConsole: the PVM master of the "
+                                             "cluster of several machines in %1 does not run: "
+                                             "start it again with scripts/cluster start")
+                                             .arg(clusterFolder()) },
+             qPrintable(run.dump()));
     QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
              true);
 
     restarted = true;
     QVERIFY2(clusterScript(start, &said), qPrintable(said));
-    QString last;
     QVERIFY2(pvmHostsWithin(nodes, 60, &last), qPrintable(last));
 }
 
