@@ -60,7 +60,7 @@ profile_package=(
 # shellcheck disable=SC2034
 profile_cluster=(
     pvm pvm-dev slurm-wlm slurm-client munge
-    procps iproute2 util-linux nftables
+    procps iproute2 util-linux nftables vde2
 )
 # scripts/test-windows.sh and scripts/build-qt-windows.sh: MinGW-w64 with
 # POSIX threads cross-builds Qt and the project, Wine runs what they build;

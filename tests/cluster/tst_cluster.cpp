@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,8 +22,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
+#include <memory>
 
 #include <pwd.h>
 #include <signal.h>
@@ -83,6 +86,16 @@ struct HostRun
         for (const QJsonObject &e : of(QStringLiteral("return")))
             n += e.value(QLatin1String("command")).toString() == command;
         return n;
+    }
+    // The job events of the job `id`, as the host wrote them.
+    QList<QJsonObject> reportsOf(const QString &id) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonObject &e : of(QStringLiteral("job"))) {
+            if (e.value(QLatin1String("job")).toString() == id)
+                found << e;
+        }
+        return found;
     }
     QJsonObject widget(const QString &name) const
     {
@@ -150,7 +163,11 @@ HostRun playHost(const QJsonArray &steps, const QString &folder = clusterFolder(
                 onEvent(run.events.last());
         }
     };
-    QDeadlineTimer deadline(120000);
+    // Two minutes beyond what the scenario waits.
+    qint64 waits = 0;
+    for (const QJsonValue &each : steps)
+        waits += each.toObject().value(QLatin1String("wait")).toInt();
+    QDeadlineTimer deadline(120000 + waits);
     while (host.state() != QProcess::NotRunning && !deadline.hasExpired()) {
         host.waitForReadyRead(200);
         readLines();
@@ -252,6 +269,29 @@ const QString startedAnswer = QStringLiteral("zedazo_deSetup_notifyClusterStarte
 const QString hostsAnswer = QStringLiteral("zedazo_deSetup_provideClusterHostData");
 const QString stoppedAnswer = QStringLiteral("zedazo_deSetup_notifyClusterStopped");
 const QString queuesAnswer = QStringLiteral("zedazo_deSetup_provideSimClusterQueuesData");
+
+// The dialog's Stop, answered Yes, then a click on `button`; the dialog
+// dumped `waitMs` after it.
+QJsonArray afterStop(const char *button, int waitMs)
+{
+    return { command(setupCommand, plainList(2)),
+             step("click", "stopButtonPvm"),
+             step("answer", "Yes"),
+             step("wait", 1500),
+             step("click", button),
+             step("wait", waitMs),
+             step("dump", "QelSimSetup") };
+}
+
+// Whether the dialog ended usable, showing the controller's partitions.
+bool showsTheQueues(const HostRun &run)
+{
+    return run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool()
+            && run.widget(QStringLiteral("defaultQueueComboDistributed"))
+                       .value(QLatin1String("items"))
+                       .toArray()
+            == QJsonArray{ "short", "long", "night" };
+}
 
 QString jobOf(const HostRun &run, int index = 0)
 {
@@ -441,31 +481,45 @@ QString bridgeAddress()
             : QString();
 }
 
+// A fault on a link of the cluster's own network, made when constructed,
+// in place until it is healed or ends, however the test ends.
+class LinkFault
+{
+public:
+    virtual ~LinkFault() = default;
+    virtual bool isOn() const = 0;
+    virtual void heal() = 0;
+};
+
 // A link cut with nftables in the machine's own namespace, in a table of its
 // own (nothing of this machine's firewall changes): every packet to and from
 // `peer` (every packet of its eth0 when empty) is dropped until the cut is
-// healed or ends.
-class LinkCut
+// healed or ends. The packets are dropped on the device, as a pulled cable
+// loses them: a program's send still succeeds (a drop in the output hook
+// fails it, and PVM's daemon ends on that).
+class LinkCut : public LinkFault
 {
 public:
     LinkCut(const QString &host, const QString &peer) : m_namespace(machine(host).value(0))
     {
-        const QString in = peer.isEmpty() ? QStringLiteral("iifname \"eth0\" drop")
+        const QString in = peer.isEmpty() ? QStringLiteral("drop")
                                           : QStringLiteral("ip saddr %1 drop").arg(peer);
-        const QString out = peer.isEmpty() ? QStringLiteral("oifname \"eth0\" drop")
+        const QString out = peer.isEmpty() ? QStringLiteral("drop")
                                            : QStringLiteral("ip daddr %1 drop").arg(peer);
-        m_cut = nft(QStringLiteral("table inet qelsim_fault {\n"
-                                   " chain in { type filter hook input priority 0; %1; }\n"
-                                   " chain out { type filter hook output priority 0; %2; }\n"
-                                   "}\n")
-                            .arg(in, out));
+        m_cut = nft(
+                QStringLiteral(
+                        "table netdev qelsim_fault {\n"
+                        " chain in { type filter hook ingress device \"eth0\" priority 0; %1; }\n"
+                        " chain out { type filter hook egress device \"eth0\" priority 0; %2; }\n"
+                        "}\n")
+                        .arg(in, out));
     }
-    ~LinkCut() { heal(); }
-    bool isCut() const { return m_cut; }
-    void heal()
+    ~LinkCut() override { heal(); }
+    bool isOn() const override { return m_cut; }
+    void heal() override
     {
         if (m_cut)
-            nft(QStringLiteral("delete table inet qelsim_fault\n"));
+            nft(QStringLiteral("delete table netdev qelsim_fault\n"));
         m_cut = false;
     }
 
@@ -491,6 +545,55 @@ private:
     QString m_namespace;
     bool m_cut = false;
 };
+
+// What scripts/cluster (as the test runs it) says, and whether it succeeded.
+bool clusterScript(const QStringList &arguments, QString *output)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(QStringLiteral("bash"),
+                 QStringList{ QStringLiteral(QELSIM_CLUSTER_SCRIPT) } + arguments);
+    const bool ended = script.waitForFinished(60000);
+    if (!ended) {
+        script.kill();
+        script.waitForFinished();
+    }
+    *output = QString::fromLocal8Bit(script.readAll());
+    return ended && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+}
+
+// The submit host's link delayed by `ms` milliseconds each way, by a
+// wirefilter that scripts/cluster delay puts into it (the bridge's and the
+// nodes' traffic to the controller alike).
+class LinkDelay : public LinkFault
+{
+public:
+    explicit LinkDelay(int ms)
+    {
+        m_delayed = clusterScript({ QStringLiteral("delay"), QString::number(ms) }, &m_said);
+    }
+    ~LinkDelay() override { heal(); }
+    bool isOn() const override { return m_delayed; }
+    void heal() override
+    {
+        if (m_delayed && !clusterScript({ QStringLiteral("undelay") }, &m_said))
+            qWarning("scripts/cluster undelay: %s", qPrintable(m_said));
+        m_delayed = false;
+    }
+    QString said() const { return m_said; }
+
+private:
+    bool m_delayed = false;
+    QString m_said;
+};
+
+// The controller's link made faulty: cut (`delayMs` 0), or delayed.
+std::unique_ptr<LinkFault> controllersLinkFault(int delayMs)
+{
+    if (delayMs > 0)
+        return std::make_unique<LinkDelay>(delayMs);
+    return std::make_unique<LinkCut>(QStringLiteral("submit"), bridgeAddress());
+}
 
 // What sinfo says of the node's state ("idle", "down*", ...).
 QString nodeState(const QString &node)
@@ -524,6 +627,20 @@ bool nodeStateWithin(const QString &node, const std::function<bool(const QString
                     .arg(seconds)
                     .arg(seen.join(QStringLiteral(", ")));
     return false;
+}
+
+// Waits for sinfo to report every node of the cluster idle (the controller
+// reaches them all again); false, with *last what it said, when not within
+// `seconds`.
+bool nodesIdleWithin(int seconds, QString *last)
+{
+    for (const QString &node : clusterNodes()) {
+        if (!nodeStateWithin(
+                    node, [](const QString &state) { return state == QLatin1String("idle"); },
+                    seconds, last))
+            return false;
+    }
+    return true;
 }
 
 // What the PVM console says to `input`, asked as the host asks it, and
@@ -619,6 +736,7 @@ private slots:
     void shouldWaitOnlyForTheUsersOwnJobsOfThoseNames();
     void shouldKeepTheHostsOptionsWhateverTheResourceStringHolds();
     void shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting();
+    void shouldReportWhatBecomesOfTheJobsItSubmitted();
     void shouldAskTheControllerWhenASubmissionGetsNoAnswer();
     void shouldUseNothingOfAFolderTheScriptDidNotMake_data();
     void shouldUseNothingOfAFolderTheScriptDidNotMake();
@@ -631,10 +749,15 @@ private slots:
     void shouldListTheQueuesOfTheSubmitHost();
     void shouldRunTheJobsOnMoreThanOneNode();
     // Faults on the wire of several machines.
+    void shouldGiveNoQueueListWhileTheControllersLinkIsCut_data();
     void shouldGiveNoQueueListWhileTheControllersLinkIsCut();
+    void shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored_data();
     void shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored();
+    void shouldTakeTheLateQueueListOfADelayedController();
     void shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff();
     void shouldListNoHostWhosePvmDaemonWasKilled();
+    // Ends in scripts/cluster start: the last of the several machines' tests.
+    void shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop();
 };
 
 void tst_Cluster::initTestCase()
@@ -679,15 +802,7 @@ void tst_Cluster::shouldStartListAndHaltTheVirtualMachine()
 
 void tst_Cluster::shouldGiveNoHostListWhenNoDaemonRuns()
 {
-    const HostRun halted = playHost({
-            command(setupCommand, plainList(2)),
-            step("click", "stopButtonPvm"),
-            step("answer", "Yes"),
-            step("wait", 1500),
-            step("click", "getHostListButtonPvm"),
-            step("wait", 1000),
-            step("dump", "QelSimSetup"),
-    });
+    const HostRun halted = playHost(afterStop("getHostListButtonPvm", 1000));
     QVERIFY2(halted.exitCode == 0, qPrintable(halted.dump()));
     QCOMPARE(halted.returns(stoppedAnswer), 1);
     QCOMPARE(halted.returns(hostsAnswer), 0);
@@ -1110,6 +1225,60 @@ void tst_Cluster::shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting()
              qPrintable(info));
 }
 
+void tst_Cluster::shouldReportWhatBecomesOfTheJobsItSubmitted()
+{
+    PlacedJobs placed;
+    const QString name = uniqueName("qelsim-followed");
+    // Another user's job of the same name is none of the host's.
+    const QString theirs = placed.place(name, QStringLiteral("nobody"));
+    QVERIFY(!theirs.isEmpty());
+    const QJsonArray list =
+            setupList(3, QString(), { 0, "" }, { name, 1, "", "", 1, "", 2, "echo finished" });
+    // The host lives until both jobs have ended.
+    const HostRun run = playHost({ command(advancedCommand, list), step("button", "Ok"),
+                                   step("submit", true), step("wait", 25000) },
+                                 clusterFolder(),
+                                 { QStringLiteral("--job-command"), QStringLiteral("sleep 5") });
+    const QStringList ids{ jobOf(run), jobOf(run, 1) };
+    placed.ids << ids;
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
+    QVERIFY2(!ids.contains(QString()), qPrintable(run.dump()));
+    for (const QJsonObject &report : run.of(QStringLiteral("job")))
+        QVERIFY2(ids.contains(report.value(QLatin1String("job")).toString()),
+                 qPrintable(run.dump()));
+    QVERIFY2(run.reportsOf(theirs).isEmpty(), qPrintable(run.dump()));
+    for (const QString &id : ids) {
+        const QList<QJsonObject> reports = run.reportsOf(id);
+        QVERIFY2(!reports.isEmpty(), qPrintable(run.dump()));
+        // Each report is a change, written after the job's submitted event.
+        int submittedAt = -1;
+        for (int i = 0; i < run.events.size(); ++i) {
+            if (run.events.at(i).value(QLatin1String("event")).toString()
+                        == QLatin1String("submitted")
+                && run.events.at(i).value(QLatin1String("job")).toString() == id)
+                submittedAt = i;
+        }
+        QVERIFY2(submittedAt >= 0 && submittedAt < run.events.indexOf(reports.first()),
+                 qPrintable(run.dump()));
+        for (int i = 1; i < reports.size(); ++i) {
+            QJsonObject previous = reports.at(i - 1);
+            QVERIFY2(previous != reports.at(i), qPrintable(run.dump()));
+        }
+        QCOMPARE(reports.last().value(QLatin1String("state")).toString(),
+                 QStringLiteral("COMPLETED"));
+        QVERIFY2(!reports.last().value(QLatin1String("nodes")).toString().isEmpty(),
+                 qPrintable(run.dump()));
+    }
+    // The job ran long enough to be seen running, on a node of the cluster.
+    bool running = false;
+    for (const QJsonObject &report : run.reportsOf(ids.first()))
+        running = running
+                || (report.value(QLatin1String("state")).toString() == QLatin1String("RUNNING")
+                    && !report.value(QLatin1String("nodes")).toString().isEmpty());
+    QVERIFY2(running, qPrintable(run.dump()));
+}
+
 void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer()
 {
     const qint64 controller = ownController();
@@ -1399,8 +1568,18 @@ void tst_Cluster::shouldRunTheJobsOnMoreThanOneNode()
     QVERIFY2(used.size() > 1, qPrintable(QStringList(used.begin(), used.end()).join(' ')));
 }
 
+void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut_data()
+{
+    QTest::addColumn<int>("delayMs"); // 0: cut
+
+    QTest::newRow("cut") << 0;
+    // Above the 15 s time limit of each Slurm query of the host.
+    QTest::newRow("delayed beyond the time limit") << 16000;
+}
+
 void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut()
 {
+    QFETCH(int, delayMs);
     if (clusterNodes().size() < 2)
         QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
               "several");
@@ -1410,8 +1589,8 @@ void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut()
         step("wait", 2500),
         step("dump", "QelSimSetup"),
     };
-    LinkCut cut(QStringLiteral("submit"), bridgeAddress());
-    QVERIFY(cut.isCut());
+    const std::unique_ptr<LinkFault> fault = controllersLinkFault(delayMs);
+    QVERIFY(fault->isOn());
     // The request waits out scontrol's time limit, which the scenario waits for.
     QJsonArray waiting = steps;
     waiting.insert(2, step("wait", 17000));
@@ -1426,21 +1605,31 @@ void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut()
     QCOMPARE(cutOff.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
              false);
 
-    cut.heal();
+    fault->heal();
+    // The nodes reach the controller over its link too: all of them answer
+    // again before the tests after this one.
+    QString last;
+    QVERIFY2(nodesIdleWithin(completionSeconds, &last), qPrintable(last));
     const HostRun healed = playHost(steps);
     QVERIFY2(healed.clusterMessages().isEmpty(), qPrintable(healed.dump()));
     QCOMPARE(healed.returns(queuesAnswer), 1);
 }
 
+void tst_Cluster::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored_data()
+{
+    shouldGiveNoQueueListWhileTheControllersLinkIsCut_data();
+}
+
 void tst_Cluster::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored()
 {
+    QFETCH(int, delayMs);
     if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
         QSKIP("waits 45 s: run by the test tst_cluster_nodes_watchdog (QELSIM_SLOW=1)");
     if (clusterNodes().size() < 2)
         QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
               "several");
-    LinkCut cut(QStringLiteral("submit"), bridgeAddress());
-    QVERIFY(cut.isCut());
+    const std::unique_ptr<LinkFault> fault = controllersLinkFault(delayMs);
+    QVERIFY(fault->isOn());
     // The link comes back once the host has given up on the controller.
     const HostRun run = playHost(
             {
@@ -1454,23 +1643,68 @@ void tst_Cluster::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndResto
                     step("dump", "QelSimSetup"),
                     step("dump", "defaultQueueComboDistributed"),
             },
-            clusterFolder(), {}, [&cut](const QJsonObject &event) {
+            clusterFolder(), {}, [&fault](const QJsonObject &event) {
                 if (event.value(QLatin1String("event")).toString() == QLatin1String("cluster"))
-                    cut.heal();
+                    fault->heal();
             });
     QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
-    QVERIFY2(!cut.isCut(), qPrintable(run.dump()));
+    QVERIFY2(!fault->isOn(), qPrintable(run.dump()));
     const QList<QJsonObject> boxes = run.of(QStringLiteral("box"));
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().value(QLatin1String("text")).toString(),
              QStringLiteral("Pvm Execution.\nWait for get queues request timed out.\n"));
     QCOMPARE(run.returns(queuesAnswer), 1);
-    QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
-             true);
-    QCOMPARE(run.widget(QStringLiteral("defaultQueueComboDistributed"))
-                     .value(QLatin1String("items"))
-                     .toArray(),
-             (QJsonArray{ "short", "long", "night" }));
+    QVERIFY2(showsTheQueues(run), qPrintable(run.dump()));
+    QString last;
+    QVERIFY2(nodesIdleWithin(completionSeconds, &last), qPrintable(last));
+}
+
+void tst_Cluster::shouldTakeTheLateQueueListOfADelayedController()
+{
+    if (clusterNodes().size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    // scontrol ping and sinfo each take a few round trips, each within its
+    // 15 s time limit, together well within the dialog's 45 s.
+    constexpr int delayMs = 700;
+    LinkDelay delay(delayMs);
+    QVERIFY2(delay.isOn(), qPrintable(delay.said()));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 askedMs = -1;
+    qint64 answeredMs = -1;
+    const HostRun run = playHost(
+            {
+                    command(setupCommand, plainList(3, QStringLiteral("submit"))),
+                    step("click", "getQueueListButtonDistributed"),
+                    step("wait", 30000),
+                    step("dump", "QelSimSetup"),
+                    step("dump", "defaultQueueComboDistributed"),
+            },
+            clusterFolder(), {}, [&](const QJsonObject &event) {
+                const QString kind = event.value(QLatin1String("event")).toString();
+                if (kind == QLatin1String("call")
+                    && event.value(QLatin1String("function")).toString()
+                            == QLatin1String("ZedazoDeSetup_requestQueueData"))
+                    askedMs = clock.elapsed();
+                if (kind == QLatin1String("return")
+                    && event.value(QLatin1String("command")).toString() == queuesAnswer)
+                    answeredMs = clock.elapsed();
+            });
+    delay.heal();
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QVERIFY2(run.clusterMessages().isEmpty(), qPrintable(run.dump()));
+    QVERIFY2(run.of(QStringLiteral("box")).isEmpty(), qPrintable(run.dump()));
+    QCOMPARE(run.returns(queuesAnswer), 1);
+    // Late: the delay was on the answer's way, over several round trips.
+    QVERIFY2(askedMs >= 0 && answeredMs - askedMs >= 6 * delayMs,
+             qPrintable(QStringLiteral("asked at %1 ms, answered at %2 ms\n%3")
+                                .arg(askedMs)
+                                .arg(answeredMs)
+                                .arg(run.dump())));
+    QVERIFY2(showsTheQueues(run), qPrintable(run.dump()));
+    QString last;
+    QVERIFY2(nodesIdleWithin(completionSeconds, &last), qPrintable(last));
 }
 
 void tst_Cluster::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
@@ -1481,45 +1715,97 @@ void tst_Cluster::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
               "several");
     const QJsonArray list = setupList(3, QStringLiteral("submit"), { 2, "--time=5" },
                                       { uniqueName("qelsim-lost"), 1, "", "", 1, "", 0, "" });
+    // The host lives through the node's failure (SlurmdTimeout) and the
+    // job's requeue, and reports them as the controller does.
     const QJsonArray steps{ command(advancedCommand, list), step("button", "Ok"),
-                            step("submit", true), step("wait", 1500) };
+                            step("submit", true), step("wait", 100000) };
     const QStringList sleeping{ QStringLiteral("--job-command"), QStringLiteral("sleep 120") };
-    const HostRun first = playHost(steps, clusterFolder(), sleeping);
-    const QString id = jobOf(first);
-    const auto cancel = qScopeGuard([&id] { engine(QStringLiteral("scancel"), { id }); });
+    QString id;
+    QString lost;
+    std::unique_ptr<LinkCut> cut;
+    bool released = false;
+    const auto cancel = qScopeGuard([&id] {
+        if (!id.isEmpty())
+            engine(QStringLiteral("scancel"), { id });
+    });
+    const HostRun first = playHost(steps, clusterFolder(), sleeping, [&](const QJsonObject &event) {
+        const QString kind = event.value(QLatin1String("event")).toString();
+        if (kind == QLatin1String("submitted"))
+            id = event.value(QLatin1String("job")).toString();
+        if (kind != QLatin1String("job") || event.value(QLatin1String("job")).toString() != id)
+            return;
+        const QString state = event.value(QLatin1String("state")).toString();
+        const int restarts = event.value(QLatin1String("restarts")).toInt();
+        // Cut off, once it runs there, the node the host reports the job on.
+        if (!cut && state == QLatin1String("RUNNING") && restarts == 0) {
+            lost = event.value(QLatin1String("nodes")).toString();
+            if (nodes.contains(lost))
+                cut = std::make_unique<LinkCut>(lost, QString());
+        }
+        // Slurm holds a requeued job back (BeginTime) for two minutes.
+        if (restarts > 0 && !released) {
+            released = true;
+            engine(QStringLiteral("scontrol"),
+                   { QStringLiteral("update"), QStringLiteral("JobId=") + id,
+                     QStringLiteral("StartTime=now") });
+        }
+    });
     QVERIFY2(!id.isEmpty(), qPrintable(first.dump()));
+    QVERIFY2(nodes.contains(lost), qPrintable(first.dump()));
+    QVERIFY2(cut && cut->isOn(), qPrintable(first.dump()));
+    QVERIFY2(first.exitCode == 0, qPrintable(first.dump()));
+    // What the host reported: the job running on the node, requeued with
+    // what became of that node (down, in Slurm's words), then running on
+    // another node, every report still after the job's submitted event.
+    const QList<QJsonObject> reports = first.reportsOf(id);
+    const auto requeued = std::find_if(reports.begin(), reports.end(), [](const QJsonObject &r) {
+        return r.value(QLatin1String("restarts")).toInt() > 0;
+    });
+    QVERIFY2(requeued != reports.end(), qPrintable(first.dump()));
+    const QJsonArray lostNodes = requeued->value(QLatin1String("lostNodes")).toArray();
+    QVERIFY2(lostNodes.size() == 1
+                     && lostNodes.first().toString().startsWith(lost + QStringLiteral(" down")),
+             qPrintable(first.dump()));
+    QVERIFY2(!requeued->value(QLatin1String("reason")).toString().isEmpty(),
+             qPrintable(first.dump()));
+    const auto rerun = std::find_if(requeued, reports.end(), [](const QJsonObject &r) {
+        return r.value(QLatin1String("state")).toString() == QLatin1String("RUNNING");
+    });
+    QVERIFY2(rerun != reports.end(), qPrintable(first.dump()));
+    const QString rerunOn = rerun->value(QLatin1String("nodes")).toString();
+    QVERIFY2(nodes.contains(rerunOn) && rerunOn != lost, qPrintable(first.dump()));
     QString last;
-    const QString lost = batchHostWithin(id, completionSeconds, &last);
-    QVERIFY2(nodes.contains(lost), qPrintable(last));
+    QVERIFY2(nodeStateWithin(
+                     lost,
+                     [](const QString &state) {
+                         return state.startsWith(QLatin1String("down"))
+                                 || state.endsWith(QLatin1Char('*'));
+                     },
+                     completionSeconds, &last),
+             qPrintable(last));
 
-    {
-        LinkCut cut(lost, QString());
-        QVERIFY(cut.isCut());
-        // The controller gives the node up (SlurmdTimeout) and says so.
-        QVERIFY2(nodeStateWithin(
-                         lost,
-                         [](const QString &state) {
-                             return state.startsWith(QLatin1String("down"))
-                                     || state.endsWith(QLatin1Char('*'));
-                         },
-                         completionSeconds, &last),
-                 qPrintable(last));
-        const QString gone = jobReportWithin(
-                id, QStringLiteral("JobState=(NODE_FAIL|PENDING|FAILED|REQUEUED)\\S*"),
-                "not given up", completionSeconds, &last);
-        QVERIFY2(!gone.isEmpty(), qPrintable(last));
-
-        const HostRun next = playHost(steps);
-        const QString nextId = jobOf(next);
-        const auto cancelNext =
-                qScopeGuard([&nextId] { engine(QStringLiteral("scancel"), { nextId }); });
-        QVERIFY2(next.clusterMessages().isEmpty(), qPrintable(next.dump()));
-        QVERIFY2(!nextId.isEmpty(), qPrintable(next.dump()));
-        const QString placed = batchHostWithin(nextId, completionSeconds, &last);
-        QVERIFY2(nodes.contains(placed) && placed != lost, qPrintable(last));
-        QVERIFY2(completesWithin(nextId, completionSeconds, &last), qPrintable(last));
+    // The next submission, while the node is still cut off, runs on one that
+    // is up, and the host reports it there.
+    const QJsonArray nextSteps{ command(advancedCommand, list), step("button", "Ok"),
+                                step("submit", true), step("wait", 15000) };
+    const HostRun next = playHost(nextSteps);
+    const QString nextId = jobOf(next);
+    const auto cancelNext =
+            qScopeGuard([&nextId] { engine(QStringLiteral("scancel"), { nextId }); });
+    QVERIFY2(next.clusterMessages().isEmpty(), qPrintable(next.dump()));
+    QVERIFY2(!nextId.isEmpty(), qPrintable(next.dump()));
+    const QString placed = batchHostWithin(nextId, completionSeconds, &last);
+    QVERIFY2(nodes.contains(placed) && placed != lost, qPrintable(last));
+    QVERIFY2(completesWithin(nextId, completionSeconds, &last), qPrintable(last));
+    QStringList reportedOn;
+    for (const QJsonObject &report : next.reportsOf(nextId)) {
+        if (!report.value(QLatin1String("nodes")).toString().isEmpty())
+            reportedOn << report.value(QLatin1String("nodes")).toString();
     }
+    QVERIFY2(!reportedOn.isEmpty() && !reportedOn.contains(lost), qPrintable(next.dump()));
+
     // Healed, the node comes back for the tests after this one.
+    cut.reset();
     QVERIFY2(nodeStateWithin(
                      lost, [](const QString &state) { return state == QLatin1String("idle"); },
                      completionSeconds, &last),
@@ -1575,6 +1861,46 @@ void tst_Cluster::shouldListNoHostWhosePvmDaemonWasKilled()
     QCOMPARE(run.returns(hostsAnswer), 1);
     const QStringList listed = run.sortedItems(QStringLiteral("defaultRemoteHostCombo"));
     QCOMPARE(listed, others);
+}
+
+void tst_Cluster::shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop()
+{
+    const QStringList nodes = clusterNodes();
+    if (nodes.size() < 2)
+        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
+              "several");
+    // Stop halts the virtual machine of every node; scripts/cluster brings
+    // it back, whatever happens here.
+    const QStringList start{ QStringLiteral("start"), QStringLiteral("--nodes"),
+                             QString::number(nodes.size()) };
+    QString said;
+    bool restarted = false;
+    const auto restart = qScopeGuard([&] {
+        if (!restarted && !clusterScript(start, &said))
+            qWarning("scripts/cluster start: %s", qPrintable(said));
+    });
+    QString last;
+    QVERIFY2(pvmHostsWithin(nodes, 60, &last), qPrintable(last));
+    const HostRun run = playHost(afterStop("startButtonPvm", 1500));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QCOMPARE(run.returns(stoppedAnswer), 1);
+    // Start is answered (the dialog is usable again) and starts nothing: a
+    // console here would start a master on this machine.
+    QCOMPARE(run.returns(startedAnswer), 1);
+    QVERIFY2(pvmHosts().isEmpty(), qPrintable(pvmHosts().join(QLatin1Char(' '))));
+    QVERIFY2(run.clusterMessages()
+                     == QStringList{ QStringLiteral(
+                                             "ZedazoDeSetup_startConsole: the PVM master of the "
+                                             "cluster of several machines in %1 does not run: "
+                                             "start it again with scripts/cluster start")
+                                             .arg(clusterFolder()) },
+             qPrintable(run.dump()));
+    QCOMPARE(run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool(),
+             true);
+
+    restarted = true;
+    QVERIFY2(clusterScript(start, &said), qPrintable(said));
+    QVERIFY2(pvmHostsWithin(nodes, 60, &last), qPrintable(last));
 }
 
 QTEST_GUILESS_MAIN(tst_Cluster)

@@ -168,6 +168,7 @@ void LocalCluster::stop()
     m_pvm->abandon();
     m_slurm->abandonQuestions();
     m_slurm->settleSubmissions();
+    m_slurm->stopFollowingJobs();
 }
 
 bool LocalCluster::isBusy() const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "slurmcontrol.h"
 
+#include "jobwatch.h"
 #include "jsonvalues.h"
 #include "slurmjob.h"
 #include "transcript.h"
@@ -39,6 +40,7 @@ SlurmControl::SlurmControl(const QString &clusterFolder, Transcript &transcript,
                            QObject *parent)
     : QObject(parent), m_folder(clusterFolder), m_transcript(transcript), m_note(std::move(note))
 {
+    m_jobWatch = new JobWatch(transcript, environment(conf()), engineUser(), this);
 }
 
 SlurmControl::~SlurmControl() = default;
@@ -234,8 +236,14 @@ void SlurmControl::accept(const QString &id, const QStringList &args,
 {
     m_reported.insert(id);
     m_transcript.submitted(id, args);
+    m_jobWatch->follow(id);
     if (then)
         then(id);
+}
+
+void SlurmControl::stopFollowingJobs()
+{
+    m_jobWatch->stop();
 }
 
 void SlurmControl::refuse(const QStringList &args, const QString &message)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class JobWatch;
 class SlurmJob;
 struct QueuedJob;
 class Transcript;
@@ -56,6 +57,9 @@ public:
     // its events are written, and what it starts next (the job after it, a
     // question to the controller) is waited for in turn.
     void settleSubmissions() { m_submissions.settle(); }
+    // Follows the jobs submitted no more; what a question under way reports
+    // is still written.
+    void stopFollowingJobs();
     bool isBusy() const { return m_questions.isBusy() || m_submissions.isBusy(); }
 
 private:
@@ -102,6 +106,7 @@ private:
     EngineCommands m_submissions{ this }; // waited for at the end
     QSet<QString> m_reported; // the jobs reported submitted
     QTemporaryDir m_clientConfs;
+    JobWatch *m_jobWatch = nullptr; // follows the jobs submitted; a child
 };
 
 #endif // SLURMCONTROL_H

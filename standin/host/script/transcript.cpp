@@ -114,6 +114,11 @@ void Transcript::submitted(const QString &job, const QStringList &args)
             { QStringLiteral("args"), QJsonArray::fromStringList(args) } });
 }
 
+void Transcript::job(const QString &job, const JsonValues::Fields &report)
+{
+    write(QStringLiteral("job"), JsonValues::Fields{ { QStringLiteral("job"), job } } + report);
+}
+
 void Transcript::close()
 {
     QMutexLocker lock(&m_mutex);

@@ -36,6 +36,8 @@ public:
     void submitFailed(const QStringList &args, const QString &message);
     // sbatch took a job with these arguments.
     void submitted(const QString &job, const QStringList &args);
+    // What the controller reports of a submitted job, when it changes.
+    void job(const QString &job, const JsonValues::Fields &report);
 
     // Nothing is written after this: the host is ending.
     void close();

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef JOBWATCH_H
+#define JOBWATCH_H
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class EngineCommand;
+struct EngineResult;
+class Transcript;
+
+// What the controller reports of one job.
+struct JobReport
+{
+    QString state; // PENDING, RUNNING, COMPLETED, NODE_FAIL, ...
+    QString nodes; // where it runs or ran, as Slurm writes a node list
+    QString reason; // why it waits or ended as it did, in Slurm's words
+    int restarts = 0; // how often it was requeued
+
+    bool operator==(const JobReport &other) const;
+    bool operator!=(const JobReport &other) const { return !(*this == other); }
+};
+
+// Follows the jobs this host submitted, by the ids sbatch gave, and writes a
+// `job` event into the transcript whenever what the controller reports of
+// one changes. A job that was requeued or whose node failed also carries
+// what sinfo says of the nodes it ran on. It asks squeue every few seconds,
+// one question at a time, each under its own time limit, and follows a job
+// until it has ended, until the controller no longer holds it, or until the
+// host ends.
+class JobWatch : public QObject
+{
+    Q_OBJECT
+public:
+    // `environment` names the controller (SLURM_CONF); `user` is the one
+    // whose jobs these are.
+    JobWatch(Transcript &transcript, const QProcessEnvironment &environment, uint user,
+             QObject *parent = nullptr);
+    ~JobWatch() override;
+
+    void follow(const QString &id);
+
+    // Nothing is asked after this. A question under way is seen through
+    // first, within its time limit, so that what it reports is written.
+    void stop();
+
+    // The reports of the jobs `ids` of the user `uid` in squeue's JSON
+    // output (as Slurm 22.05 and later write it). False with *error when the
+    // output is not what squeue writes.
+    static bool readReports(const QByteArray &json, uint uid, const QSet<QString> &ids,
+                            QMap<QString, JobReport> *reports, QString *error);
+    // Whether a job in that state runs no more and will not run again.
+    static bool hasEnded(const QString &state);
+
+private:
+    struct Followed
+    {
+        JobReport last;
+        bool reported = false;
+        int missing = 0; // answers in a row that did not hold the job
+    };
+
+    void askSoon(int ms);
+    void ask();
+    void heard(const EngineResult &result);
+    // Writes the job's new report; when it lost its nodes, after asking sinfo
+    // what became of them.
+    void report(const QString &id, const JobReport &now, const QString &lostNodes);
+    void write(const QString &id, const JobReport &now, const QStringList &nodeStates);
+    void start(const QString &program, const QStringList &arguments,
+               const std::function<void(const EngineResult &)> &done);
+
+    Transcript &m_transcript;
+    QProcessEnvironment m_environment;
+    uint m_user;
+    QMap<QString, Followed> m_jobs;
+    QList<QPointer<EngineCommand>> m_asking;
+    int m_unanswered = 0; // questions whose answers have not been heard
+    QTimer m_next;
+    bool m_stopped = false;
+};
+
+#endif // JOBWATCH_H
