@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QTimer>
 
 #include <cerrno>
@@ -279,7 +278,7 @@ QString LocalCluster::submit()
         return QStringLiteral("nothing to submit: the plug-in has saved no settings yet");
     auto job = std::make_shared<SlurmJob>();
     QString error;
-    if (!job->read(QJsonArray::fromVariantList(m_record->toList()), &error))
+    if (!job->read(m_record->toList(), &error))
         return QStringLiteral("no submission: %1").arg(error);
     if (const QString refusal = folderRefusal(m_folder); !refusal.isEmpty())
         return QStringLiteral("no submission: %1").arg(refusal);

@@ -23,19 +23,30 @@ constexpr int expireAtTime = 2;
 using SettingsList::Field;
 
 // The settings the job needs, at their places in the settings list
-// (settingslist.h, the plug-in's own definition).
+// (settingslist.h, the plug-in's own definition), read from the plain values
+// the plug-in saved: a text is only a text, a number only a whole number, as
+// the runtime's values are; anything else reads as empty or 0.
 struct SavedSettings
 {
-    const QJsonArray &record;
+    const QVariantList &record;
     QString *error;
+
+    static QVariant element(const QVariantList &list, int index)
+    {
+        return index >= 0 && index < list.size() ? list.at(index) : QVariant();
+    }
+    static bool isList(const QVariant &value)
+    {
+        return value.userType() == QMetaType::QVariantList;
+    }
 
     // Whether the list that holds `field` is there with all its elements.
     bool hasGroupOf(Field field) const
     {
         const int group = SettingsList::placeOf(field).group;
         const int size = SettingsList::groupLength(group);
-        const QJsonValue value = record.at(group);
-        if (!value.isArray() || value.toArray().size() < size) {
+        const QVariant value = element(record, group);
+        if (!isList(value) || value.toList().size() < size) {
             *error = QStringLiteral("the saved settings lack their list %1 of %2 elements")
                              .arg(group)
                              .arg(size);
@@ -44,14 +55,34 @@ struct SavedSettings
         return true;
     }
 
-    QJsonValue at(Field field) const
+    QVariant at(Field field) const
     {
         const SettingsList::Place place = SettingsList::placeOf(field);
-        const QJsonValue element = record.at(place.group);
-        return place.index < 0 ? element : element.toArray().at(place.index);
+        const QVariant group = element(record, place.group);
+        if (place.index < 0)
+            return group;
+        return isList(group) ? element(group.toList(), place.index) : QVariant();
     }
-    QString text(Field field) const { return at(field).toString(); }
-    int number(Field field) const { return at(field).toInt(); }
+    QString text(Field field) const
+    {
+        const QVariant value = at(field);
+        return value.userType() == QMetaType::QString ? value.toString() : QString();
+    }
+    int number(Field field) const
+    {
+        const QVariant value = at(field);
+        switch (value.userType()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return value.toInt();
+        case QMetaType::Double: {
+            const double number = value.toDouble();
+            return number == double(int(number)) ? int(number) : 0;
+        }
+        default:
+            return 0;
+        }
+    }
 };
 
 // Whether a word of the resource string is sbatch's --wrap, which gives the
@@ -79,7 +110,7 @@ bool numericLess(const QString &a, const QString &b)
 
 } // namespace
 
-bool SlurmJob::read(const QJsonArray &record, QString *error)
+bool SlurmJob::read(const QVariantList &record, QString *error)
 {
     using namespace SettingsList;
     const SavedSettings settings{ record, error };

@@ -3,7 +3,7 @@
 #define SLURMJOB_H
 
 #include <QByteArray>
-#include <QJsonArray>
+#include <QVariantList>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -28,7 +28,7 @@ public:
     // with *error when the list lacks them or a value does not parse (a
     // resource string with an open quote or one that gives --wrap, a job list
     // not in ['j1','j2'] form).
-    bool read(const QJsonArray &record, QString *error);
+    bool read(const QVariantList &record, QString *error);
 
     // The names of the jobs this one waits for; sbatch needs their ids.
     QStringList afterJobNames() const { return m_afterJobNames; }

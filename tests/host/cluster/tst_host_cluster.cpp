@@ -192,6 +192,14 @@ void tst_HostCluster::shouldMapTheSavedJobToSbatchArguments_data()
                                    "--comment=x y" }
                     + tail
             << QStringList();
+    // As the runtime's values go: a text where a number belongs is no
+    // number, a number where a text belongs no text.
+    QTest::newRow("a value of the other kind reads as none")
+            << savedJob(QJsonArray{ 0, "/l", "/r", "anna", "2", "a@b", 2, "", 7,
+                                    QJsonArray{ "short" }, 0, "" },
+                        { "sim3", 1, "", "", 1, "", 0, "" })
+            << QStringList() << QStringList() << head + QStringList{ "--job-name=sim3" } + tail
+            << QStringList();
     QTest::newRow("a begin sbatch reads itself goes on as typed")
             << savedJob(distributedPart(0, "", "", 0, ""), { "", 2, "now+1hour", "", 1, "", 0, "" })
             << QStringList() << QStringList() << head + QStringList{ "--begin=now+1hour" } + tail
@@ -248,7 +256,7 @@ void tst_HostCluster::shouldMapTheSavedJobToSbatchArguments()
     QFETCH(QStringList, finish);
     SlurmJob job;
     QString error;
-    QVERIFY2(job.read(record, &error), qPrintable(error));
+    QVERIFY2(job.read(record.toVariantList(), &error), qPrintable(error));
     QCOMPARE(job.afterJobNames(), names);
     QCOMPARE(job.arguments(dependencies, QStringLiteral("/j"), QStringLiteral("run it")),
              arguments);
@@ -294,7 +302,7 @@ void tst_HostCluster::shouldRefuseASavedJobThatDoesNotParse()
     QFETCH(QString, message);
     SlurmJob job;
     QString error;
-    QVERIFY(!job.read(record, &error));
+    QVERIFY(!job.read(record.toVariantList(), &error));
     QCOMPARE(error, message);
 }
 
