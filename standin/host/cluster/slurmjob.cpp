@@ -6,6 +6,7 @@
 #include "settingslist.h"
 #include "shellwords.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
