@@ -1762,9 +1762,15 @@ void tst_Cluster::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
         return r.value(QLatin1String("restarts")).toInt() > 0;
     });
     QVERIFY2(requeued != reports.end(), qPrintable(first.dump()));
+    // Slurm may requeue the job before it marks the node down: then the node
+    // is still in its state of before, marked as not responding ("mix*").
     const QJsonArray lostNodes = requeued->value(QLatin1String("lostNodes")).toArray();
-    QVERIFY2(lostNodes.size() == 1
-                     && lostNodes.first().toString().startsWith(lost + QStringLiteral(" down")),
+    const QStringList lostReport = lostNodes.size() == 1
+            ? lostNodes.first().toString().split(QLatin1Char(' '))
+            : QStringList();
+    QVERIFY2(lostReport.size() >= 2 && lostReport[0] == lost
+                     && (lostReport[1].startsWith(QLatin1String("down"))
+                         || lostReport[1].endsWith(QLatin1Char('*'))),
              qPrintable(first.dump()));
     QVERIFY2(!requeued->value(QLatin1String("reason")).toString().isEmpty(),
              qPrintable(first.dump()));
@@ -1804,8 +1810,15 @@ void tst_Cluster::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
     }
     QVERIFY2(!reportedOn.isEmpty() && !reportedOn.contains(lost), qPrintable(next.dump()));
 
-    // Healed, the node comes back for the tests after this one.
+    // Healed, the node comes back for the tests after this one. The
+    // controller takes a node it set down for not responding back when it
+    // next hears it register, which it asks of down nodes only now and then
+    // (a minute here alone, more than three on a loaded machine): the test
+    // resumes it, as an administrator would.
     cut.reset();
+    engine(QStringLiteral("scontrol"),
+           { QStringLiteral("update"), QStringLiteral("NodeName=") + lost,
+             QStringLiteral("State=RESUME") });
     QVERIFY2(nodeStateWithin(
                      lost, [](const QString &state) { return state == QLatin1String("idle"); },
                      completionSeconds, &last),
