@@ -72,13 +72,15 @@ function(qel_install_package)
     # find_package(qelsimdlgs33) looks in every lib/cmake/qelsimdlgs33*/ and
     # takes the flavour that the version file accepts: the same major version,
     # and the Qt major the host asked for (cmake/qtflavour.cmake.in).
-    write_basic_package_version_file(${PROJECT_BINARY_DIR}/qelsimdlgs33VersionNumber.cmake
+    # CMake's version file ends early, with return(), in a project that
+    # enables no language (project(x NONE)): it stays a file of its own,
+    # included, so that the flavour is checked in every project.
+    write_basic_package_version_file(${PROJECT_BINARY_DIR}/qelsimdlgs33ConfigVersionNumber.cmake
         COMPATIBILITY SameMajorVersion)
-    file(READ ${PROJECT_BINARY_DIR}/qelsimdlgs33VersionNumber.cmake version_number)
-    file(READ ${PROJECT_SOURCE_DIR}/cmake/qtflavour.cmake.in qt_flavour)
-    string(CONFIGURE "${version_number}\n${qt_flavour}" version_file @ONLY)
-    file(WRITE ${PROJECT_BINARY_DIR}/qelsimdlgs33ConfigVersion.cmake "${version_file}")
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/qtflavour.cmake.in
+        ${PROJECT_BINARY_DIR}/qelsimdlgs33ConfigVersion.cmake @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/qelsimdlgs33Config.cmake ${PROJECT_BINARY_DIR}/qelsimdlgs33ConfigVersion.cmake
+        ${PROJECT_BINARY_DIR}/qelsimdlgs33ConfigVersionNumber.cmake
         DESTINATION ${QELSIM_INSTALL_CMAKEDIR} COMPONENT dev)
     install(EXPORT qelsimdlgs33PluginTargets NAMESPACE qelsimdlgs33:: DESTINATION ${QELSIM_INSTALL_CMAKEDIR}
         COMPONENT dev)

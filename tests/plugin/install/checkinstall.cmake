@@ -105,13 +105,20 @@ function(check_pkgconfig dir name major plugindir)
     endforeach()
 endfunction()
 # check_find_package(DIR MAJOR PLUGINDIR HOST TRANSLATIONSDIR HOW): the flavour
-# for Qt MAJOR, asked for (HOW "asked") or found through the Qt the
-# consumer found first (HOW "found").
+# for Qt MAJOR, asked for (HOW "asked"), asked for by a project that enables
+# no language (HOW "asked-none"), or found through the Qt the consumer found
+# first (HOW "found").
+string(REGEX REPLACE "^lib/(.+)/cmake/.*" "\\1" multiarch "${CMAKEDIR}")
 function(check_find_package dir major plugindir host translationsdir how)
     set(work ${WORK}/consumer-${major}-${how})
     file(REMOVE_RECURSE ${work})
     if(how STREQUAL "asked")
         set(choice -Dqelsimdlgs33_QT_MAJOR=${major})
+    elseif(how STREQUAL "asked-none")
+        set(choice -Dqelsimdlgs33_QT_MAJOR=${major} -DCONSUMER_LANGUAGES=NONE)
+        if(NOT multiarch STREQUAL CMAKEDIR)
+            list(APPEND choice -DCMAKE_LIBRARY_ARCHITECTURE=${multiarch})
+        endif()
     else()
         set(choice -DCONSUMER_QT=${major})
     endif()
@@ -131,7 +138,33 @@ if(HOST STREQUAL "qelsimhost")
     # The default flavour also answers to the plain name.
     check_pkgconfig(${prefix} qelsimdlgs33 ${QT_MAJOR} ${PLUGINDIR})
 endif()
-check_find_package(${prefix} ${QT_MAJOR} ${PLUGINDIR} ${HOST} ${TRANSLATIONSDIR} asked)
+foreach(how asked asked-none)
+    check_find_package(${prefix} ${QT_MAJOR} ${PLUGINDIR} ${HOST} ${TRANSLATIONSDIR} ${how})
+endforeach()
+# With one flavour installed, a consumer asking for the other Qt finds none,
+# with or without a language.
+function(check_other_flavour_refused dir major languages)
+    set(work ${WORK}/consumer-refused-${major}-${languages})
+    set(choice "")
+    if(languages STREQUAL "NONE" AND NOT multiarch STREQUAL CMAKEDIR)
+        set(choice -DCMAKE_LIBRARY_ARCHITECTURE=${multiarch})
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/tests/plugin/install/consumer -B ${work}
+            -DCMAKE_PREFIX_PATH=${dir} -Dqelsimdlgs33_QT_MAJOR=${major} -DCONSUMER_LANGUAGES=${languages} ${choice}
+        RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(code EQUAL 0 OR NOT err MATCHES "for Qt ${QT_MAJOR}")
+        fail("find_package asked for Qt ${major} (languages ${languages}) did not refuse the Qt ${QT_MAJOR} flavour (exit ${code}):\n${out}${err}")
+        set(failures "${failures}" PARENT_SCOPE)
+    endif()
+endfunction()
+if(QT_MAJOR EQUAL 6)
+    set(refused_major 5)
+else()
+    set(refused_major 6)
+endif()
+foreach(languages CXX NONE)
+    check_other_flavour_refused(${prefix} ${refused_major} ${languages})
+endforeach()
 
 # Side by side with the other Qt's build: no file of one is a file of the
 # other, and under one prefix each host, pkg-config file and find_package
@@ -168,7 +201,7 @@ if(OTHER_BUILD)
     check_host(${prefix} ${other_host})
     check_pkgconfig(${prefix} qelsimdlgs33-qt${QT_MAJOR} ${QT_MAJOR} ${PLUGINDIR})
     check_pkgconfig(${prefix} qelsimdlgs33-qt${other_major} ${other_major} ${other_plugindir})
-    foreach(how asked found)
+    foreach(how asked asked-none found)
         check_find_package(${prefix} ${QT_MAJOR} ${PLUGINDIR} ${HOST} ${TRANSLATIONSDIR} ${how})
         check_find_package(${prefix} ${other_major} ${other_plugindir} ${other_host} ${other_translationsdir} ${how})
     endforeach()
