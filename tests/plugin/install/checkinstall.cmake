@@ -4,11 +4,14 @@
 #   cmake -DBUILD=dir -DWORK=dir -DSOURCE=dir -DQT_MAJOR=6 -DHOST=qelsimhost
 #         -DBINDIR=bin -DPLUGINDIR=... -DHOSTLIBDIR=... -DTRANSLATIONSDIR=...
 #         -DCMAKEDIR=... -DPKGCONFIGDIR=... -DEXAMPLESDIR=... -DPLUGIN=libqelsimdlgs33.so
-#         [-DOTHER_BUILD=dir] -P checkinstall.cmake
+#         [-DOTHER_BUILD=dir] [-DGENERATOR=Ninja] [-DHOST_FLAGS=flags] -P checkinstall.cmake
 # With OTHER_BUILD, a build of the same tree for the other Qt major: both are
 # installed under one prefix, side by side, and each must still work.
 cmake_minimum_required(VERSION 3.19)
 set(prefix ${WORK}/prefix)
+if(NOT GENERATOR)
+    set(GENERATOR Ninja)
+endif()
 file(REMOVE_RECURSE ${WORK})
 set(failures "")
 macro(fail text)
@@ -49,6 +52,11 @@ foreach(pair "plugin:${PLUGINDIR}/${PLUGIN}" "plugin:${TRANSLATIONSDIR}/qelsimdl
         fail("component ${component} lacks ${file}: ${components_${component}}")
     endif()
 endforeach()
+# The example host needs the runtime's headers of the source tree: it is not
+# among the host's examples.
+if(components_examples MATCHES "minimalhost")
+    fail("the examples component holds the example host: ${components_examples}")
+endif()
 foreach(file ${components_plugin})
     if(NOT file MATCHES "^(${PLUGINDIR}/${PLUGIN}|${TRANSLATIONSDIR}/qelsimdlgs33_[a-z]+\\.qm)$")
         fail("component plugin holds ${file}, more than the plug-in and its translations")
@@ -83,6 +91,33 @@ function(check_host dir host)
     endif()
 endfunction()
 check_host(${prefix} ${HOST})
+
+# The integrator's example host (examples/minimalhost), built against the
+# installed plug-in and the installed stand-in runtime, opens the advanced
+# dialog, presses OK, and sees its settings come back.
+function(check_example_host dir)
+    set(work ${WORK}/minimalhost)
+    set(flags "")
+    if(HOST_FLAGS)
+        set(flags "-DHOST_FLAGS=${HOST_FLAGS}")
+    endif()
+    run(${CMAKE_COMMAND} -S ${SOURCE}/examples/minimalhost -B ${work} -G ${GENERATOR}
+        -DCMAKE_PREFIX_PATH=${dir} -DHOST_QT_MAJOR=${QT_MAJOR} ${flags}
+        "-DRYX_INCLUDE_DIRS=${SOURCE}/standin/ryx/include\;${SOURCE}/standin/ryx/host"
+        -DRYX_LIBRARY=${dir}/${HOSTLIBDIR}/libryx_qt433.so)
+    run(${CMAKE_COMMAND} --build ${work})
+    execute_process(COMMAND ${work}/minimalhost --accept RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    foreach(line "plug-in version 100" "language RYX" "dialog \"QelAdvancedSimSetup\" open, pressing OK"
+                 "saved [3, [3], " "[\"tran_sweep\", 2, \"23:30\", " "dialog returned 1")
+        string(FIND "${out}" "${line}" at)
+        if(at EQUAL -1)
+            fail("the example host (exit ${code}) did not print ${line}:\n${out}${err}")
+            set(failures "${failures}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+endfunction()
+check_example_host(${prefix})
 
 # pkg-config and find_package name the plug-in, its folders and its Qt under
 # the prefix given at install time.
