@@ -3,7 +3,7 @@
 # was configured with, and checks the layout a packager and a host rely on:
 #   cmake -DBUILD=dir -DWORK=dir -DSOURCE=dir -DQT_MAJOR=6 -DHOST=qelsimhost
 #         -DBINDIR=bin -DPLUGINDIR=... -DHOSTLIBDIR=... -DTRANSLATIONSDIR=...
-#         -DCMAKEDIR=... -DPKGCONFIGDIR=... -DEXAMPLESDIR=... -DPLUGIN=libqelsimdlgs33.so
+#         -DCMAKEDIR=... -DHOSTCMAKEDIR=... -DPKGCONFIGDIR=... -DEXAMPLESDIR=... -DPLUGIN=libqelsimdlgs33.so
 #         [-DOTHER_BUILD=dir] [-DGENERATOR=Ninja] [-DHOST_FLAGS=flags] -P checkinstall.cmake
 # With OTHER_BUILD, a build of the same tree for the other Qt major: both are
 # installed under one prefix, side by side, and each must still work.
@@ -42,7 +42,7 @@ foreach(component plugin dev host examples)
     installed(components_${component} ${BUILD} ${WORK}/${component} ${component})
 endforeach()
 foreach(pair "plugin:${PLUGINDIR}/${PLUGIN}" "plugin:${TRANSLATIONSDIR}/qelsimdlgs33_de.qm"
-             "host:${BINDIR}/${HOST}" "host:${HOSTLIBDIR}/libryx_qt433.so" "host:${CMAKEDIR}/qelsimdlgs33HostTargets.cmake"
+             "host:${BINDIR}/${HOST}" "host:${HOSTLIBDIR}/libryx_qt433.so" "host:${HOSTCMAKEDIR}/qelsimdlgs33HostTargets.cmake"
              "examples:${EXAMPLESDIR}/setup.json"
              "dev:${pc}" "dev:${CMAKEDIR}/qelsimdlgs33Config.cmake" "dev:${CMAKEDIR}/qelsimdlgs33PluginTargets.cmake")
     string(REPLACE ":" ";" pair "${pair}")
@@ -52,11 +52,19 @@ foreach(pair "plugin:${PLUGINDIR}/${PLUGIN}" "plugin:${TRANSLATIONSDIR}/qelsimdl
         fail("component ${component} lacks ${file}: ${components_${component}}")
     endif()
 endforeach()
-# The example host needs the runtime's headers of the source tree: it is not
-# among the host's examples.
-if(components_examples MATCHES "minimalhost")
-    fail("the examples component holds the example host: ${components_examples}")
+# The example host needs the runtime's headers of the source tree, the
+# local cluster's scenarios its scripts/cluster: they are not among the
+# host's examples. Each scenario installed plays with the installed host.
+if(components_examples MATCHES "minimalhost|local-hosts|local-queues|nodes-cluster")
+    fail("the examples component holds what needs the source tree: ${components_examples}")
 endif()
+# No file of the host's component is in the dev component's CMake folder,
+# which another package owns.
+foreach(file ${components_host})
+    if(file MATCHES "^${CMAKEDIR}/")
+        fail("component host puts ${file} into the dev component's folder")
+    endif()
+endforeach()
 foreach(file ${components_plugin})
     if(NOT file MATCHES "^(${PLUGINDIR}/${PLUGIN}|${TRANSLATIONSDIR}/qelsimdlgs33_[a-z]+\\.qm)$")
         fail("component plugin holds ${file}, more than the plug-in and its translations")
