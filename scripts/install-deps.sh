@@ -56,7 +56,7 @@ profile_test=(
 # shellcheck disable=SC2034
 profile_package=(
     debhelper dpkg-dev fakeroot help2man lintian
-    qtbase5-dev
+    qtbase5-dev qttools5-dev qttools5-dev-tools
     xvfb xauth
     debootstrap
 )
