@@ -46,7 +46,7 @@ chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LAN
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     add() { apt-get install -y -q --no-install-recommends "$@" > /tmp/apt.log 2>&1 || { cat /tmp/apt.log; exit 1; }; }
-    add pkgconf cmake
+    add pkgconf cmake make
 
     # check MAJOR SUFFIX: the packages of one Qt major; SUFFIX is "" or -qt5.
     check() {
