@@ -52,13 +52,17 @@ chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LAN
     check() {
         major=$1 suffix=$2 host=qelsimhost$2
         # The plug-in alone: its Qt, no script runtime of its own.
-        add ./root/debs/qelsimdlgs33${suffix}_*.deb
+        add /root/debs/qelsimdlgs33${suffix}_*.deb
         dpkg-query -W -f="\${Package} \${Version}\n" "libqt${major}core*" "libqt${major}widgets*"
         dpkg -L qelsimdlgs33${suffix} | grep -q "/qelsimdlgs33-qt${major}/libqelsimdlgs33.so$"
-        if find / -xdev -name "libryx_qt433.so*" | grep .; then exit 1; fi
+        # (The Qt 6 round runs first, on a system with no runtime at all;
+        # the Qt 5 round beside the Qt 6 host, whose runtime is its own.)
+        if find / -xdev -name "libryx_qt433.so*" -not -path "/usr/lib/*/qelsimhost/*" | grep .; then exit 1; fi
+        if dpkg -s $host 2>/dev/null | grep -q "^Status: install ok"; then exit 1; fi
+        if dpkg -L qelsimdlgs33${suffix} | grep libryx_qt433; then exit 1; fi
 
         # The build files: pkg-config and find_package name the installed plug-in and its Qt.
-        add ./root/debs/qelsimdlgs33${suffix}-dev_*.deb
+        add /root/debs/qelsimdlgs33${suffix}-dev_*.deb
         test -f "$(pkg-config --variable=plugin qelsimdlgs33-qt${major})"
         test "$(pkg-config --variable=qt_major qelsimdlgs33-qt${major})" = "$major"
         test -d "$(pkg-config --variable=translationsdir qelsimdlgs33-qt${major})"
@@ -78,7 +82,7 @@ chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LAN
         if grep -n "](\.\./" $docs/integrating.md; then exit 1; fi
 
         # The stand-in host, with the runtime in its private folder.
-        add ./root/debs/${host}_*.deb
+        add /root/debs/${host}_*.deb
         dpkg -L $host | grep "/$host/libryx_qt433.so$"
         $host --help | head -n 3
         $host --help-all | grep -q -- "-platform"
@@ -89,8 +93,13 @@ chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LAN
         $host --output /tmp/tour-$major 2> /tmp/stderr.txt || { cat /tmp/stderr.txt; exit 1; }
         grep -c . /tmp/tour-$major/transcript.jsonl
         ls /tmp/tour-$major/*.png
-        for scenario in $(grep -l "\"steps\"" /usr/share/$host/examples/*.json); do
-            $host "$scenario" > /tmp/example.jsonl 2> /tmp/stderr.txt || { echo "$scenario"; cat /tmp/stderr.txt; exit 1; }
+        # Steps written for a dialog that --advanced opens are played so.
+        examples=/usr/share/$host/examples
+        for scenario in $(grep -l "\"steps\"" $examples/*.json); do
+            opener=()
+            if grep -q "opened with --advanced FILE" "$scenario"; then opener=(--advanced $examples/setup.json); fi
+            $host "${opener[@]}" "$scenario" > /tmp/example.jsonl 2> /tmp/stderr.txt ||
+                { echo "$scenario"; cat /tmp/example.jsonl /tmp/stderr.txt; exit 1; }
         done
         $host --lang de --trace /usr/share/$host/examples/host-list.json | tail -n 2
     }
