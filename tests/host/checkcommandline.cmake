@@ -103,6 +103,18 @@ expect_tour_folder(${start}/named/tour)
 file(REMOVE_RECURSE ${start}/named)
 expect_start_folder_empty()
 
+# A tour that cannot play (no plug-in) leaves no folder behind.
+file(GLOB before ${tmp}/qelsimhost-tour-*)
+host(--plugin ${WORK}/no-such-plugin.so)
+file(GLOB after ${tmp}/qelsimhost-tour-*)
+if(before)
+    list(REMOVE_ITEM after ${before})
+endif()
+if(NOT code EQUAL 3 OR after)
+    fail("the tour without its plug-in: exit ${code} (not 3), folders left: ${after}\n${err}")
+endif()
+expect_start_folder_empty()
+
 # A folder that cannot be made is bad input, before anything plays.
 file(TOUCH ${start}/a-file)
 host(--output a-file/tour)

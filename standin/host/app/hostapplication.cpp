@@ -274,6 +274,7 @@ bool HostApplication::chooseOutputFolder(const QString &named)
         }
         folder.setAutoRemove(false);
         m_outputFolder = folder.path();
+        m_madeOutputFolder = true;
     } else {
         if (!QDir().mkpath(named)) {
             complain(QStringLiteral("%1: cannot make the folder").arg(named));
@@ -309,9 +310,14 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
             return BadInput;
         }
     }
-    const auto closeOut = qScopeGuard([out] {
+    bool played = false;
+    const auto closeOut = qScopeGuard([this, out, &played] {
         if (out != stdout)
             std::fclose(out);
+        // A folder of its own for a run that ended before it played (no
+        // plug-in, say) holds nothing worth keeping.
+        if (!played && m_madeOutputFolder)
+            QDir(m_outputFolder).removeRecursively();
     });
     Transcript transcript(out);
     if (m_trace)
@@ -359,6 +365,7 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
                 },
                 *local, transcript);
     ScenarioRunner runner(bridge, transcript, watcher);
+    played = true;
     runner.start(m_prelude + m_scenario.steps,
                  m_waitForPerson ? ScenarioRunner::End::WhenWindowsClosed
                                  : ScenarioRunner::End::AfterLastStep);

@@ -69,6 +69,7 @@ private:
     bool m_localCluster = false; // the engines answer, not the scenario
     QString m_jobCommand;
     QString m_outputFolder; // empty: standard output and the scenario's own paths
+    bool m_madeOutputFolder = false; // a new one in the temporary folder
 };
 
 #endif // HOSTAPPLICATION_H
