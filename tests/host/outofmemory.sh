@@ -9,7 +9,11 @@
 #   size): the host reads it and goes on to the scenario (a malformed one,
 #   so that it ends there);
 # - the same list under a limit too small for it ends with exit 2 and a
-#   message, not an abort with an uncaught std::bad_alloc.
+#   message, not an abort with an uncaught std::bad_alloc;
+# - the list played (the dialog opened with it, Ok sending it back into the
+#   transcript) under limits that run out at every step of the way: the host
+#   ends with exit 0, or with exit 2 and a message, never an abort or a
+#   crash, and the transcript it wrote ends with a whole line.
 #   outofmemory.sh HOST WORKDIR
 set -u
 host=$1
@@ -18,8 +22,10 @@ mkdir -p "$work"
 list=$work/huge-list.json
 names=$work/host-names.json
 scenario=$work/stop-here.json
+ok=$work/press-ok.json
+transcript=$work/out-of-memory.jsonl
 errors=$work/out-of-memory.stderr
-trap 'rm -f "$list" "$names" "$scenario"' EXIT
+trap 'rm -f "$list" "$names" "$scenario" "$ok" "$transcript"' EXIT
 fail() { echo "$1"; cat "$errors"; exit 1; }
 # Runs the host with the address space limited to $1 KiB, the list file $2.
 run() {
@@ -56,4 +62,22 @@ run 400000 "$names"
 code=$?
 [ "$code" -eq 2 ] || fail "host names, little memory: exit code $code, expected 2"
 grep -q "host-names.json: not enough memory to read it" "$errors" || fail "host names, little memory: no message:"
+
+printf '{"steps": [{"button": "Ok"}]}' >"$ok"
+ran_out_playing=no
+for limit in 700000 850000 1000000 1150000 1300000 1600000; do
+    (ulimit -v "$limit"; exec "$host" --setup "$names" "$ok") >"$transcript" 2>"$errors"
+    code=$?
+    case $code in
+    0) ;;
+    2) grep -q "not enough memory" "$errors" || fail "played under $limit KiB: exit 2 without a message:"
+       grep -q "^qelsimhost: not enough memory to go on$" "$errors" && ran_out_playing=yes ;;
+    *) fail "played under $limit KiB: exit code $code, expected 0 or 2:" ;;
+    esac
+    if [ -s "$transcript" ] && [ "$(tail -c 1 "$transcript" | od -An -tx1 | tr -d ' ')" != 0a ]; then
+        fail "played under $limit KiB: the transcript ends inside a line:"
+    fi
+    echo "played under $limit KiB: exit $code, $(wc -l <"$transcript") transcript lines"
+done
+[ "$ran_out_playing" = yes ] || fail "no limit ran out of memory after the list was read:"
 exit 0
