@@ -13,7 +13,11 @@
 # - the list played (the dialog opened with it, Ok sending it back into the
 #   transcript) under limits that run out at every step of the way: the host
 #   ends with exit 0, or with exit 2 and a message, never an abort or a
-#   crash, and the transcript it wrote ends with a whole line.
+#   crash, and the transcript it wrote ends with a whole line;
+# - a file takes address space for what it holds, not for the largest file
+#   the host reads: a list of 100,000 numbers (600 KB) reads within the
+#   budget's 64 MiB (and its own size) above what the host takes to get as
+#   far as a file that does not exist.
 #   outofmemory.sh HOST WORKDIR
 set -u
 host=$1
@@ -58,7 +62,7 @@ echo "host names: $size_kib KiB read at a peak of $peak_kib KiB, $base_kib KiB w
 [ $((peak_kib - base_kib)) -le $((10 * size_kib)) ] || fail "host names: more than ten times the file's size:"
 
 # The same list under a limit of the address space too small for it.
-run 400000 "$names"
+run 200000 "$names"
 code=$?
 [ "$code" -eq 2 ] || fail "host names, little memory: exit code $code, expected 2"
 grep -q "host-names.json: not enough memory to read it" "$errors" || fail "host names, little memory: no message:"
@@ -80,4 +84,23 @@ for limit in 700000 850000 1000000 1150000 1300000 1600000; do
     echo "played under $limit KiB: exit $code, $(wc -l <"$transcript") transcript lines"
 done
 [ "$ran_out_playing" = yes ] || fail "no limit ran out of memory after the list was read:"
+
+# The smallest limit (to 1 MiB) under which the host gets as far as saying
+# that a list file does not exist.
+missing=$work/no-such-list.json
+rm -f "$missing"
+low=10000
+high=4000000
+while [ $((high - low)) -gt 1024 ]; do
+    mid=$(((low + high) / 2))
+    run "$mid" "$missing"
+    if grep -q "no-such-list.json: " "$errors"; then high=$mid; else low=$mid; fi
+done
+{ printf '['; seq 1 100000 | sed 's/$/,/' | tr -d '\n'; printf '0]'; } >"$list"
+size_kib=$(( $(wc -c <"$list") / 1024 ))
+limit=$((high + 65536 + size_kib))
+run "$limit" "$list"
+grep -q "stop-here.json: .*stop" "$errors" \
+    || fail "numbers: not read under $limit KiB, $high KiB without a file:"
+echo "numbers: $size_kib KiB read under a limit of $limit KiB, $high KiB without a file"
 exit 0
