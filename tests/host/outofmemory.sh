@@ -69,7 +69,10 @@ grep -q "host-names.json: not enough memory to read it" "$errors" || fail "host 
 
 printf '{"steps": [{"button": "Ok"}]}' >"$ok"
 ran_out_playing=no
-for limit in 700000 850000 1000000 1150000 1300000 1600000; do
+# Every 30 MB from where the list no longer reads to where it plays whole:
+# the plug-in's lists, the dialog's entries and the transcript's line each
+# run out somewhere in between.
+for limit in $(seq 360000 30000 1320000) 1600000; do
     (ulimit -v "$limit"; exec "$host" --setup "$names" "$ok") >"$transcript" 2>"$errors"
     code=$?
     case $code in
@@ -81,7 +84,7 @@ for limit in 700000 850000 1000000 1150000 1300000 1600000; do
     if [ -s "$transcript" ] && [ "$(tail -c 1 "$transcript" | od -An -tx1 | tr -d ' ')" != 0a ]; then
         fail "played under $limit KiB: the transcript ends inside a line:"
     fi
-    echo "played under $limit KiB: exit $code, $(wc -l <"$transcript") transcript lines"
+    printf 'played under %s KiB: exit %s, %s transcript lines\n' "$limit" "$code" "$(wc -l <"$transcript")"
 done
 [ "$ran_out_playing" = yes ] || fail "no limit ran out of memory after the list was read:"
 
