@@ -7,12 +7,14 @@
 # own and passes. One foreign server sits on the lowest free number, the one
 # Xvfb's own choice would take; another on the first number from 99 without
 # a lock file, the one a choice by lock files takes. Each admits only its own
-# cookie: a client that reached one would be refused.
-#   xvfbforeign.sh WITHXVFB.sh WORKDIR COMMAND [ARGUMENTS...]
+# cookie: a client that reached one would be refused. So does the test's
+# own server: the host started on it without the cookie cannot connect.
+#   xvfbforeign.sh WITHXVFB.sh WORKDIR QELSIMHOST COMMAND [ARGUMENTS...]
 set -u
 withxvfb=$1
 work=$2
-shift 2
+host=$3
+shift 3
 mkdir -p "$work"
 XVFB_SOURCED=1
 . "$withxvfb"
@@ -70,7 +72,14 @@ echo "foreign servers on the abstract sockets of displays$foreign_numbers"
 seen=$work/display
 rm -f "$seen"
 status=0
-sh "$withxvfb" sh -c 'echo "$DISPLAY" >"$0" && exec "$@"' "$seen" "$@" || status=$?
+sh "$withxvfb" sh -c '
+    echo "$DISPLAY" >"$0"
+    if env XAUTHORITY=/nonexistent QT_QPA_PLATFORM=xcb "$1" --version >/dev/null 2>&1; then
+        echo "xvfbforeign: the server admits a client without its cookie"
+        exit 1
+    fi
+    shift
+    exec "$@"' "$seen" "$host" "$@" || status=$?
 display=$(cat "$seen" 2>/dev/null)
 echo "the test ran on display $display and ended with $status"
 for number in $foreign_numbers; do
