@@ -33,6 +33,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -99,11 +100,11 @@ SetupList listFor(const Condition &condition)
     SetupList list;
     list.simulationMode = condition.opened == Opened::Advanced ? 3 : int(condition.opened);
     if (condition.longNames) {
-        list.remoteHostList = { letters(QStringLiteral("node01-"), 50),
-                                letters(QStringLiteral("node02-"), 50) };
+        list.remoteHostList = QStringList{ letters(QStringLiteral("node01-"), 50),
+                                           letters(QStringLiteral("node02-"), 50) };
         list.remoteHost = list.remoteHostList.at(1);
-        list.queueList = { letters(QStringLiteral("short-"), 50),
-                           letters(QStringLiteral("long-"), 50) };
+        list.queueList = QStringList{ letters(QStringLiteral("short-"), 50),
+                                      letters(QStringLiteral("long-"), 50) };
         list.queue = list.queueList.at(1);
         list.submitHostPort = letters(QStringLiteral("submit01-"), 50);
         list.jobName = letters(QStringLiteral("tran_sweep-"), 50);
@@ -235,8 +236,8 @@ private slots:
 
     void textsShouldShowWholeUnderEveryCondition_data();
     void textsShouldShowWholeUnderEveryCondition();
-    void dialogShouldOpenAtTheFormSizeWhereItsTextsFit_data();
-    void dialogShouldOpenAtTheFormSizeWhereItsTextsFit();
+    void dialogShouldOpenAtTheLargerOfFormAndContents_data();
+    void dialogShouldOpenAtTheLargerOfFormAndContents();
     void fieldShouldShowTheBeginningOfALongText_data();
     void fieldShouldShowTheBeginningOfALongText();
     void longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole_data();
@@ -368,26 +369,40 @@ void TestLayout::textsShouldShowWholeUnderEveryCondition()
                      + faults.join(QLatin1Char('\n'))));
 }
 
-void TestLayout::dialogShouldOpenAtTheFormSizeWhereItsTextsFit_data()
+void TestLayout::dialogShouldOpenAtTheLargerOfFormAndContents_data()
 {
     QTest::addColumn<Opened>("opened");
+    QTest::addColumn<qreal>("fontScale");
     QTest::addColumn<QSize>("formSize");
-    QTest::newRow("setup, remote") << Opened::Remote << QSize(545, 470);
-    QTest::newRow("setup, local") << Opened::Local << QSize(545, 470);
-    QTest::newRow("advanced") << Opened::Advanced << QSize(567, 557);
+    QTest::newRow("setup, remote") << Opened::Remote << 1.0 << QSize(545, 470);
+    QTest::newRow("setup, local") << Opened::Local << 1.0 << QSize(545, 470);
+    QTest::newRow("advanced") << Opened::Advanced << 1.0 << QSize(567, 557);
+    QTest::newRow("setup, distributed, font 1.75x")
+            << Opened::Distributed << 1.75 << QSize(545, 470);
+    QTest::newRow("advanced, font 1.75x") << Opened::Advanced << 1.75 << QSize(567, 557);
 }
 
-void TestLayout::dialogShouldOpenAtTheFormSizeWhereItsTextsFit()
+void TestLayout::dialogShouldOpenAtTheLargerOfFormAndContents()
 {
     QFETCH(Opened, opened);
+    QFETCH(qreal, fontScale);
     QFETCH(QSize, formSize);
     Condition condition;
     condition.opened = opened;
+    condition.fontScale = fontScale;
     QDialog *dialog = open(condition);
     QVERIFY(dialog);
-    // Where the form's layout asks more than the form's size, the window
-    // gets it from Qt, as it always did.
-    QCOMPARE(dialog->size(), formSize.expandedTo(dialog->minimumSize()));
+    // As large as the form, and as wide as its fields ask where that is
+    // wider (a platform's font may be).
+    const QSize hint = dialog->sizeHint();
+    QVERIFY2(dialog->width() >= std::max(formSize.width(), hint.width()),
+             qPrintable(QStringLiteral("%1 px wide, the fields ask %2")
+                                .arg(dialog->width())
+                                .arg(hint.width())));
+    QVERIFY(dialog->height() >= formSize.height());
+    // Where the form's size holds all, it is the size the dialog opens at.
+    if (hint.width() <= formSize.width() && dialog->minimumHeight() <= formSize.height())
+        QCOMPARE(dialog->size(), formSize);
 }
 
 void TestLayout::fieldShouldShowTheBeginningOfALongText_data()
@@ -448,7 +463,7 @@ void TestLayout::longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole()
         QVERIFY(get);
         get->click();
     } else {
-        list.queueList = { QStringLiteral("short"), huge };
+        list.queueList = QStringList{ QStringLiteral("short"), huge };
         list.queue = huge;
         setup->hide();
         FakeHost::command("zedazo_deSetup_call_dialog", { list.toRyx() });
@@ -502,7 +517,8 @@ void TestLayout::elidedTextShouldBeABeginningWithinTheWidth()
     }
     QVERIFY2(shown.endsWith(ellipsis), qPrintable(shown.left(80)));
     QVERIFY(text.startsWith(shown.chopped(1)));
-    QVERIFY(!shown.chopped(1).isEmpty() && !shown.chopped(1).back().isHighSurrogate());
+    const QString beginning = shown.chopped(1);
+    QVERIFY(!beginning.isEmpty() && !beginning.at(beginning.size() - 1).isHighSurrogate());
 }
 
 int main(int argc, char *argv[])
