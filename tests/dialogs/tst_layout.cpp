@@ -28,6 +28,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyleOption>
 #include <QTranslator>
@@ -46,6 +47,9 @@ public:
 };
 
 const QChar ellipsis(0x2026);
+// The sizes the forms give the dialogs.
+const QSize setupFormSize(545, 470);
+const QSize advancedFormSize(567, 557);
 
 // Records the text each combo box's label is drawn with and the room it is
 // drawn in, as the style gets them.
@@ -154,24 +158,17 @@ QStringList cutTexts(QWidget *dialog, bool fieldsToo)
         if (const auto *label = qobject_cast<const QLabel *>(widget)) {
             check(label, label->text(),
                   label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0));
-        } else if (const auto *box = qobject_cast<const QCheckBox *>(widget)) {
-            QStyleOptionButton option;
-            option.initFrom(box);
-            option.text = box->text();
-            check(box, box->text(),
-                  style->subElementRect(QStyle::SE_CheckBoxContents, &option, box));
-        } else if (const auto *radio = qobject_cast<const QRadioButton *>(widget)) {
-            QStyleOptionButton option;
-            option.initFrom(radio);
-            option.text = radio->text();
-            check(radio, radio->text(),
-                  style->subElementRect(QStyle::SE_RadioButtonContents, &option, radio));
-        } else if (const auto *button = qobject_cast<const QPushButton *>(widget)) {
+        } else if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+            // Where the style draws the text of a check box, radio button
+            // or push button.
+            const QStyle::SubElement contents = qobject_cast<const QCheckBox *>(button)
+                    ? QStyle::SE_CheckBoxContents
+                    : qobject_cast<const QRadioButton *>(button) ? QStyle::SE_RadioButtonContents
+                                                                 : QStyle::SE_PushButtonContents;
             QStyleOptionButton option;
             option.initFrom(button);
             option.text = button->text();
-            check(button, button->text(),
-                  style->subElementRect(QStyle::SE_PushButtonContents, &option, button));
+            check(button, button->text(), style->subElementRect(contents, &option, button));
         } else if (const auto *group = qobject_cast<const QGroupBox *>(widget)) {
             QStyleOptionGroupBox option;
             option.initFrom(group);
@@ -218,6 +215,29 @@ QStringList cutCombos(QWidget *dialog, const RecordingStyle &style)
                             .arg(label.room);
     }
     return cut;
+}
+
+// Why `dialog` could not open at the size it asks for: the windowing system
+// held it within a screen too small (Windows does, as under Wine on a
+// screen of 1280 pixels scaled by two); empty when it could.
+QString heldByTheScreen(const QDialog *dialog, const QSize &formSize)
+{
+    const QSize wanted(std::max(formSize.width(), dialog->sizeHint().width()), formSize.height());
+    const QScreen *screen = dialog->screen();
+    if (!screen || (dialog->width() >= wanted.width() && dialog->height() >= wanted.height()))
+        return QString();
+    const QSize room = screen->availableGeometry().size();
+    const QSize frame = dialog->frameGeometry().size();
+    constexpr int slack = 16;
+    if (frame.width() < room.width() - slack && frame.height() < room.height() - slack)
+        return QString();
+    return QStringLiteral("the screen's %1x%2 hold the dialog at %3x%4 where it asks %5x%6")
+            .arg(room.width())
+            .arg(room.height())
+            .arg(dialog->width())
+            .arg(dialog->height())
+            .arg(wanted.width())
+            .arg(wanted.height());
 }
 
 } // namespace
@@ -350,6 +370,10 @@ void TestLayout::textsShouldShowWholeUnderEveryCondition()
     QFETCH(Condition, condition);
     QDialog *dialog = open(condition);
     QVERIFY(dialog);
+    const QString held = heldByTheScreen(
+            dialog, condition.opened == Opened::Advanced ? advancedFormSize : setupFormSize);
+    if (!held.isEmpty())
+        QSKIP(qPrintable(held));
     QStringList faults = cutTexts(dialog, true) + cutCombos(dialog, *style);
     QVERIFY2(faults.isEmpty(),
              qPrintable(
@@ -374,12 +398,11 @@ void TestLayout::dialogShouldOpenAtTheLargerOfFormAndContents_data()
     QTest::addColumn<Opened>("opened");
     QTest::addColumn<qreal>("fontScale");
     QTest::addColumn<QSize>("formSize");
-    QTest::newRow("setup, remote") << Opened::Remote << 1.0 << QSize(545, 470);
-    QTest::newRow("setup, local") << Opened::Local << 1.0 << QSize(545, 470);
-    QTest::newRow("advanced") << Opened::Advanced << 1.0 << QSize(567, 557);
-    QTest::newRow("setup, distributed, font 1.75x")
-            << Opened::Distributed << 1.75 << QSize(545, 470);
-    QTest::newRow("advanced, font 1.75x") << Opened::Advanced << 1.75 << QSize(567, 557);
+    QTest::newRow("setup, remote") << Opened::Remote << 1.0 << setupFormSize;
+    QTest::newRow("setup, local") << Opened::Local << 1.0 << setupFormSize;
+    QTest::newRow("advanced") << Opened::Advanced << 1.0 << advancedFormSize;
+    QTest::newRow("setup, distributed, font 1.75x") << Opened::Distributed << 1.75 << setupFormSize;
+    QTest::newRow("advanced, font 1.75x") << Opened::Advanced << 1.75 << advancedFormSize;
 }
 
 void TestLayout::dialogShouldOpenAtTheLargerOfFormAndContents()
@@ -392,6 +415,9 @@ void TestLayout::dialogShouldOpenAtTheLargerOfFormAndContents()
     condition.fontScale = fontScale;
     QDialog *dialog = open(condition);
     QVERIFY(dialog);
+    const QString held = heldByTheScreen(dialog, formSize);
+    if (!held.isEmpty())
+        QSKIP(qPrintable(held));
     // As large as the form, and as wide as its fields ask where that is
     // wider (a platform's font may be).
     const QSize hint = dialog->sizeHint();
