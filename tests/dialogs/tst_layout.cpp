@@ -35,6 +35,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -207,7 +208,12 @@ QStringList cutCombos(QWidget *dialog, const RecordingStyle &style)
         const bool itself = label.text == whole;
         const bool beginning = label.text.endsWith(ellipsis)
                 && whole.startsWith(label.text.chopped(1)) && label.text.size() > 1;
-        const int width = QFontMetrics(label.font).horizontalAdvance(label.text);
+        // Qt's text widths are fixed-point numbers that overflow for texts
+        // of millions of letters; none that long fits a combo.
+        constexpr int measurable = 100000;
+        const int width = label.text.size() > measurable
+                ? std::numeric_limits<int>::max()
+                : QFontMetrics(label.font).horizontalAdvance(label.text);
         if ((!itself && !beginning) || width > label.room)
             cut << QStringLiteral("%1 shows \"%2\" (%3 px) in %4 px")
                             .arg(combo->objectName(), label.text.left(80))
@@ -463,23 +469,23 @@ void TestLayout::fieldShouldShowTheBeginningOfALongText()
 
 void TestLayout::longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole_data()
 {
-    QTest::addColumn<bool>("byReply");
-    QTest::newRow("in the settings list") << false;
-    QTest::newRow("in a queue reply") << true;
+    QTest::addColumn<int>("way");
+    QTest::newRow("in the settings list") << 0;
+    QTest::newRow("in the settings list of a dialog shown the first time") << 1;
+    QTest::newRow("in a queue reply") << 2;
 }
 
 void TestLayout::longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole()
 {
-    QFETCH(bool, byReply);
+    QFETCH(int, way);
     const QString huge = letters(QStringLiteral("queue-"), 10 * 1024 * 1024);
     SetupList list;
     list.simulationMode = 3;
     QelSimSetup *setup = qelSimDlgsPlugin->simSetupDialog();
     FakeHost::command("zedazo_deSetup_call_dialog", { list.toRyx() });
-    setup->show();
     QVERIFY(QTest::qWaitForWindowExposed(setup));
     const QSize before = setup->size();
-    if (byReply) {
+    if (way == 2) {
         host->answerDuring(QStringLiteral("ZedazoDeSetup_requestQueueData"), [&](const auto &) {
             FakeHost::command("zedazo_deSetup_provideSimClusterQueuesData",
                               { textList({ huge, QStringLiteral("short") }) });
@@ -491,9 +497,16 @@ void TestLayout::longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole()
     } else {
         list.queueList = QStringList{ QStringLiteral("short"), huge };
         list.queue = huge;
-        setup->hide();
-        FakeHost::command("zedazo_deSetup_call_dialog", { list.toRyx() });
-        setup->show();
+        if (way == 1) {
+            // A combo sized by its entries takes their width when first shown.
+            setup->hide();
+            setup = new QelSimSetup;
+            own.reset(setup);
+            setup->loadFromRyxInvokeArgs(list.toRyx());
+            setup->show();
+        } else {
+            FakeHost::command("zedazo_deSetup_call_dialog", { list.toRyx() });
+        }
         QVERIFY(QTest::qWaitForWindowExposed(setup));
     }
     auto *queues = setup->findChild<QComboBox *>(QStringLiteral("defaultQueueComboDistributed"));
