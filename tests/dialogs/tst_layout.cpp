@@ -484,7 +484,7 @@ void TestLayout::longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole()
     QelSimSetup *setup = qelSimDlgsPlugin->simSetupDialog();
     FakeHost::command("zedazo_deSetup_call_dialog", { list.toRyx() });
     QVERIFY(QTest::qWaitForWindowExposed(setup));
-    const QSize before = setup->size();
+    QSize before = setup->size();
     if (way == 2) {
         host->answerDuring(QStringLiteral("ZedazoDeSetup_requestQueueData"), [&](const auto &) {
             FakeHost::command("zedazo_deSetup_provideSimClusterQueuesData",
@@ -498,8 +498,18 @@ void TestLayout::longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole()
         list.queueList = QStringList{ QStringLiteral("short"), huge };
         list.queue = huge;
         if (way == 1) {
-            // A combo sized by its entries takes their width when first shown.
+            // A combo sized by its entries takes their width when first
+            // shown: against a dialog shown the first time with short ones.
             setup->hide();
+            {
+                SetupList shortNames;
+                shortNames.simulationMode = 3;
+                QelSimSetup plain;
+                plain.loadFromRyxInvokeArgs(shortNames.toRyx());
+                plain.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&plain));
+                before = plain.size();
+            }
             setup = new QelSimSetup;
             own.reset(setup);
             setup->loadFromRyxInvokeArgs(list.toRyx());
