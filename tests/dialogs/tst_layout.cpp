@@ -264,6 +264,8 @@ private slots:
     void textsShouldShowWholeUnderEveryCondition();
     void dialogShouldOpenAtTheLargerOfFormAndContents_data();
     void dialogShouldOpenAtTheLargerOfFormAndContents();
+    void widerWindowShouldWidenItsFields_data();
+    void widerWindowShouldWidenItsFields();
     void fieldShouldShowTheBeginningOfALongText_data();
     void fieldShouldShowTheBeginningOfALongText();
     void longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole_data();
@@ -435,6 +437,46 @@ void TestLayout::dialogShouldOpenAtTheLargerOfFormAndContents()
     // Where the form's size holds all, it is the size the dialog opens at.
     if (hint.width() <= formSize.width() && dialog->minimumHeight() <= formSize.height())
         QCOMPARE(dialog->size(), formSize);
+}
+
+void TestLayout::widerWindowShouldWidenItsFields_data()
+{
+    QTest::addColumn<Opened>("opened");
+    QTest::newRow("setup, remote") << Opened::Remote;
+    QTest::newRow("setup, distributed") << Opened::Distributed;
+    QTest::newRow("setup, daemon host") << Opened::DaemonHost;
+    QTest::newRow("advanced") << Opened::Advanced;
+}
+
+void TestLayout::widerWindowShouldWidenItsFields()
+{
+    QFETCH(Opened, opened);
+    Condition condition;
+    condition.opened = opened;
+    QDialog *dialog = open(condition);
+    QVERIFY(dialog);
+    QHash<const QWidget *, int> widths;
+    const QList<QWidget *> widgets = dialog->findChildren<QWidget *>();
+    for (const QWidget *widget : widgets) {
+        if (widget->isVisible()
+            && (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QComboBox *>(widget)))
+            widths.insert(widget, widget->width());
+    }
+    QVERIFY(!widths.isEmpty());
+    constexpr int more = 200;
+    dialog->resize(dialog->width() + more, dialog->height());
+    QCoreApplication::processEvents();
+    QStringList narrow;
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
+        // Each field gets a good part of the room, the one beside another
+        // field at least a fifth.
+        if (it.key()->width() < it.value() + more / 5)
+            narrow << QStringLiteral("%1: %2 px, was %3")
+                              .arg(it.key()->objectName())
+                              .arg(it.key()->width())
+                              .arg(it.value());
+    }
+    QVERIFY2(narrow.isEmpty(), qPrintable(narrow.join(QLatin1Char('\n'))));
 }
 
 void TestLayout::fieldShouldShowTheBeginningOfALongText_data()
