@@ -6,6 +6,7 @@
 #include "joblist.h"
 #include "pluginlog.h"
 #include "simsetupdata.h"
+#include "textfit.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -44,6 +45,14 @@ QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this,
             &QelAdvancedSimSetup::ui_controlButtonPressed);
     setUpChoices();
+    fitToTexts();
+}
+
+void QelAdvancedSimSetup::fitToTexts()
+{
+    keepTextsWhole(this);
+    for (QComboBox *combo : { ui->simulationTypeComboAdvanced, ui->queueComboAdvanced })
+        elideLongEntries(combo);
 }
 
 void QelAdvancedSimSetup::setUpChoices()
@@ -68,6 +77,7 @@ void QelAdvancedSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
     // The reader's outcome is not looked at: whatever it stored is shown.
     setupData->readFromRyxList(list);
     loadDialog(setupData.get());
+    showBeginnings(this);
 }
 
 void QelAdvancedSimSetup::showEvent(QShowEvent *event)

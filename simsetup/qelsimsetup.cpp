@@ -5,6 +5,7 @@
 #include "dialogcommon.h"
 #include "pluginlog.h"
 #include "simsetupdata.h"
+#include "textfit.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -41,6 +42,7 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
     ui->layoutWidget->resize(ui->layoutWidget->size().expandedTo(ui->layoutWidget->sizeHint()));
     ui->localRadioButton->setChecked(true);
     setUpChoices();
+    fitToTexts();
 
     // Only a click switches the page: checking a button from code does not.
     // Modes 1 to 3 show pages 0 to 2.
@@ -74,6 +76,14 @@ void QelSimSetup::setUpChoices()
                                      ui->submitAfterAdvancedSetupRadioDistributed });
 }
 
+void QelSimSetup::fitToTexts()
+{
+    keepTextsWhole(this);
+    for (QComboBox *combo :
+         { ui->defaultRemoteHostCombo, ui->simulationTypeCombo, ui->defaultQueueComboDistributed })
+        elideLongEntries(combo);
+}
+
 QelSimSetup::~QelSimSetup()
 {
     QEL_TRACE("qelsimsetup dialog delete\n");
@@ -92,6 +102,7 @@ void QelSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
     // The reader's outcome is not looked at: whatever it stored is shown.
     setupData->readFromRyxList(list);
     loadDialog(setupData.get());
+    showBeginnings(this);
 }
 
 void QelSimSetup::showEvent(QShowEvent *event)

@@ -75,6 +75,9 @@ private:
     // entering each row at its checked button; the standard buttons get the
     // catalogue's shortcuts.
     void setUpChoices();
+    // Every text whole at any font, language and length of name: the
+    // window fits its texts when shown, the combos elide long entries.
+    void fitToTexts();
     // Focuses the first field of the page shown, or the checked mode button
     // when that page has none the user can change.
     void focusCurrentPage();
