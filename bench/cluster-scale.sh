@@ -257,7 +257,7 @@ awk -v sizes_text="${sizes[*]}" -v jobs_text="${job_sizes[*]}" '
     function slope(a, na, b, nb, c, nc, what, unit,    s1, s2) {
         if (a < 0 || b < 0 || c < 0) return
         s1 = (c - a) / (nc - na); s2 = (c - b) / (nc - nb)
-        printf "| %s, per %s | %d to %d: %.2f | | | | %d to %d: %.2f | <= 1.5 x the first | %s |\n", what, unit,
+        printf "| %s, per %s | | | %d to %d: %.2f | | | | %d to %d: %.2f | <= 1.5 x the first | %s |\n", what, unit,
                na, nc, s1, nb, nc, s2, s2 <= 1.5 * s1 ? "yes" : sprintf("NO (%.2fx)", s2 / s1)
     }
     END {
