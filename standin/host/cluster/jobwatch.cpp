@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "jobwatch.h"
 
+#include "clusterfolder.h"
 #include "enginecommand.h"
 #include "transcript.h"
 
@@ -54,8 +55,12 @@ bool JobReport::operator==(const JobReport &other) const
 }
 
 JobWatch::JobWatch(Transcript &transcript, const QProcessEnvironment &environment, uint user,
-                   QObject *parent)
-    : QObject(parent), m_transcript(transcript), m_environment(environment), m_user(user)
+                   ClusterFolder &folder, QObject *parent)
+    : QObject(parent),
+      m_transcript(transcript),
+      m_environment(environment),
+      m_user(user),
+      m_folder(folder)
 {
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, &JobWatch::ask);
@@ -150,22 +155,26 @@ void JobWatch::report(const QString &id, const JobReport &now, const QString &lo
         write(id, now, {});
         return;
     }
-    start(QStringLiteral("sinfo"),
-          { QStringLiteral("-h"), QStringLiteral("-N"), QStringLiteral("-n"), lostNodes,
-            QStringLiteral("-o"), QStringLiteral("%N %t %E") },
-          [this, id, now, lostNodes](const EngineResult &result) {
-              // One line a node and partition: each node once.
-              QStringList states;
-              for (const QString &line : result.output.split(QLatin1Char('\n'))) {
-                  if (!line.trimmed().isEmpty() && !states.contains(line.trimmed()))
-                      states << line.trimmed();
-              }
-              if (!result.ok || states.isEmpty())
-                  states = QStringList{ QStringLiteral("%1: sinfo gave no answer (%2)")
-                                                .arg(lostNodes, result.message()) };
-              write(id, now, states);
-              askSoon(pollMs);
-          });
+    const bool asked =
+            start(QStringLiteral("sinfo"),
+                  { QStringLiteral("-h"), QStringLiteral("-N"), QStringLiteral("-n"), lostNodes,
+                    QStringLiteral("-o"), QStringLiteral("%N %t %E") },
+                  [this, id, now, lostNodes](const EngineResult &result) {
+                      // One line a node and partition: each node once.
+                      QStringList states;
+                      for (const QString &line : result.output.split(QLatin1Char('\n'))) {
+                          if (!line.trimmed().isEmpty() && !states.contains(line.trimmed()))
+                              states << line.trimmed();
+                      }
+                      if (!result.ok || states.isEmpty())
+                          states = QStringList{ QStringLiteral("%1: sinfo gave no answer (%2)")
+                                                        .arg(lostNodes, result.message()) };
+                      write(id, now, states);
+                      askSoon(pollMs);
+                  });
+    // What squeue said still holds when nothing may be asked any more.
+    if (!asked)
+        write(id, now, {});
 }
 
 void JobWatch::write(const QString &id, const JobReport &now, const QStringList &nodeStates)
@@ -179,16 +188,24 @@ void JobWatch::write(const QString &id, const JobReport &now, const QStringList 
     m_transcript.job(id, fields);
 }
 
-void JobWatch::start(const QString &program, const QStringList &arguments,
+bool JobWatch::start(const QString &program, const QStringList &arguments,
                      const std::function<void(const EngineResult &)> &done)
 {
     m_asking.removeAll(QPointer<EngineCommand>());
+    if (!m_folder.mayRun()) {
+        // The folder's loss is noted once, by its guard: the jobs are
+        // followed no more.
+        m_jobs.clear();
+        m_next.stop();
+        return false;
+    }
     ++m_unanswered;
     m_asking << EngineCommand::start(this, program, arguments, m_environment, {}, questionLimitMs,
                                      [this, done](const EngineResult &result) {
                                          --m_unanswered;
                                          done(result);
                                      });
+    return true;
 }
 
 bool JobWatch::readReports(const QByteArray &json, uint uid, const QSet<QString> &ids,

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class ClusterFolder;
 class EngineCommand;
 struct EngineResult;
 class Transcript;
@@ -36,15 +37,16 @@ struct JobReport
 // what sinfo says of the nodes it ran on. It asks squeue every few seconds,
 // one question at a time, each under its own time limit, and follows a job
 // until it has ended, until the controller no longer holds it, or until the
-// host ends.
+// host ends, or until the cluster folder is lost (then it follows nothing).
 class JobWatch : public QObject
 {
     Q_OBJECT
 public:
     // `environment` names the controller (SLURM_CONF); `user` is the one
-    // whose jobs these are.
+    // whose jobs these are; each question runs only while `folder` passes
+    // its guard.
     JobWatch(Transcript &transcript, const QProcessEnvironment &environment, uint user,
-             QObject *parent = nullptr);
+             ClusterFolder &folder, QObject *parent = nullptr);
     ~JobWatch() override;
 
     void follow(const QString &id);
@@ -76,12 +78,14 @@ private:
     // what became of them.
     void report(const QString &id, const JobReport &now, const QString &lostNodes);
     void write(const QString &id, const JobReport &now, const QStringList &nodeStates);
-    void start(const QString &program, const QStringList &arguments,
+    // False, with nothing started, once the folder is lost.
+    bool start(const QString &program, const QStringList &arguments,
                const std::function<void(const EngineResult &)> &done);
 
     Transcript &m_transcript;
     QProcessEnvironment m_environment;
     uint m_user;
+    ClusterFolder &m_folder;
     QMap<QString, Followed> m_jobs;
     QList<QPointer<EngineCommand>> m_asking;
     int m_unanswered = 0; // questions whose answers have not been heard

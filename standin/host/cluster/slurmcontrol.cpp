@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "slurmcontrol.h"
 
+#include "clusterfolder.h"
 #include "jobwatch.h"
 #include "jsonvalues.h"
 #include "slurmjob.h"
@@ -36,11 +37,17 @@ QStringList lines(const QString &output)
 
 } // namespace
 
-SlurmControl::SlurmControl(const QString &clusterFolder, Transcript &transcript, Note note,
+SlurmControl::SlurmControl(ClusterFolder &clusterFolder, Transcript &transcript, Note note,
                            QObject *parent)
-    : QObject(parent), m_folder(clusterFolder), m_transcript(transcript), m_note(std::move(note))
+    : QObject(parent),
+      m_clusterFolder(clusterFolder),
+      m_folder(clusterFolder.path()),
+      m_transcript(transcript),
+      m_note(std::move(note)),
+      m_questions(this, clusterFolder),
+      m_submissions(this, clusterFolder)
 {
-    m_jobWatch = new JobWatch(transcript, environment(conf()), engineUser(), this);
+    m_jobWatch = new JobWatch(transcript, environment(conf()), engineUser(), clusterFolder, this);
 }
 
 SlurmControl::~SlurmControl() = default;
@@ -131,6 +138,9 @@ void SlurmControl::submit(const std::shared_ptr<SlurmJob> &job, const QString &j
 void SlurmControl::submitJob(const std::shared_ptr<SlurmJob> &job, const QStringList &dependencyIds,
                              const QString &jobCommand)
 {
+    // Nothing is made in a folder that is no longer the cluster's.
+    if (!m_clusterFolder.mayRun())
+        return;
     const QString folder = m_folder + QStringLiteral("/jobs");
     QDir().mkpath(folder);
     sbatch(job->arguments(dependencyIds, folder, jobCommand),

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class ClusterFolder;
 class JobWatch;
 class SlurmJob;
 struct QueuedJob;
@@ -34,7 +35,9 @@ class SlurmControl : public QObject
 public:
     using Note = std::function<void(const QString &about, const QString &message)>;
 
-    SlurmControl(const QString &clusterFolder, Transcript &transcript, Note note,
+    // Each command runs only while `clusterFolder` passes its guard: once it
+    // is lost, nothing is asked, followed or submitted any more.
+    SlurmControl(ClusterFolder &clusterFolder, Transcript &transcript, Note note,
                  QObject *parent = nullptr);
     ~SlurmControl() override;
 
@@ -99,11 +102,12 @@ private:
     // machines); empty when it names none of them.
     QByteArray clusterAddress(const QByteArray &name) const;
 
+    ClusterFolder &m_clusterFolder;
     QString m_folder;
     Transcript &m_transcript;
     Note m_note;
-    EngineCommands m_questions{ this }; // for host functions: dropped at the end
-    EngineCommands m_submissions{ this }; // waited for at the end
+    EngineCommands m_questions; // for host functions: dropped at the end
+    EngineCommands m_submissions; // waited for at the end
     QSet<QString> m_reported; // the jobs reported submitted
     QTemporaryDir m_clientConfs;
     JobWatch *m_jobWatch = nullptr; // follows the jobs submitted; a child

@@ -5,6 +5,7 @@
 
 #include "callryx.h"
 #include "clusterdemo.h"
+#include "clusterfolder.h"
 #include "enginecommand.h"
 #include "hostbridge.h"
 #include "hostfixtures.h"
@@ -24,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,6 +78,8 @@ private slots:
     void shouldSeeEverySubmissionThroughBeforeTheHostEnds();
     void shouldUseOnlyAClusterFolderTheScriptMade_data();
     void shouldUseOnlyAClusterFolderTheScriptMade();
+    void shouldRunNothingMoreOfAClusterFolderOnceItIsLost_data();
+    void shouldRunNothingMoreOfAClusterFolderOnceItIsLost();
 };
 
 void tst_HostCluster::initTestCase()
@@ -614,6 +618,38 @@ void writeProgram(const QString &path, const QByteArray &script)
     QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
 }
 
+// Sends `record` through the save callback, as the dialog does.
+void saveThroughTheCallback(const QJsonArray &record)
+{
+    QVariant list;
+    QString error;
+    QVERIFY2(JsonValues::toValue(
+                     read(QJsonDocument(record).toJson(QJsonDocument::Compact).constData()),
+                     QStringLiteral("list"), &list, &error),
+             qPrintable(error));
+    CallRYX call("zedazoDeSetup_save_from_dialog_cb");
+    call.add_arg(RuntimeValues::toRyx(list));
+    call.execute();
+}
+
+// The events of `kind` among the transcript's lines.
+QList<QJsonObject> eventsOf(const QStringList &lines, const QString &kind)
+{
+    QList<QJsonObject> events;
+    for (const QString &line : lines) {
+        const QJsonObject event = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (event.value(QLatin1String("event")).toString() == kind)
+            events << event;
+    }
+    return events;
+}
+
+int linesIn(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
+
 } // namespace
 
 void tst_HostCluster::shouldSeeEverySubmissionThroughBeforeTheHostEnds_data()
@@ -682,17 +718,9 @@ void tst_HostCluster::shouldSeeEverySubmissionThroughBeforeTheHostEnds()
         HostBridge functions(
                 transcript,
                 std::make_unique<LocalCluster>(transcript, folder.path(), QStringLiteral("true")));
-        QVariant list;
+        saveThroughTheCallback(savedJob(distributedPart(0, "", "", 0, ""),
+                                        { "sim", 1, "", "", 1, "", 2, "echo done" }));
         QString error;
-        QVERIFY(JsonValues::toValue(
-                read(QJsonDocument(savedJob(distributedPart(0, "", "", 0, ""),
-                                            { "sim", 1, "", "", 1, "", 2, "echo done" }))
-                             .toJson(QJsonDocument::Compact)
-                             .constData()),
-                QStringLiteral("list"), &list, &error));
-        CallRYX call("zedazoDeSetup_save_from_dialog_cb");
-        call.add_arg(RuntimeValues::toRyx(list));
-        call.execute();
         // The scenario ends with its submission: the host ends at once.
         WindowWatcher watcher;
         ScenarioRunner runner(functions, transcript, watcher);
@@ -789,13 +817,102 @@ void tst_HostCluster::shouldUseOnlyAClusterFolderTheScriptMade()
         QVERIFY(QFile::setPermissions(folder, closed));
         QVERIFY(markAsClusterFolder(folder));
     }
-    const QString refusal = LocalCluster::folderRefusal(folder);
+    const QString refusal = ClusterFolder::refusalOf(folder);
     if (why.isEmpty()) {
         QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
     } else {
         QVERIFY2(refusal.contains(why.arg(root)), qPrintable(refusal));
         QVERIFY2(refusal.contains(QLatin1String("QELSIM_CLUSTER_DIR")), qPrintable(refusal));
     }
+}
+
+void tst_HostCluster::shouldRunNothingMoreOfAClusterFolderOnceItIsLost_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("removed, as stop removes it") << "removed"
+                                                 << "it is gone";
+    QTest::newRow("made anew and marked, as a second start or another user would")
+            << "made anew"
+            << "it was made anew";
+    QTest::newRow("opened to others") << "opened"
+                                      << "others can reach or write it";
+}
+
+void tst_HostCluster::shouldRunNothingMoreOfAClusterFolderOnceItIsLost()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("the engines' stand-ins are shell scripts, and sbatch and squeue run on Unix only");
+#endif
+    QFETCH(QString, change);
+    QFETCH(QString, why);
+    // A cluster folder as the script leaves it, and engines outside it that
+    // log each run: squeue reports the job running, for as long as it is
+    // asked.
+    QTemporaryDir base;
+    QTemporaryDir engines;
+    const QString folder = QFileInfo(base.path()).canonicalFilePath() + QStringLiteral("/cluster");
+    const QFile::Permissions closed = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const auto makeFolder = [&] {
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/slurm")));
+        QVERIFY(QFile::setPermissions(folder, closed));
+        QVERIFY(markAsClusterFolder(folder));
+        QFile conf(folder + QStringLiteral("/slurm/slurm.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+    };
+    makeFolder();
+    const QString log = engines.filePath(QStringLiteral("runs"));
+    const QByteArray logged = "echo \"$0\" >> '" + QFile::encodeName(log) + "'\n";
+    writeProgram(engines.filePath(QStringLiteral("sbatch")), logged + "echo 42\n");
+    writeProgram(engines.filePath(QStringLiteral("squeue")),
+                 logged
+                         + "printf '{\"jobs\":[{\"job_id\":42,\"user_id\":%s,"
+                           "\"job_state\":\"RUNNING\",\"nodes\":\"node1\",\"state_reason\":"
+                           "\"None\",\"restart_cnt\":0}]}' \"$(id -u)\"\n");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(engines.path()) + ':' + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+    CapturedOutput output;
+    Transcript transcript(output.file());
+    HostBridge functions(
+            transcript, std::make_unique<LocalCluster>(transcript, folder, QStringLiteral("true")));
+    saveThroughTheCallback(
+            savedJob(distributedPart(0, "", "", 0, ""), { "sim", 1, "", "", 1, "", 0, "" }));
+    QCOMPARE(functions.cluster().submit(), QString());
+    QTRY_VERIFY2_WITH_TIMEOUT(!eventsOf(output.lines(), QStringLiteral("job")).isEmpty(),
+                              qPrintable(output.lines().join(QLatin1Char('\n'))), 20000);
+
+    if (change == QLatin1String("opened")) {
+        QVERIFY(QFile::setPermissions(folder, closed | QFile::ReadOther | QFile::ExeOther));
+    } else {
+        QVERIFY(QDir(folder).removeRecursively());
+        if (change == QLatin1String("made anew"))
+            makeFolder();
+    }
+    // The next question to the controller finds the folder lost.
+    QTRY_VERIFY2_WITH_TIMEOUT(!eventsOf(output.lines(), QStringLiteral("cluster")).isEmpty(),
+                              qPrintable(output.lines().join(QLatin1Char('\n'))), 20000);
+    const QList<QJsonObject> lost = eventsOf(output.lines(), QStringLiteral("cluster"));
+    QCOMPARE(lost.first().value(QLatin1String("about")).toString(), QStringLiteral("folder"));
+    const QString message = lost.first().value(QLatin1String("message")).toString();
+    QVERIFY2(message.startsWith(QStringLiteral("the cluster folder %1 is no longer the one the "
+                                               "host took (")
+                                        .arg(folder))
+                     && message.contains(why),
+             qPrintable(message));
+    const int runs = linesIn(log);
+    QVERIFY(!functions.cluster().isBusy());
+    // Neither a later submission nor a question of the dialog runs anything,
+    // and the loss is said once.
+    QVERIFY2(functions.cluster().submit().startsWith(QStringLiteral("no submission: ") + message),
+             qPrintable(functions.cluster().submit()));
+    CallRYX("ZedazoDeSetup_requestQueueData").add_arg("").execute();
+    // More than two turns of the job watch.
+    QTest::qWait(4500);
+    QCOMPARE(linesIn(log), runs);
+    QCOMPARE(eventsOf(output.lines(), QStringLiteral("cluster")).size(), 1);
+    QCOMPARE(eventsOf(output.lines(), QStringLiteral("submitted")).size(), 1);
 }
 
 QTEST_MAIN(tst_HostCluster)
