@@ -64,8 +64,8 @@ QString ClusterFolder::refusal()
             const int handle = ::open(QFile::encodeName(m_path).constData(),
                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             struct stat status;
-            if (handle >= 0 && ::fstat(handle, &status) == 0
-                && quint64(status.st_dev) == device && quint64(status.st_ino) == inode) {
+            if (handle >= 0 && ::fstat(handle, &status) == 0 && quint64(status.st_dev) == device
+                && quint64(status.st_ino) == inode) {
                 m_handle = handle;
                 m_taken = true;
                 m_device = device;
