@@ -743,6 +743,7 @@ private slots:
     void shouldKeepTheHostsOptionsWhateverTheResourceStringHolds();
     void shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting();
     void shouldReportWhatBecomesOfTheJobsItSubmitted();
+    void shouldAskTheControllerWhenASubmissionGetsNoAnswer_data();
     void shouldAskTheControllerWhenASubmissionGetsNoAnswer();
     void shouldUseNothingOfAFolderTheScriptDidNotMake_data();
     void shouldUseNothingOfAFolderTheScriptDidNotMake();
@@ -1073,6 +1074,11 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable_data()
                                    << ""
                                    << "express\"; $(id)"
                                    << "invalid partition specified";
+    // sbatch prints and succeeds, and takes no job: none is reported.
+    for (const char *option : { "--version", "--usage", "--help" })
+        QTest::newRow(qPrintable(QStringLiteral("resource string %1").arg(QLatin1String(option))))
+                << 1 << "resources" << option << "long"
+                << "sbatch gave no job id but: ";
 }
 
 void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable()
@@ -1089,9 +1095,15 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable()
     QJsonArray distributed = list.at(3).toArray();
     distributed[8] = queue;
     distributed[9] = QJsonArray{ queue };
+    // The resource string as saved, checked.
+    const bool resources = field == QLatin1String("resources");
+    if (resources) {
+        distributed[10] = 2;
+        distributed[11] = text;
+    }
     list[3] = distributed;
     QJsonArray steps{ command(advancedCommand, list) };
-    if (!field.isEmpty())
+    if (!field.isEmpty() && !resources)
         steps << typing(field.toLatin1().constData(), text);
     steps << step("button", "Ok") << step("submit", true)
           << step("wait", 1500)
@@ -1286,13 +1298,37 @@ void tst_Cluster::shouldReportWhatBecomesOfTheJobsItSubmitted()
     QVERIFY2(running, qPrintable(run.dump()));
 }
 
+void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer_data()
+{
+    // The resource string's words before the job's own name ("NAME"), and
+    // the name the job has then.
+    QTest::addColumn<QString>("resources");
+    QTest::addColumn<QString>("jobName");
+    QTest::newRow("the dialog's name") << ""
+                                       << "";
+    QTest::newRow("-J of the resource string") << "-J"
+                                               << "other";
+    QTest::newRow("--job abbreviated in the resource string") << "--job="
+                                                              << "other";
+}
+
 void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer()
 {
+    QFETCH(QString, resources);
+    QFETCH(QString, jobName);
     const qint64 controller = ownController();
     QVERIFY2(controller > 0, "no slurmctld of this cluster's own folder");
     const QString name = uniqueName("qelsim-stalled");
+    QString own = name;
+    QJsonArray distributed{ 0, "" };
+    if (!jobName.isEmpty()) {
+        own = name + QLatin1Char('-') + jobName;
+        distributed =
+                QJsonArray{ 2,
+                            resources + (resources.endsWith(QLatin1Char('=')) ? "" : " ") + own };
+    }
     const QJsonArray list =
-            setupList(3, QString(), { 0, "" }, { name, 1, "", "", 1, "", 2, "echo finished" });
+            setupList(3, QString(), distributed, { name, 1, "", "", 1, "", 2, "echo finished" });
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("scenario.json"));
     QFile out(file);
@@ -1344,7 +1380,7 @@ void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer()
     const QString id = jobOf(run);
     QVERIFY2(messages.at(1).contains(QStringLiteral("holds the job, %1,").arg(id)),
              qPrintable(run.dump()));
-    QVERIFY2(jobInfo(id).contains(QStringLiteral("JobName=%1\n").arg(name)),
+    QVERIFY2(jobInfo(id).contains(QStringLiteral("JobName=%1\n").arg(own)),
              qPrintable(jobInfo(id)));
     const QString finish = jobOf(run, 1);
     QVERIFY2(jobInfo(finish).contains(QStringLiteral("JobName=%1-finish\n").arg(name)),

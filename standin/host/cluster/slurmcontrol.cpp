@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -155,27 +156,68 @@ void SlurmControl::sbatch(const QStringList &args, std::function<void(const QStr
 {
     // The controller's clock counts whole seconds.
     const qint64 since = QDateTime::currentSecsSinceEpoch() - 1;
-    runForSubmission(QStringLiteral("sbatch"), args, sbatchLimitMs,
-                     [this, args, since, then](const EngineResult &result) {
-                         const QString id = result.output.trimmed().section(QLatin1Char(';'), 0, 0);
-                         if (result.ok && !id.isEmpty()) {
-                             accept(id, args, then);
-                             return;
-                         }
-                         if (!result.ran && !result.timedOut) {
-                             refuse(args, result.message());
-                             return;
-                         }
-                         // sbatch may have given up while the controller took the
-                         // job (it stalls, or answers late): only the controller
-                         // knows.
-                         Submission submission{ args, since, result.message(), then };
-                         if (result.timedOut) {
-                             m_note(submitAbout, unknownOutcome(submission.failure));
-                             submission.saidUnknown = true;
-                         }
-                         findSubmitted(submission, 1);
-                     });
+    runForSubmission(
+            QStringLiteral("sbatch"), args, sbatchLimitMs,
+            [this, args, since, then](const EngineResult &result) {
+                const QString id = SlurmJob::parsableId(result.output);
+                if (result.ok && !id.isEmpty()) {
+                    accept(id, args, then);
+                    return;
+                }
+                // A resource string such as --version or --usage
+                // has sbatch print something else and succeed.
+                if (result.ok) {
+                    refuse(args,
+                           QStringLiteral("sbatch gave no job id but: %1").arg(result.message()));
+                    return;
+                }
+                if (!result.ran && !result.timedOut) {
+                    refuse(args, result.message());
+                    return;
+                }
+                // sbatch may have given up while the controller took the
+                // job (it stalls, or answers late): only the controller
+                // knows.
+                Submission submission{ args, QString(), since, result.message(), then };
+                if (result.timedOut) {
+                    m_note(submitAbout, unknownOutcome(submission.failure));
+                    submission.saidUnknown = true;
+                }
+                lookUp(submission);
+            });
+}
+
+void SlurmControl::lookUp(Submission submission)
+{
+    // sbatch itself reads the job's name from the arguments, in whichever
+    // form the resource string gives it. It prints what it read before it
+    // asks a controller whether the job would run: it is sent to port 1 of
+    // this machine, where only root may listen and nothing does, so that it
+    // fails at once and submits nothing.
+    QString error;
+    const QString conf =
+            writeConf(QStringLiteral("reading.conf"),
+                      "SlurmctldHost=localhost(127.0.0.1)\nSlurmctldPort=1\nTCPTimeout=1\n"
+                      "MessageTimeout=1\n",
+                      { "TCPTimeout=", "MessageTimeout=" }, &error);
+    if (conf.isEmpty()) {
+        refuse(submission.args,
+               QStringLiteral("%1; the job's name is unknown (%2)").arg(submission.failure, error));
+        return;
+    }
+    runForSubmission(
+            QStringLiteral("sbatch"), SlurmJob::readingArguments(submission.args), slurmLimitMs,
+            [this, submission](const EngineResult &read) mutable {
+                submission.name = SlurmJob::nameRead(read.errors);
+                if (submission.name.isEmpty()) {
+                    refuse(submission.args,
+                           QStringLiteral("%1; sbatch did not say the job's name it read (%2)")
+                                   .arg(submission.failure, read.message()));
+                    return;
+                }
+                findSubmitted(submission, 1);
+            },
+            conf);
 }
 
 QString SlurmControl::unknownOutcome(const QString &failure)
@@ -205,8 +247,8 @@ void SlurmControl::findSubmitted(const Submission &submission, int attempt)
                            .arg(error));
             return;
         }
-        const QString id = SlurmJob::submittedSince(*jobs, SlurmJob::nameOf(submission.args),
-                                                    submission.since, m_reported);
+        const QString id =
+                SlurmJob::submittedSince(*jobs, submission.name, submission.since, m_reported);
         if (id.isEmpty() && submission.saidUnknown && !submission.askedAgain) {
             // A controller that has just come back may answer this question
             // before it has taken the job it was sent while it stalled.
@@ -263,9 +305,11 @@ void SlurmControl::refuse(const QStringList &args, const QString &message)
 }
 
 void SlurmControl::runForSubmission(const QString &program, const QStringList &arguments,
-                                    int limitMs, std::function<void(const EngineResult &)> done)
+                                    int limitMs, std::function<void(const EngineResult &)> done,
+                                    const QString &conf)
 {
-    m_submissions.run(program, arguments, environment(conf()), {}, limitMs, std::move(done));
+    m_submissions.run(program, arguments, environment(conf.isEmpty() ? this->conf() : conf), {},
+                      limitMs, std::move(done));
 }
 
 QProcessEnvironment SlurmControl::environment(const QString &conf) const
@@ -288,29 +332,39 @@ QString SlurmControl::clientConf(const QString &hostPort, QString *error)
                          .arg(JsonValues::quoted(hostPort));
         return QString();
     }
-    QFile local(conf());
-    if (!m_clientConfs.isValid() || !local.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot write a client configuration for %1")
-                         .arg(JsonValues::quoted(hostPort));
-        return QString();
-    }
     // The local configuration (its authentication above all), with that
     // controller in place of the local one; Slurm's own port when none is given.
-    QByteArray text;
-    for (const QByteArray &line : local.readAll().split('\n')) {
-        if (!line.startsWith("SlurmctldHost=") && !line.startsWith("SlurmctldPort="))
-            text += line + '\n';
-    }
     // A machine of the cluster's own network is found through the cluster's
     // hosts file, as its workstation would find it through its own.
     const QByteArray host = match.captured(1).toLatin1();
     const QByteArray address = clusterAddress(host);
-    text += "SlurmctldHost=" + host + (address.isEmpty() ? QByteArray() : '(' + address + ')')
-            + '\n';
+    QByteArray controller = "SlurmctldHost=" + host
+            + (address.isEmpty() ? QByteArray() : '(' + address + ')') + '\n';
     if (!match.captured(2).isEmpty())
-        text += "SlurmctldPort=" + QByteArray::number(port) + '\n';
-    const QString name = m_clientConfs.filePath(QStringLiteral("%1.conf").arg(
-            QString(hostPort).replace(QLatin1Char(':'), QLatin1Char('_'))));
+        controller += "SlurmctldPort=" + QByteArray::number(port) + '\n';
+    return writeConf(QStringLiteral("%1.conf").arg(
+                             QString(hostPort).replace(QLatin1Char(':'), QLatin1Char('_'))),
+                     controller, {}, error);
+}
+
+QString SlurmControl::writeConf(const QString &fileName, const QByteArray &controller,
+                                const QList<QByteArray> &dropped, QString *error)
+{
+    QFile local(conf());
+    if (!m_clientConfs.isValid() || !local.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot write a client configuration %1").arg(fileName);
+        return QString();
+    }
+    QByteArray text;
+    for (const QByteArray &line : local.readAll().split('\n')) {
+        const bool drop = line.startsWith("SlurmctldHost=") || line.startsWith("SlurmctldPort=")
+                || std::any_of(dropped.begin(), dropped.end(),
+                               [&line](const QByteArray &key) { return line.startsWith(key); });
+        if (!drop)
+            text += line + '\n';
+    }
+    text += controller;
+    const QString name = m_clientConfs.filePath(fileName);
     QFile conf(name);
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate) || conf.write(text) != text.size()) {
         *error = QStringLiteral("cannot write %1: %2").arg(name, conf.errorString());

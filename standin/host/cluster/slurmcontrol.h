@@ -70,6 +70,7 @@ private:
     struct Submission
     {
         QStringList args;
+        QString name; // the job's name, as sbatch itself read it
         qint64 since = 0; // when sbatch started, in seconds since the epoch
         QString failure; // what sbatch said
         std::function<void(const QString &id)> then;
@@ -81,6 +82,9 @@ private:
                    const QString &jobCommand);
     // Submits with `args`; `then` runs with the job's id once it is known.
     void sbatch(const QStringList &args, std::function<void(const QString &id)> then);
+    // Has sbatch read the submission's arguments once more, for the job's
+    // name, then asks the controller for the job.
+    void lookUp(Submission submission);
     void findSubmitted(const Submission &submission, int attempt);
     // Asks the controller for this user's jobs: `done` gets them, or null
     // and why not.
@@ -92,12 +96,19 @@ private:
     // A command of a submission: the host waits for it, and for what its
     // result starts, before it ends.
     void runForSubmission(const QString &program, const QStringList &arguments, int limitMs,
-                          std::function<void(const EngineResult &)> done);
+                          std::function<void(const EngineResult &)> done,
+                          const QString &conf = QString());
 
     QProcessEnvironment environment(const QString &conf) const;
     // The client configuration that asks the controller `hostPort` ("host"
     // or "host:port"); empty with *error when it cannot be written.
     QString clientConf(const QString &hostPort, QString *error);
+    // The local configuration with `controller` (its lines) in place of the
+    // local controller's lines, and of those named `dropped`, as `fileName`
+    // among the client configurations; empty with *error when it cannot be
+    // written.
+    QString writeConf(const QString &fileName, const QByteArray &controller,
+                      const QList<QByteArray> &dropped, QString *error);
     // The address of `name` in the cluster's own hosts file (several
     // machines); empty when it names none of them.
     QByteArray clusterAddress(const QByteArray &name) const;

@@ -25,7 +25,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,6 +71,10 @@ private slots:
     void shouldRefuseASqueueOutputItCannotRead();
     void shouldFindTheJobOfASubmissionWithoutAnAnswer_data();
     void shouldFindTheJobOfASubmissionWithoutAnAnswer();
+    void shouldTakeTheJobNameAsSbatchItselfReadsIt_data();
+    void shouldTakeTheJobNameAsSbatchItselfReadsIt();
+    void shouldTakeOnlyAParsableJobIdForAJob_data();
+    void shouldTakeOnlyAParsableJobIdForAJob();
     void shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved();
     void shouldHandOnAnEngineCommandsResultFromTheEventLoop_data();
     void shouldHandOnAnEngineCommandsResultFromTheEventLoop();
@@ -405,12 +411,12 @@ void tst_HostCluster::shouldRefuseASqueueOutputItCannotRead()
 void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer_data()
 {
     QTest::addColumn<QByteArray>("output");
-    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("name"); // as sbatch read it
     QTest::addColumn<QStringList>("known");
     QTest::addColumn<QString>("id");
 
     const qint64 since = 1797932360;
-    const QStringList named{ "--parsable", "--wrap=run", "--job-name=sim", "--chdir=/j" };
+    const QString named = QStringLiteral("sim");
     QTest::newRow("the job of that name submitted since")
             << squeueOutput({ { 4, "sim", 0, since - 100 }, { 5, "sim", 0, since } }) << named
             << QStringList() << "5";
@@ -422,24 +428,107 @@ void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer_data()
             << squeueOutput({ { 5, "sim", 0, since }, { 7, "sim", 0, since + 3 } }) << named
             << QStringList{ "5" } << "7";
     QTest::newRow("the resource string's name is the job's")
-            << squeueOutput({ { 5, "sim", 0, since }, { 8, "mine", 0, since } })
-            << named + QStringList{ "--job-name=mine" } << QStringList() << "8";
+            << squeueOutput({ { 5, "sim", 0, since }, { 8, "mine", 0, since } }) << "mine"
+            << QStringList() << "8";
     QTest::newRow("without a name sbatch calls it wrap")
-            << squeueOutput({ { 9, "wrap", 0, since } }) << QStringList{ "--wrap=run" }
-            << QStringList() << "9";
+            << squeueOutput({ { 9, "wrap", 0, since } }) << "wrap" << QStringList() << "9";
 }
 
 void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer()
 {
     QFETCH(QByteArray, output);
-    QFETCH(QStringList, args);
+    QFETCH(QString, name);
     QFETCH(QStringList, known);
     QFETCH(QString, id);
     QList<QueuedJob> jobs;
     QString error;
     QVERIFY2(SlurmJob::readQueue(output, 0, &jobs, &error), qPrintable(error));
     const QSet<QString> reported(known.cbegin(), known.cend());
-    QCOMPARE(SlurmJob::submittedSince(jobs, SlurmJob::nameOf(args), 1797932360, reported), id);
+    QCOMPARE(SlurmJob::submittedSince(jobs, name, 1797932360, reported), id);
+}
+
+void tst_HostCluster::shouldTakeTheJobNameAsSbatchItselfReadsIt_data()
+{
+    QTest::addColumn<QStringList>("resources");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("none: wrap") << QStringList() << "wrap";
+    QTest::newRow("the dialog's") << QStringList{ "--mem=1G" } << "sim";
+    QTest::newRow("-J NAME") << QStringList{ "-J", "other" } << "other";
+    QTest::newRow("-JNAME") << QStringList{ "-Jother" } << "other";
+    QTest::newRow("clustered after a flag") << QStringList{ "-HJother" } << "other";
+    QTest::newRow("--job-name NAME") << QStringList{ "--job-name", "other" } << "other";
+    QTest::newRow("--job-name=NAME") << QStringList{ "--job-name=other" } << "other";
+    QTest::newRow("--job abbreviated") << QStringList{ "--job", "other" } << "other";
+    QTest::newRow("--job-n= abbreviated") << QStringList{ "--job-n=other" } << "other";
+    QTest::newRow("--j= abbreviated") << QStringList{ "--j=other" } << "other";
+    QTest::newRow("with blanks") << QStringList{ "-J", "a b  c" } << "a b  c";
+    QTest::newRow("the last one counts") << QStringList{ "-Jone", "--job=two" } << "two";
+    QTest::newRow("an option's value, not a name")
+            << QStringList{ "--comment", "-Jother" } << "sim";
+    QTest::newRow("a short option's value, not a name") << QStringList{ "-p", "-Jother" } << "sim";
+}
+
+void tst_HostCluster::shouldTakeTheJobNameAsSbatchItselfReadsIt()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("sbatch runs on Unix only");
+#endif
+    if (QStandardPaths::findExecutable(QStringLiteral("sbatch")).isEmpty())
+        QSKIP("no sbatch here: the profile cluster of scripts/install-deps.sh installs it");
+    QFETCH(QStringList, resources);
+    QFETCH(QString, name);
+    // A configuration whose controller is none: sbatch reads and prints the
+    // options, then fails to reach it at once, as the host has it do.
+    QTemporaryDir folder;
+    QFile conf(folder.filePath(QStringLiteral("slurm.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("ClusterName=reading\nSlurmctldHost=localhost(127.0.0.1)\nSlurmctldPort=1\n"
+               "TCPTimeout=1\nMessageTimeout=1\n");
+    conf.close();
+    QStringList args{ "--parsable", "--wrap=run", "--job-name=sim" };
+    args << resources << QStringLiteral("--chdir=") + folder.path();
+    QProcess sbatch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SLURM_CONF"), conf.fileName());
+    sbatch.setProcessEnvironment(environment);
+    if (resources.isEmpty())
+        args.removeAll(QStringLiteral("--job-name=sim"));
+    sbatch.start(QStringLiteral("sbatch"), SlurmJob::readingArguments(args));
+    QVERIFY(sbatch.waitForFinished(20000));
+    const QString printed = QString::fromLocal8Bit(sbatch.readAllStandardError());
+    QVERIFY2(sbatch.exitCode() != 0, qPrintable(printed));
+    QCOMPARE(SlurmJob::nameRead(printed), name);
+}
+
+void tst_HostCluster::shouldTakeOnlyAParsableJobIdForAJob_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("id");
+
+    QTest::newRow("an id") << "42\n"
+                           << "42";
+    QTest::newRow("an id and its cluster") << "42;cluster1\n"
+                                           << "42";
+    QTest::newRow("sbatch's version (--version)") << "slurm-wlm 22.05.8\n"
+                                                  << "";
+    QTest::newRow("sbatch's usage (--usage)") << "Usage: sbatch [-N nnodes] [-n ntasks]\n"
+                                              << "";
+    QTest::newRow("an id among other words") << "Submitted batch job 42\n"
+                                             << "";
+    QTest::newRow("two ids") << "42\n43\n"
+                             << "";
+    QTest::newRow("nothing") << ""
+                             << "";
+    QTest::newRow("a negative number") << "-1"
+                                       << "";
+}
+
+void tst_HostCluster::shouldTakeOnlyAParsableJobIdForAJob()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, id);
+    QCOMPARE(SlurmJob::parsableId(output), id);
 }
 
 void tst_HostCluster::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
@@ -708,7 +797,10 @@ void tst_HostCluster::shouldSeeEverySubmissionThroughBeforeTheHostEnds()
     QVERIFY(conf.open(QIODevice::WriteOnly));
     conf.close();
     writeProgram(folder.filePath(QStringLiteral("bin/sbatch")),
-                 "sleep 0.3\ncase \"$*\" in *-finish*) echo 43; exit 0;; esac\n" + sbatch + "\n");
+                 "sleep 0.3\ncase \"$*\" in --verbose*) printf 'sbatch: defined options\\nsbatch: "
+                 "job-name            : sim\\nsbatch: end of defined options\\n' >&2; exit 1;; "
+                 "*-finish*) echo 43; exit 0;; esac\n"
+                         + sbatch + "\n");
     writeProgram(folder.filePath(QStringLiteral("bin/squeue")), "sleep 0.1\n" + squeue + "\n");
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(folder.filePath(QStringLiteral("bin"))) + ':' + path);
