@@ -71,11 +71,13 @@ JobWatch::~JobWatch()
     stop();
 }
 
-void JobWatch::follow(const QString &id)
+void JobWatch::follow(const QString &id, qint64 since)
 {
     if (m_stopped || id.isEmpty() || m_jobs.contains(id))
         return;
-    m_jobs.insert(id, Followed());
+    Followed job;
+    job.since = since;
+    m_jobs.insert(id, job);
     askSoon(0);
 }
 
@@ -125,13 +127,26 @@ void JobWatch::heard(const EngineResult &result)
     }
     for (const QString &id : keys) {
         Followed &job = m_jobs[id];
-        if (!reports.contains(id)) {
-            if (++job.missing >= missingAnswers)
+        const JobReport now = reports.value(id);
+        // A job of that id taken at another time is not this one.
+        const bool held = reports.contains(id) && now.submitTime >= job.since
+                && (job.submitTime == 0 || now.submitTime == job.submitTime);
+        if (!held) {
+            if (++job.missing >= missingAnswers) {
+                // It has not ended as far as the host heard: what became
+                // of it, the controller no longer says.
+                const QString message =
+                        QStringLiteral("the controller no longer holds the job %1, which had not "
+                                       "ended (last reported %2): it is lost")
+                                .arg(id, job.reported ? job.last.state : QStringLiteral("never"));
+                m_transcript.cluster(QStringLiteral("submit"), message);
+                std::fprintf(stderr, "qelsimhost: submit: %s\n", qPrintable(message));
                 m_jobs.remove(id);
+            }
             continue;
         }
         job.missing = 0;
-        const JobReport now = reports.value(id);
+        job.submitTime = now.submitTime;
         if (job.reported && now == job.last)
             continue;
         // The nodes it ran on, once it lost them to a failure or a requeue.
@@ -229,6 +244,7 @@ bool JobWatch::readReports(const QByteArray &json, uint uid, const QSet<QString>
         report.nodes = text(job.value(QLatin1String("nodes")));
         report.reason = text(job.value(QLatin1String("state_reason")));
         report.restarts = int(number(job.value(QLatin1String("restart_cnt"))));
+        report.submitTime = number(job.value(QLatin1String("submit_time")));
         reports->insert(id, report);
     }
     return true;

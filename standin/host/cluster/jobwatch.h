@@ -26,12 +26,16 @@ struct JobReport
     QString nodes; // where it runs or ran, as Slurm writes a node list
     QString reason; // why it waits or ended as it did, in Slurm's words
     int restarts = 0; // how often it was requeued
+    qint64 submitTime = 0; // when the controller took it, in seconds since the epoch; not compared
 
     bool operator==(const JobReport &other) const;
     bool operator!=(const JobReport &other) const { return !(*this == other); }
 };
 
-// Follows the jobs this host submitted, by the ids sbatch gave, and writes a
+// Follows the jobs this host submitted, by the ids sbatch gave and the time
+// the controller took each (a job of the same id that a controller took
+// before this host's sbatch ran, or at another time than the one first
+// reported, is another cluster's or another run's: not this job), and writes a
 // `job` event into the transcript whenever what the controller reports of
 // one changes. A job that was requeued or whose node failed also carries
 // what sinfo says of the nodes it ran on. It asks squeue every few seconds,
@@ -49,7 +53,9 @@ public:
              ClusterFolder &folder, QObject *parent = nullptr);
     ~JobWatch() override;
 
-    void follow(const QString &id);
+    // Follows the job `id` that an sbatch started at `since` (seconds since
+    // the epoch) submitted.
+    void follow(const QString &id, qint64 since);
 
     // Nothing is asked after this. A question under way is seen through
     // first, within its time limit, so that what it reports is written.
@@ -69,6 +75,8 @@ private:
         JobReport last;
         bool reported = false;
         int missing = 0; // answers in a row that did not hold the job
+        qint64 since = 0; // when its sbatch started
+        qint64 submitTime = 0; // when the controller took it, once reported
     };
 
     void askSoon(int ms);

@@ -161,7 +161,7 @@ void SlurmControl::sbatch(const QStringList &args, std::function<void(const QStr
             [this, args, since, then](const EngineResult &result) {
                 const QString id = SlurmJob::parsableId(result.output);
                 if (result.ok && !id.isEmpty()) {
-                    accept(id, args, then);
+                    accept(id, since, args, then);
                     return;
                 }
                 // A resource string such as --version or --usage
@@ -265,7 +265,7 @@ void SlurmControl::findSubmitted(const Submission &submission, int attempt)
                QStringLiteral("the outcome is known: the controller holds the job, %1, although "
                               "sbatch said %2")
                        .arg(id, JsonValues::quoted(submission.failure)));
-        accept(id, submission.args, submission.then);
+        accept(id, submission.since, submission.args, submission.then);
     });
 }
 
@@ -283,12 +283,12 @@ void SlurmControl::ownJobs(
                      });
 }
 
-void SlurmControl::accept(const QString &id, const QStringList &args,
+void SlurmControl::accept(const QString &id, qint64 since, const QStringList &args,
                           const std::function<void(const QString &id)> &then)
 {
     m_reported.insert(id);
     m_transcript.submitted(id, args);
-    m_jobWatch->follow(id);
+    m_jobWatch->follow(id, since);
     if (then)
         then(id);
 }

@@ -90,7 +90,8 @@ private:
     // and why not.
     void ownJobs(std::function<void(const QList<QueuedJob> *jobs, const QString &error)> done);
     static QString unknownOutcome(const QString &failure);
-    void accept(const QString &id, const QStringList &args,
+    // `since`: when its sbatch started.
+    void accept(const QString &id, qint64 since, const QStringList &args,
                 const std::function<void(const QString &id)> &then);
     void refuse(const QStringList &args, const QString &message);
     // A command of a submission: the host waits for it, and for what its

@@ -19,6 +19,7 @@
 #include "transcript.h"
 #include "windowwatcher.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +87,7 @@ private slots:
     void shouldUseOnlyAClusterFolderTheScriptMade();
     void shouldRunNothingMoreOfAClusterFolderOnceItIsLost_data();
     void shouldRunNothingMoreOfAClusterFolderOnceItIsLost();
+    void shouldTakeNoJobOfTheSameIdTakenAtAnotherTimeForItsOwn();
 };
 
 void tst_HostCluster::initTestCase()
@@ -733,6 +735,16 @@ QList<QJsonObject> eventsOf(const QStringList &lines, const QString &kind)
     return events;
 }
 
+// squeue's script that reports the job 42 of this user in `state`, taken
+// by the controller at `submitTime`.
+QByteArray squeueHolding(const QByteArray &state, qint64 submitTime)
+{
+    return "printf '{\"jobs\":[{\"job_id\":42,\"user_id\":%s,\"submit_time\":"
+            + QByteArray::number(submitTime) + ",\"job_state\":\"" + state
+            + "\",\"nodes\":\"node1\",\"state_reason\":\"None\",\"restart_cnt\":0}]}' "
+              "\"$(id -u)\"\n";
+}
+
 int linesIn(const QString &path)
 {
     QFile file(path);
@@ -958,10 +970,7 @@ void tst_HostCluster::shouldRunNothingMoreOfAClusterFolderOnceItIsLost()
     const QByteArray logged = "echo \"$0\" >> '" + QFile::encodeName(log) + "'\n";
     writeProgram(engines.filePath(QStringLiteral("sbatch")), logged + "echo 42\n");
     writeProgram(engines.filePath(QStringLiteral("squeue")),
-                 logged
-                         + "printf '{\"jobs\":[{\"job_id\":42,\"user_id\":%s,"
-                           "\"job_state\":\"RUNNING\",\"nodes\":\"node1\",\"state_reason\":"
-                           "\"None\",\"restart_cnt\":0}]}' \"$(id -u)\"\n");
+                 logged + squeueHolding("RUNNING", QDateTime::currentSecsSinceEpoch() + 2));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(engines.path()) + ':' + path);
     const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
@@ -1005,6 +1014,58 @@ void tst_HostCluster::shouldRunNothingMoreOfAClusterFolderOnceItIsLost()
     QCOMPARE(linesIn(log), runs);
     QCOMPARE(eventsOf(output.lines(), QStringLiteral("cluster")).size(), 1);
     QCOMPARE(eventsOf(output.lines(), QStringLiteral("submitted")).size(), 1);
+}
+
+void tst_HostCluster::shouldTakeNoJobOfTheSameIdTakenAtAnotherTimeForItsOwn()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("the engines' stand-ins are shell scripts, and sbatch and squeue run on Unix only");
+#endif
+    // The controller holds the job 42 running; then, as a cluster started
+    // again would, a job 42 of the same user that it took later, completed.
+    QTemporaryDir folder;
+    QTemporaryDir engines;
+    QVERIFY(markAsClusterFolder(folder.path()));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("slurm"))));
+    QFile conf(folder.filePath(QStringLiteral("slurm/slurm.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.close();
+    const QString other = engines.filePath(QStringLiteral("other"));
+    const qint64 taken = QDateTime::currentSecsSinceEpoch() + 2;
+    writeProgram(engines.filePath(QStringLiteral("sbatch")), "echo 42\n");
+    writeProgram(engines.filePath(QStringLiteral("squeue")),
+                 "if [ -e '" + QFile::encodeName(other) + "' ]; then\n"
+                         + squeueHolding("COMPLETED", taken + 200) + "else\n"
+                         + squeueHolding("RUNNING", taken) + "fi\n");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(engines.path()) + ':' + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+    CapturedOutput output;
+    Transcript transcript(output.file());
+    HostBridge functions(
+            transcript,
+            std::make_unique<LocalCluster>(transcript, folder.path(), QStringLiteral("true")));
+    saveThroughTheCallback(
+            savedJob(distributedPart(0, "", "", 0, ""), { "sim", 1, "", "", 1, "", 0, "" }));
+    QCOMPARE(functions.cluster().submit(), QString());
+    QTRY_VERIFY2_WITH_TIMEOUT(!eventsOf(output.lines(), QStringLiteral("job")).isEmpty(),
+                              qPrintable(output.lines().join(QLatin1Char('\n'))), 20000);
+    QFile switched(other);
+    QVERIFY(switched.open(QIODevice::WriteOnly));
+    switched.close();
+    // Three answers without its own job: it is lost, and said so.
+    QTRY_VERIFY2_WITH_TIMEOUT(!eventsOf(output.lines(), QStringLiteral("cluster")).isEmpty(),
+                              qPrintable(output.lines().join(QLatin1Char('\n'))), 30000);
+    const QList<QJsonObject> jobs = eventsOf(output.lines(), QStringLiteral("job"));
+    QVERIFY2(jobs.size() == 1
+                     && jobs.first().value(QLatin1String("state")).toString()
+                             == QLatin1String("RUNNING"),
+             qPrintable(output.lines().join(QLatin1Char('\n'))));
+    const QList<QJsonObject> lost = eventsOf(output.lines(), QStringLiteral("cluster"));
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(lost.first().value(QLatin1String("message")).toString(),
+             QStringLiteral("the controller no longer holds the job 42, which had not ended (last "
+                            "reported RUNNING): it is lost"));
 }
 
 QTEST_MAIN(tst_HostCluster)
