@@ -33,6 +33,11 @@
 #include <QtTest>
 
 #include <memory>
+
+#if !defined(_WIN32)
+#include <csignal>
+#include <signal.h>
+#endif
 #include <optional>
 #include <tuple>
 
@@ -88,6 +93,8 @@ private slots:
     void shouldRunNothingMoreOfAClusterFolderOnceItIsLost_data();
     void shouldRunNothingMoreOfAClusterFolderOnceItIsLost();
     void shouldTakeNoJobOfTheSameIdTakenAtAnotherTimeForItsOwn();
+    void shouldSeeTheSubmissionThroughAndEndByTheSignal_data();
+    void shouldSeeTheSubmissionThroughAndEndByTheSignal();
 };
 
 void tst_HostCluster::initTestCase()
@@ -1066,6 +1073,99 @@ void tst_HostCluster::shouldTakeNoJobOfTheSameIdTakenAtAnotherTimeForItsOwn()
     QCOMPARE(lost.first().value(QLatin1String("message")).toString(),
              QStringLiteral("the controller no longer holds the job 42, which had not ended (last "
                             "reported RUNNING): it is lost"));
+}
+
+void tst_HostCluster::shouldSeeTheSubmissionThroughAndEndByTheSignal_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void tst_HostCluster::shouldSeeTheSubmissionThroughAndEndByTheSignal()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("Windows has no such signals, and sbatch runs on Unix only");
+#else
+    QFETCH(int, signal);
+    // The host plays a scenario that submits and then waits; the signal
+    // comes while sbatch runs.
+    QTemporaryDir folder;
+    QTemporaryDir engines;
+    QVERIFY(markAsClusterFolder(folder.path()));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("slurm"))));
+    QFile conf(folder.filePath(QStringLiteral("slurm/slurm.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.close();
+    const QString started = engines.filePath(QStringLiteral("started"));
+    writeProgram(engines.filePath(QStringLiteral("sbatch")),
+                 "touch '" + QFile::encodeName(started) + "'\nsleep 2\necho 42\n");
+    writeProgram(engines.filePath(QStringLiteral("squeue")), "exit 1\n");
+    const QString scenario = engines.filePath(QStringLiteral("scenario.json"));
+    QFile file(scenario);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(
+                       QJsonObject{
+                               { QStringLiteral("steps"),
+                                 QJsonArray{
+                                         QJsonObject{
+                                                 { QStringLiteral("command"),
+                                                   QStringLiteral(
+                                                           "zedazo_deAdvancedSetup_call_dialog") },
+                                                 { QStringLiteral("param"),
+                                                   savedJob(distributedPart(0, "", "", 0, ""),
+                                                            { "sim", 1, "", "", 1, "", 0, "" }) } },
+                                         QJsonObject{ { QStringLiteral("button"),
+                                                        QStringLiteral("Ok") } },
+                                         QJsonObject{ { QStringLiteral("submit"), true } },
+                                         QJsonObject{ { QStringLiteral("wait"), 60000 } } } } })
+                       .toJson());
+    file.close();
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QELSIM_CLUSTER_DIR"), folder.path());
+    environment.insert(QStringLiteral("PATH"),
+                       engines.path() + QLatin1Char(':')
+                               + environment.value(QStringLiteral("PATH")));
+    host.setProcessEnvironment(environment);
+    // The host inherits how the signal is handled: as by default, whatever
+    // the shell that started the test ignores.
+    struct sigaction plain = {};
+    struct sigaction before = {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    QCOMPARE(::sigaction(signal, &plain, &before), 0);
+    host.start(QStringLiteral(QELSIM_HOST_PATH),
+               { QStringLiteral("--cluster"), QStringLiteral("local"), scenario });
+    const bool running = host.waitForStarted(10000);
+    ::sigaction(signal, &before, nullptr);
+    QVERIFY(running);
+    const auto ended = qScopeGuard([&host] {
+        if (host.state() != QProcess::NotRunning) {
+            host.kill();
+            host.waitForFinished();
+        }
+    });
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(started) || host.state() == QProcess::NotRunning,
+                              qPrintable(host.readAllStandardError()), 30000);
+    QVERIFY2(host.state() == QProcess::Running, qPrintable(host.readAllStandardError()));
+    QCOMPARE(::kill(pid_t(host.processId()), signal), 0);
+    QVERIFY(host.waitForFinished(30000));
+    const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+    // Ended by the signal (a shell sees 128 + N), after sbatch's job was written.
+    QCOMPARE(host.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(host.exitCode(), signal);
+    const QStringList lines = QString::fromUtf8(host.readAllStandardOutput())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QList<QJsonObject> submitted = eventsOf(lines, QStringLiteral("submitted"));
+    QVERIFY2(submitted.size() == 1
+                     && submitted.first().value(QLatin1String("job")).toString()
+                             == QLatin1String("42"),
+             qPrintable(lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + errors));
+    QVERIFY2(errors.contains(QStringLiteral("qelsimhost: ending on signal %1").arg(signal)),
+             qPrintable(errors));
+#endif
 }
 
 QTEST_MAIN(tst_HostCluster)
