@@ -128,9 +128,11 @@ void JobWatch::heard(const EngineResult &result)
     for (const QString &id : keys) {
         Followed &job = m_jobs[id];
         const JobReport now = reports.value(id);
-        // A job of that id taken at another time is not this one.
+        // A job of that id taken before its sbatch ran, or at another time
+        // than first reported, is not this one; a requeue may take it anew.
         const bool held = reports.contains(id) && now.submitTime >= job.since
-                && (job.submitTime == 0 || now.submitTime == job.submitTime);
+                && (job.submitTime == 0 || now.submitTime == job.submitTime
+                    || now.restarts > job.last.restarts);
         if (!held) {
             if (++job.missing >= missingAnswers) {
                 // It has not ended as far as the host heard: what became
