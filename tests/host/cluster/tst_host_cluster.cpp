@@ -752,6 +752,33 @@ QByteArray squeueHolding(const QByteArray &state, qint64 submitTime)
               "\"$(id -u)\"\n";
 }
 
+// A cluster folder as scripts/cluster leaves it (closed, marked, with a
+// Slurm configuration), and a folder for the engines' stand-ins, ahead on
+// PATH while it lives.
+struct FakeCluster
+{
+    QTemporaryDir base;
+    QTemporaryDir engines;
+    const QString folder = QFileInfo(base.path()).canonicalFilePath() + QStringLiteral("/cluster");
+    const QByteArray path = qgetenv("PATH");
+
+    FakeCluster() { qputenv("PATH", QFile::encodeName(engines.path()) + ':' + path); }
+    ~FakeCluster() { qputenv("PATH", path); }
+    FakeCluster(const FakeCluster &) = delete;
+    FakeCluster &operator=(const FakeCluster &) = delete;
+
+    // Makes the folder (anew, once it is gone).
+    bool make() const
+    {
+        QFile conf(folder + QStringLiteral("/slurm/slurm.conf"));
+        return QDir().mkpath(folder + QStringLiteral("/slurm"))
+                && QFile::setPermissions(folder,
+                                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+                && markAsClusterFolder(folder) && conf.open(QIODevice::WriteOnly);
+    }
+    QString engine(const char *name) const { return engines.filePath(QLatin1String(name)); }
+};
+
 int linesIn(const QString &path)
 {
     QFile file(path);
@@ -961,26 +988,14 @@ void tst_HostCluster::shouldRunNothingMoreOfAClusterFolderOnceItIsLost()
     // A cluster folder as the script leaves it, and engines outside it that
     // log each run: squeue reports the job running, for as long as it is
     // asked.
-    QTemporaryDir base;
-    QTemporaryDir engines;
-    const QString folder = QFileInfo(base.path()).canonicalFilePath() + QStringLiteral("/cluster");
-    const QFile::Permissions closed = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    const auto makeFolder = [&] {
-        QVERIFY(QDir().mkpath(folder + QStringLiteral("/slurm")));
-        QVERIFY(QFile::setPermissions(folder, closed));
-        QVERIFY(markAsClusterFolder(folder));
-        QFile conf(folder + QStringLiteral("/slurm/slurm.conf"));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-    };
-    makeFolder();
-    const QString log = engines.filePath(QStringLiteral("runs"));
+    FakeCluster cluster;
+    const QString &folder = cluster.folder;
+    QVERIFY(cluster.make());
+    const QString log = cluster.engine("runs");
     const QByteArray logged = "echo \"$0\" >> '" + QFile::encodeName(log) + "'\n";
-    writeProgram(engines.filePath(QStringLiteral("sbatch")), logged + "echo 42\n");
-    writeProgram(engines.filePath(QStringLiteral("squeue")),
+    writeProgram(cluster.engine("sbatch"), logged + "echo 42\n");
+    writeProgram(cluster.engine("squeue"),
                  logged + squeueHolding("RUNNING", QDateTime::currentSecsSinceEpoch() + 2));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(engines.path()) + ':' + path);
-    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
     CapturedOutput output;
     Transcript transcript(output.file());
     HostBridge functions(
@@ -992,11 +1007,13 @@ void tst_HostCluster::shouldRunNothingMoreOfAClusterFolderOnceItIsLost()
                               qPrintable(output.lines().join(QLatin1Char('\n'))), 20000);
 
     if (change == QLatin1String("opened")) {
-        QVERIFY(QFile::setPermissions(folder, closed | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(folder,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                              | QFile::ReadOther | QFile::ExeOther));
     } else {
         QVERIFY(QDir(folder).removeRecursively());
         if (change == QLatin1String("made anew"))
-            makeFolder();
+            QVERIFY(cluster.make());
     }
     // The next question to the controller finds the folder lost.
     QTRY_VERIFY2_WITH_TIMEOUT(!eventsOf(output.lines(), QStringLiteral("cluster")).isEmpty(),
@@ -1030,28 +1047,20 @@ void tst_HostCluster::shouldTakeNoJobOfTheSameIdTakenAtAnotherTimeForItsOwn()
 #endif
     // The controller holds the job 42 running; then, as a cluster started
     // again would, a job 42 of the same user that it took later, completed.
-    QTemporaryDir folder;
-    QTemporaryDir engines;
-    QVERIFY(markAsClusterFolder(folder.path()));
-    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("slurm"))));
-    QFile conf(folder.filePath(QStringLiteral("slurm/slurm.conf")));
-    QVERIFY(conf.open(QIODevice::WriteOnly));
-    conf.close();
-    const QString other = engines.filePath(QStringLiteral("other"));
+    FakeCluster cluster;
+    QVERIFY(cluster.make());
+    const QString other = cluster.engine("other");
     const qint64 taken = QDateTime::currentSecsSinceEpoch() + 2;
-    writeProgram(engines.filePath(QStringLiteral("sbatch")), "echo 42\n");
-    writeProgram(engines.filePath(QStringLiteral("squeue")),
+    writeProgram(cluster.engine("sbatch"), "echo 42\n");
+    writeProgram(cluster.engine("squeue"),
                  "if [ -e '" + QFile::encodeName(other) + "' ]; then\n"
                          + squeueHolding("COMPLETED", taken + 200) + "else\n"
                          + squeueHolding("RUNNING", taken) + "fi\n");
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(engines.path()) + ':' + path);
-    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
     CapturedOutput output;
     Transcript transcript(output.file());
     HostBridge functions(
             transcript,
-            std::make_unique<LocalCluster>(transcript, folder.path(), QStringLiteral("true")));
+            std::make_unique<LocalCluster>(transcript, cluster.folder, QStringLiteral("true")));
     saveThroughTheCallback(
             savedJob(distributedPart(0, "", "", 0, ""), { "sim", 1, "", "", 1, "", 0, "" }));
     QCOMPARE(functions.cluster().submit(), QString());
@@ -1091,18 +1100,13 @@ void tst_HostCluster::shouldSeeTheSubmissionThroughAndEndByTheSignal()
     QFETCH(int, signal);
     // The host plays a scenario that submits and then waits; the signal
     // comes while sbatch runs.
-    QTemporaryDir folder;
-    QTemporaryDir engines;
-    QVERIFY(markAsClusterFolder(folder.path()));
-    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("slurm"))));
-    QFile conf(folder.filePath(QStringLiteral("slurm/slurm.conf")));
-    QVERIFY(conf.open(QIODevice::WriteOnly));
-    conf.close();
-    const QString started = engines.filePath(QStringLiteral("started"));
-    writeProgram(engines.filePath(QStringLiteral("sbatch")),
+    FakeCluster cluster;
+    QVERIFY(cluster.make());
+    const QString started = cluster.engine("started");
+    writeProgram(cluster.engine("sbatch"),
                  "touch '" + QFile::encodeName(started) + "'\nsleep 2\necho 42\n");
-    writeProgram(engines.filePath(QStringLiteral("squeue")), "exit 1\n");
-    const QString scenario = engines.filePath(QStringLiteral("scenario.json"));
+    writeProgram(cluster.engine("squeue"), "exit 1\n");
+    const QString scenario = cluster.engine("scenario.json");
     QFile file(scenario);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(
@@ -1124,10 +1128,7 @@ void tst_HostCluster::shouldSeeTheSubmissionThroughAndEndByTheSignal()
     file.close();
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QELSIM_CLUSTER_DIR"), folder.path());
-    environment.insert(QStringLiteral("PATH"),
-                       engines.path() + QLatin1Char(':')
-                               + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("QELSIM_CLUSTER_DIR"), cluster.folder);
     host.setProcessEnvironment(environment);
     // The host inherits how the signal is handled: as by default, whatever
     // the shell that started the test ignores.
