@@ -58,7 +58,9 @@ QString ClusterFolder::refusal()
     quint64 inode = 0;
     const bool there = identify(&device, &inode);
     if (!m_taken) {
-#if !defined(_WIN32)
+#if defined(_WIN32)
+        m_taken = refused.isEmpty() && there;
+#else
         if (refused.isEmpty() && there) {
             // Held open, and taken only if what is open is what was checked.
             const int handle = ::open(QFile::encodeName(m_path).constData(),
@@ -106,10 +108,11 @@ void ClusterFolder::lose(const QString &why)
 bool ClusterFolder::identify(quint64 *device, quint64 *inode) const
 {
 #if defined(_WIN32)
-    // No cluster runs on Windows: no folder of one is ever there.
-    Q_UNUSED(device);
-    Q_UNUSED(inode);
-    return false;
+    // No cluster runs on Windows, and its folders have no inode: the folder
+    // is known by being there.
+    *device = 0;
+    *inode = 0;
+    return QFileInfo(m_path).isDir();
 #else
     struct stat status;
     if (::lstat(QFile::encodeName(m_path).constData(), &status) != 0)
