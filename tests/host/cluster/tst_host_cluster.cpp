@@ -1087,9 +1087,12 @@ void tst_HostCluster::shouldTakeNoJobOfTheSameIdTakenAtAnotherTimeForItsOwn()
 void tst_HostCluster::shouldSeeTheSubmissionThroughAndEndByTheSignal_data()
 {
     QTest::addColumn<int>("signal");
+    // Windows has none of these signals.
+#if !defined(Q_OS_WIN)
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGINT") << int(SIGINT);
     QTest::newRow("SIGHUP") << int(SIGHUP);
+#endif
 }
 
 void tst_HostCluster::shouldSeeTheSubmissionThroughAndEndByTheSignal()
