@@ -13,6 +13,9 @@
 #     owners, marker), and its stop, with a daemon already gone and its pid
 #     files removed, succeeds, ends every daemon of its own and none of the
 #     fixture's;
+#   - another user cannot keep start from starting: not by binding, without
+#     listening, the ports it would have taken, nor by holding a lock of
+#     start's; and stop ends the steps of the jobs that still run;
 #   - the running cluster's daemons listen on loopback addresses only.
 #
 #   tests/cluster/clusterfolder.sh SOURCE_DIR
@@ -25,12 +28,21 @@ cluster="$1/scripts/cluster"
 failures=0
 sleeper=""
 racer=""
+binder=""
+holder=""
 work=""
 own="/run/qelsim-clusterfolder-$$"
+ports="/run/qelsim-clusterports-$$"
+nodes="/run/qelsim-clusterlock-$$"
 
 cleanup() {
     [ -n "$sleeper" ] && kill "$sleeper" 2> /dev/null
     [ -n "$racer" ] && kill "$racer" 2> /dev/null
+    # nobody's processes, each group that this test started.
+    [ -n "$binder" ] && kill -- "-$binder" 2> /dev/null
+    [ -n "$holder" ] && kill -- "-$holder" 2> /dev/null
+    [ -d "$ports" ] && QELSIM_CLUSTER_DIR=$ports timeout 120 bash "$cluster" stop > /dev/null 2>&1
+    [ -d "$nodes" ] && QELSIM_CLUSTER_DIR=$nodes timeout 120 bash "$cluster" stop > /dev/null 2>&1
     [ -d "$work/open/race" ] && QELSIM_CLUSTER_DIR=$work/open/race timeout 120 bash "$cluster" stop > /dev/null 2>&1
     [ -n "$work" ] && rm -rf --one-file-system -- "$work"
     [ -d "$own" ] && QELSIM_CLUSTER_DIR=$own timeout 120 bash "$cluster" stop > /dev/null
@@ -204,6 +216,61 @@ for pid in "${pids[@]}"; do
 done
 SLURM_CONF="$QELSIM_CLUSTER_DIR/slurm/slurm.conf" timeout 20 scontrol ping | grep -q " is UP" ||
     fail "the fixture's controller does not answer"
+
+# Another user binds, without listening, the two ports that a connection
+# test would find free first (a connection to them is refused): start
+# takes others, and its controller answers.
+first=6817
+while (exec 3<> "/dev/tcp/127.0.0.1/$first") 2> /dev/null; do first=$((first + 1)); done
+setsid runuser -u nobody -- perl -MSocket -e 'for my $p (@ARGV) {
+    socket(my $s, PF_INET, SOCK_STREAM, 0) or die; bind($s, pack_sockaddr_in($p, inet_aton("127.0.0.1"))) or die;
+    push @keep, $s } sleep 300' "$first" "$((first + 1))" &
+binder=$!
+sleep 1
+if output=$(QELSIM_CLUSTER_DIR=$ports timeout 120 bash "$cluster" start --nodes 1 2>&1); then
+    port=$(sed -n 's/^SlurmctldPort=//p' "$ports/slurm/slurm.conf")
+    [ "$port" != "$first" ] && [ "$port" != "$((first + 1))" ] ||
+        fail "start took the port $port that nobody holds"
+    SLURM_CONF="$ports/slurm/slurm.conf" timeout 20 scontrol ping | grep -q " is UP" ||
+        fail "the controller of $ports does not answer"
+    # A job that runs when stop comes: its step (root's slurmstepd) and what it
+    # runs end with the cluster.
+    job=$(SLURM_CONF="$ports/slurm/slurm.conf" timeout 20 sbatch --parsable --wrap="sleep 3011" \
+        --chdir="$ports/jobs" --output=/dev/null)
+    for _ in $(seq 300); do
+        [ "$(SLURM_CONF="$ports/slurm/slurm.conf" timeout 10 squeue -h -j "$job" -o %T)" = RUNNING ] &&
+            pgrep -fx "sleep 3011" > /dev/null && break
+        sleep 0.1
+    done
+    pgrep -fx "sleep 3011" > /dev/null || fail "the job $job of $ports did not run"
+    output=$(QELSIM_CLUSTER_DIR=$ports timeout 120 bash "$cluster" stop 2>&1) || fail "stop of $ports failed: $output"
+    for pid in $(pgrep -x slurmstepd); do
+        tr '\0' '\n' < "/proc/$pid/environ" 2> /dev/null | grep -qxF "SLURM_CONF=$ports/slurm/slurm.conf" &&
+            fail "stop left the job step $pid of $ports running"
+    done
+    ! pgrep -fx "sleep 3011" > /dev/null || fail "stop left the job's command of $ports running"
+else
+    fail "start in $ports failed while nobody held the ports $first and $((first + 1)): $output"
+fi
+kill -- "-$binder" 2> /dev/null
+wait "$binder" 2> /dev/null
+binder=""
+
+# Another user holds a lock on the state folder's parent (/run), and tries
+# start's own lock: a start of several machines, which takes it, does not
+# wait for them.
+setsid runuser -u nobody -- sh -c 'flock -n /run/qelsim-cluster-net.lock sleep 300 & flock /run sleep 300' \
+    > /dev/null 2>&1 &
+holder=$!
+sleep 1
+if output=$(QELSIM_CLUSTER_DIR=$nodes timeout 50 bash "$cluster" start --nodes 2 2>&1); then
+    output=$(QELSIM_CLUSTER_DIR=$nodes timeout 120 bash "$cluster" stop 2>&1) || fail "stop of $nodes failed: $output"
+else
+    fail "start in $nodes failed (or waited) while nobody held locks: $output"
+fi
+kill -- "-$holder" 2> /dev/null
+wait "$holder" 2> /dev/null
+holder=""
 
 # The fixture's daemons listen on loopback addresses only, and the two
 # Slurm daemons do listen.

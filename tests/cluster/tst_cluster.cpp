@@ -547,10 +547,16 @@ private:
 };
 
 // What scripts/cluster (as the test runs it) says, and whether it succeeded.
-bool clusterScript(const QStringList &arguments, QString *output)
+// `folder`: the cluster's folder, by default the test's.
+bool clusterScript(const QStringList &arguments, QString *output, const QString &folder = QString())
 {
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
+    if (!folder.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QELSIM_CLUSTER_DIR"), folder);
+        script.setProcessEnvironment(environment);
+    }
     script.start(QStringLiteral("bash"),
                  QStringList{ QStringLiteral(QELSIM_CLUSTER_SCRIPT) } + arguments);
     const bool ended = script.waitForFinished(60000);
@@ -737,9 +743,11 @@ private slots:
     void shouldKeepTheHostsOptionsWhateverTheResourceStringHolds();
     void shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting();
     void shouldReportWhatBecomesOfTheJobsItSubmitted();
+    void shouldAskTheControllerWhenASubmissionGetsNoAnswer_data();
     void shouldAskTheControllerWhenASubmissionGetsNoAnswer();
     void shouldUseNothingOfAFolderTheScriptDidNotMake_data();
     void shouldUseNothingOfAFolderTheScriptDidNotMake();
+    void shouldRunNothingOfAFolderAnotherUserMadeAfterStop();
     // Waits the real 45 s of the watchdog: run by its own CTest test.
     void shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits();
 
@@ -1066,6 +1074,11 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable_data()
                                    << ""
                                    << "express\"; $(id)"
                                    << "invalid partition specified";
+    // sbatch prints and succeeds, and takes no job: none is reported.
+    for (const char *option : { "--version", "--usage", "--help" })
+        QTest::newRow(qPrintable(QStringLiteral("resource string %1").arg(QLatin1String(option))))
+                << 1 << "resources" << option << "long"
+                << "sbatch gave no job id but: ";
 }
 
 void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable()
@@ -1082,9 +1095,15 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable()
     QJsonArray distributed = list.at(3).toArray();
     distributed[8] = queue;
     distributed[9] = QJsonArray{ queue };
+    // The resource string as saved, checked.
+    const bool resources = field == QLatin1String("resources");
+    if (resources) {
+        distributed[10] = 2;
+        distributed[11] = text;
+    }
     list[3] = distributed;
     QJsonArray steps{ command(advancedCommand, list) };
-    if (!field.isEmpty())
+    if (!field.isEmpty() && !resources)
         steps << typing(field.toLatin1().constData(), text);
     steps << step("button", "Ok") << step("submit", true)
           << step("wait", 1500)
@@ -1279,13 +1298,37 @@ void tst_Cluster::shouldReportWhatBecomesOfTheJobsItSubmitted()
     QVERIFY2(running, qPrintable(run.dump()));
 }
 
+void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer_data()
+{
+    // The resource string's words before the job's own name ("NAME"), and
+    // the name the job has then.
+    QTest::addColumn<QString>("resources");
+    QTest::addColumn<QString>("jobName");
+    QTest::newRow("the dialog's name") << ""
+                                       << "";
+    QTest::newRow("-J of the resource string") << "-J"
+                                               << "other";
+    QTest::newRow("--job abbreviated in the resource string") << "--job="
+                                                              << "other";
+}
+
 void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer()
 {
+    QFETCH(QString, resources);
+    QFETCH(QString, jobName);
     const qint64 controller = ownController();
     QVERIFY2(controller > 0, "no slurmctld of this cluster's own folder");
     const QString name = uniqueName("qelsim-stalled");
+    QString own = name;
+    QJsonArray distributed{ 0, "" };
+    if (!jobName.isEmpty()) {
+        own = name + QLatin1Char('-') + jobName;
+        distributed =
+                QJsonArray{ 2,
+                            resources + (resources.endsWith(QLatin1Char('=')) ? "" : " ") + own };
+    }
     const QJsonArray list =
-            setupList(3, QString(), { 0, "" }, { name, 1, "", "", 1, "", 2, "echo finished" });
+            setupList(3, QString(), distributed, { name, 1, "", "", 1, "", 2, "echo finished" });
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("scenario.json"));
     QFile out(file);
@@ -1337,7 +1380,7 @@ void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer()
     const QString id = jobOf(run);
     QVERIFY2(messages.at(1).contains(QStringLiteral("holds the job, %1,").arg(id)),
              qPrintable(run.dump()));
-    QVERIFY2(jobInfo(id).contains(QStringLiteral("JobName=%1\n").arg(name)),
+    QVERIFY2(jobInfo(id).contains(QStringLiteral("JobName=%1\n").arg(own)),
              qPrintable(jobInfo(id)));
     const QString finish = jobOf(run, 1);
     QVERIFY2(jobInfo(finish).contains(QStringLiteral("JobName=%1-finish\n").arg(name)),
@@ -1441,6 +1484,120 @@ void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake()
                      .startsWith(QStringLiteral("no submission: ") + refusal),
              qPrintable(run.dump()));
     QCOMPARE(entries(), before);
+}
+
+namespace {
+
+// Runs `program` as the user nobody; whether it succeeded.
+bool asNobody(const QStringList &program)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(
+            QStringLiteral("runuser"),
+            QStringList{ QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--") }
+                    + program);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+}
+
+} // namespace
+
+void tst_Cluster::shouldRunNothingOfAFolderAnotherUserMadeAfterStop()
+{
+    if (clusterNodes().size() > 1)
+        QSKIP("a cluster of its own, of one machine, beside the fixture's");
+    // A cluster of this test's own in a sticky folder that everyone may make
+    // folders in, as the docs allow: once its stop removed its folder,
+    // nobody makes it anew, with a Slurm configuration that has the engines
+    // load nobody's own plug-in.
+    QTemporaryDir work(QStringLiteral("/tmp/qelsim-planted-XXXXXX"));
+    QVERIFY(work.isValid());
+    const QString open = work.filePath(QStringLiteral("open"));
+    QVERIFY(QDir().mkdir(open));
+    QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(open).constData(), 01777) == 0);
+    const QString folder = open + QStringLiteral("/cluster");
+    QString said;
+    bool running = clusterScript(
+            { QStringLiteral("start"), QStringLiteral("--nodes"), QStringLiteral("1") }, &said,
+            folder);
+    const auto cleanup = qScopeGuard([&] {
+        QString stopped;
+        if (running && !clusterScript({ QStringLiteral("stop") }, &stopped, folder))
+            qWarning("scripts/cluster stop: %s", qPrintable(stopped));
+        QProcess::execute(QStringLiteral("rm"),
+                          { QStringLiteral("-rf"), QStringLiteral("--one-file-system"), folder });
+    });
+    QVERIFY2(running, qPrintable(said));
+    const QString plugins = open + QStringLiteral("/plugins");
+    // What the planted plug-ins wrote when something loaded them.
+    const auto ran = [&plugins] {
+        return QDir(plugins).entryList({ QStringLiteral("*.ran") }, QDir::Files);
+    };
+    const auto plant = [&] {
+        QString stopped;
+        running = false;
+        if (!clusterScript({ QStringLiteral("stop") }, &stopped, folder))
+            return stopped;
+        const QString conf = QStringLiteral("ClusterName=planted\nSlurmctldHost=localhost\n"
+                                            "PluginDir=%1\nAuthType=auth/planted\n")
+                                     .arg(plugins);
+        if (!asNobody({ QStringLiteral("mkdir"), QStringLiteral("-p"),
+                        folder + QStringLiteral("/slurm"), folder + QStringLiteral("/pvm"),
+                        plugins })
+            // Under the name of every plug-in Slurm has, too: whichever a
+            // client loads first is nobody's.
+            || !asNobody({ QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("for f in \"$1\" /usr/lib/*/slurm-wlm/*.so "
+                                          "/usr/lib*/slurm/*.so; do [ -f \"$f\" ] && cp \"$1\" "
+                                          "\"$2/${f##*/}\"; done; [ -f \"$2/auth_munge.so\" ]"),
+                           QStringLiteral("sh"), QStringLiteral(QELSIM_PLANTED_PLUGIN), plugins })
+            || !asNobody({ QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("printf '%s' \"$1\" > \"$2\"/slurm/slurm.conf; "
+                                          "echo \"qelsim-cluster $2\" > \"$2\"/.qelsim-cluster; "
+                                          "chmod 700 \"$2\"; chmod 777 \"$3\""),
+                           QStringLiteral("sh"), conf, folder, plugins }))
+            return QStringLiteral("nobody could not make the folder anew");
+        return QString();
+    };
+    QString planting = QStringLiteral("the host reported no job");
+    const QString name = uniqueName("qelsim-planted");
+    const HostRun run = playHost(
+            { command(advancedCommand,
+                      setupList(3, QString(), { 0, "" }, { name, 1, "", "", 1, "", 0, "" })),
+              step("button", "Ok"), step("submit", true), step("wait", 30000) },
+            folder, { QStringLiteral("--job-command"), QStringLiteral("sleep 5") },
+            [&](const QJsonObject &event) {
+                // The cluster stops while the host follows its job.
+                if (event.value(QLatin1String("event")).toString() == QLatin1String("job")
+                    && running)
+                    planting = plant();
+            });
+    QVERIFY2(planting.isEmpty(), qPrintable(planting + QStringLiteral("\n") + run.dump()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QVERIFY2(ran().isEmpty(),
+             qPrintable(QStringLiteral("nobody's plug-ins ran: %1\n%2")
+                                .arg(ran().join(QLatin1Char(' ')), run.dump())));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.dump()));
+    QCOMPARE(run.of(QStringLiteral("submitted")).size(), 1);
+    const QStringList messages = run.clusterMessages();
+    QVERIFY2(messages.size() == 1
+                     && messages.first().startsWith(
+                             QStringLiteral("folder: the cluster folder %1 is no longer the one "
+                                            "the host took (")
+                                     .arg(folder)),
+             qPrintable(run.dump()));
+    // The plug-ins are ones that the host's squeue loads: without the
+    // folder's guard its job watch would have run them, as root.
+    QProcess squeue;
+    environment.insert(QStringLiteral("SLURM_CONF"), folder + QStringLiteral("/slurm/slurm.conf"));
+    squeue.setProcessEnvironment(environment);
+    squeue.start(QStringLiteral("runuser"),
+                 { QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                   QStringLiteral("squeue"), QStringLiteral("--json") });
+    QVERIFY(squeue.waitForFinished(30000));
+    QVERIFY2(!ran().isEmpty(), "the planted plug-ins are none that squeue loads");
 }
 
 void tst_Cluster::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()

@@ -13,6 +13,7 @@
 #include "pluginloader.h"
 #include "plugintranslator.h"
 #include "scenariorunner.h"
+#include "signalending.h"
 #include "transcript.h"
 #include "windowwatcher.h"
 
@@ -366,6 +367,11 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
                 *local, transcript);
     ScenarioRunner runner(bridge, transcript, watcher);
     played = true;
+    // SIGTERM, SIGINT and SIGHUP end the host as its last step does.
+    const SignalEnding signalEnding([&bridge, &transcript] {
+        bridge.stop();
+        transcript.close();
+    });
     runner.start(m_prelude + m_scenario.steps,
                  m_waitForPerson ? ScenarioRunner::End::WhenWindowsClosed
                                  : ScenarioRunner::End::AfterLastStep);

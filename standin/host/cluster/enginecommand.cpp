@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "enginecommand.h"
 
+#include "clusterfolder.h"
+
 #include <algorithm>
 
 #if !defined(_WIN32)
@@ -137,7 +139,7 @@ void EngineCommands::run(const QString &program, const QStringList &arguments,
                          const QProcessEnvironment &environment, const QByteArray &input,
                          int limitMs, EngineCommand::Done done)
 {
-    if (m_abandoned)
+    if (m_abandoned || !m_folder.mayRun())
         return;
     m_commands.removeAll(QPointer<EngineCommand>());
     m_commands << EngineCommand::start(m_owner, program, arguments, environment, input, limitMs,

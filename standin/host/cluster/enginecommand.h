@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class ClusterFolder;
+
 // How an engine command ended.
 struct EngineResult
 {
@@ -77,13 +79,16 @@ private:
     EngineResult m_result;
 };
 
-// The commands one owner runs, to drop or to wait for when it ends.
+// The commands one owner runs against a cluster folder, to drop or to wait
+// for when it ends.
 class EngineCommands
 {
 public:
-    explicit EngineCommands(QObject *owner) : m_owner(owner) { }
+    EngineCommands(QObject *owner, ClusterFolder &folder) : m_owner(owner), m_folder(folder) { }
 
-    // Starts a command as EngineCommand::start does; after abandon() none.
+    // Starts a command as EngineCommand::start does, once the folder passed
+    // its guard right before; after abandon(), or once the folder is lost,
+    // none, and `done` never runs.
     void run(const QString &program, const QStringList &arguments,
              const QProcessEnvironment &environment, const QByteArray &input, int limitMs,
              EngineCommand::Done done);
@@ -96,6 +101,7 @@ public:
 
 private:
     QObject *m_owner;
+    ClusterFolder &m_folder;
     QList<QPointer<EngineCommand>> m_commands;
     bool m_abandoned = false;
 };

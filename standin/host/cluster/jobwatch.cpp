@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "jobwatch.h"
 
+#include "clusterfolder.h"
 #include "enginecommand.h"
 #include "transcript.h"
 
@@ -54,8 +55,12 @@ bool JobReport::operator==(const JobReport &other) const
 }
 
 JobWatch::JobWatch(Transcript &transcript, const QProcessEnvironment &environment, uint user,
-                   QObject *parent)
-    : QObject(parent), m_transcript(transcript), m_environment(environment), m_user(user)
+                   ClusterFolder &folder, QObject *parent)
+    : QObject(parent),
+      m_transcript(transcript),
+      m_environment(environment),
+      m_user(user),
+      m_folder(folder)
 {
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, &JobWatch::ask);
@@ -66,11 +71,13 @@ JobWatch::~JobWatch()
     stop();
 }
 
-void JobWatch::follow(const QString &id)
+void JobWatch::follow(const QString &id, qint64 since)
 {
     if (m_stopped || id.isEmpty() || m_jobs.contains(id))
         return;
-    m_jobs.insert(id, Followed());
+    Followed job;
+    job.since = since;
+    m_jobs.insert(id, job);
     askSoon(0);
 }
 
@@ -120,13 +127,28 @@ void JobWatch::heard(const EngineResult &result)
     }
     for (const QString &id : keys) {
         Followed &job = m_jobs[id];
-        if (!reports.contains(id)) {
-            if (++job.missing >= missingAnswers)
+        const JobReport now = reports.value(id);
+        // A job of that id taken before its sbatch ran, or at another time
+        // than first reported, is not this one; a requeue may take it anew.
+        const bool held = reports.contains(id) && now.submitTime >= job.since
+                && (job.submitTime == 0 || now.submitTime == job.submitTime
+                    || now.restarts > job.last.restarts);
+        if (!held) {
+            if (++job.missing >= missingAnswers) {
+                // It has not ended as far as the host heard: what became
+                // of it, the controller no longer says.
+                const QString message =
+                        QStringLiteral("the controller no longer holds the job %1, which had not "
+                                       "ended (last reported %2): it is lost")
+                                .arg(id, job.reported ? job.last.state : QStringLiteral("never"));
+                m_transcript.cluster(QStringLiteral("submit"), message);
+                std::fprintf(stderr, "qelsimhost: submit: %s\n", qPrintable(message));
                 m_jobs.remove(id);
+            }
             continue;
         }
         job.missing = 0;
-        const JobReport now = reports.value(id);
+        job.submitTime = now.submitTime;
         if (job.reported && now == job.last)
             continue;
         // The nodes it ran on, once it lost them to a failure or a requeue.
@@ -150,22 +172,26 @@ void JobWatch::report(const QString &id, const JobReport &now, const QString &lo
         write(id, now, {});
         return;
     }
-    start(QStringLiteral("sinfo"),
-          { QStringLiteral("-h"), QStringLiteral("-N"), QStringLiteral("-n"), lostNodes,
-            QStringLiteral("-o"), QStringLiteral("%N %t %E") },
-          [this, id, now, lostNodes](const EngineResult &result) {
-              // One line a node and partition: each node once.
-              QStringList states;
-              for (const QString &line : result.output.split(QLatin1Char('\n'))) {
-                  if (!line.trimmed().isEmpty() && !states.contains(line.trimmed()))
-                      states << line.trimmed();
-              }
-              if (!result.ok || states.isEmpty())
-                  states = QStringList{ QStringLiteral("%1: sinfo gave no answer (%2)")
-                                                .arg(lostNodes, result.message()) };
-              write(id, now, states);
-              askSoon(pollMs);
-          });
+    const bool asked =
+            start(QStringLiteral("sinfo"),
+                  { QStringLiteral("-h"), QStringLiteral("-N"), QStringLiteral("-n"), lostNodes,
+                    QStringLiteral("-o"), QStringLiteral("%N %t %E") },
+                  [this, id, now, lostNodes](const EngineResult &result) {
+                      // One line a node and partition: each node once.
+                      QStringList states;
+                      for (const QString &line : result.output.split(QLatin1Char('\n'))) {
+                          if (!line.trimmed().isEmpty() && !states.contains(line.trimmed()))
+                              states << line.trimmed();
+                      }
+                      if (!result.ok || states.isEmpty())
+                          states = QStringList{ QStringLiteral("%1: sinfo gave no answer (%2)")
+                                                        .arg(lostNodes, result.message()) };
+                      write(id, now, states);
+                      askSoon(pollMs);
+                  });
+    // What squeue said still holds when nothing may be asked any more.
+    if (!asked)
+        write(id, now, {});
 }
 
 void JobWatch::write(const QString &id, const JobReport &now, const QStringList &nodeStates)
@@ -179,16 +205,24 @@ void JobWatch::write(const QString &id, const JobReport &now, const QStringList 
     m_transcript.job(id, fields);
 }
 
-void JobWatch::start(const QString &program, const QStringList &arguments,
+bool JobWatch::start(const QString &program, const QStringList &arguments,
                      const std::function<void(const EngineResult &)> &done)
 {
     m_asking.removeAll(QPointer<EngineCommand>());
+    if (!m_folder.mayRun()) {
+        // The folder's loss is noted once, by its guard: the jobs are
+        // followed no more.
+        m_jobs.clear();
+        m_next.stop();
+        return false;
+    }
     ++m_unanswered;
     m_asking << EngineCommand::start(this, program, arguments, m_environment, {}, questionLimitMs,
                                      [this, done](const EngineResult &result) {
                                          --m_unanswered;
                                          done(result);
                                      });
+    return true;
 }
 
 bool JobWatch::readReports(const QByteArray &json, uint uid, const QSet<QString> &ids,
@@ -212,6 +246,7 @@ bool JobWatch::readReports(const QByteArray &json, uint uid, const QSet<QString>
         report.nodes = text(job.value(QLatin1String("nodes")));
         report.reason = text(job.value(QLatin1String("state_reason")));
         report.restarts = int(number(job.value(QLatin1String("restart_cnt"))));
+        report.submitTime = number(job.value(QLatin1String("submit_time")));
         reports->insert(id, report);
     }
     return true;

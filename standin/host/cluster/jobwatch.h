@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class ClusterFolder;
 class EngineCommand;
 struct EngineResult;
 class Transcript;
@@ -25,29 +26,36 @@ struct JobReport
     QString nodes; // where it runs or ran, as Slurm writes a node list
     QString reason; // why it waits or ended as it did, in Slurm's words
     int restarts = 0; // how often it was requeued
+    qint64 submitTime = 0; // when the controller took it, in seconds since the epoch; not compared
 
     bool operator==(const JobReport &other) const;
     bool operator!=(const JobReport &other) const { return !(*this == other); }
 };
 
-// Follows the jobs this host submitted, by the ids sbatch gave, and writes a
+// Follows the jobs this host submitted, by the ids sbatch gave and the time
+// the controller took each (a job of the same id that a controller took
+// before this host's sbatch ran, or at another time than the one first
+// reported, is another cluster's or another run's: not this job), and writes a
 // `job` event into the transcript whenever what the controller reports of
 // one changes. A job that was requeued or whose node failed also carries
 // what sinfo says of the nodes it ran on. It asks squeue every few seconds,
 // one question at a time, each under its own time limit, and follows a job
 // until it has ended, until the controller no longer holds it, or until the
-// host ends.
+// host ends, or until the cluster folder is lost (then it follows nothing).
 class JobWatch : public QObject
 {
     Q_OBJECT
 public:
     // `environment` names the controller (SLURM_CONF); `user` is the one
-    // whose jobs these are.
+    // whose jobs these are; each question runs only while `folder` passes
+    // its guard.
     JobWatch(Transcript &transcript, const QProcessEnvironment &environment, uint user,
-             QObject *parent = nullptr);
+             ClusterFolder &folder, QObject *parent = nullptr);
     ~JobWatch() override;
 
-    void follow(const QString &id);
+    // Follows the job `id` that an sbatch started at `since` (seconds since
+    // the epoch) submitted.
+    void follow(const QString &id, qint64 since);
 
     // Nothing is asked after this. A question under way is seen through
     // first, within its time limit, so that what it reports is written.
@@ -67,6 +75,8 @@ private:
         JobReport last;
         bool reported = false;
         int missing = 0; // answers in a row that did not hold the job
+        qint64 since = 0; // when its sbatch started
+        qint64 submitTime = 0; // when the controller took it, once reported
     };
 
     void askSoon(int ms);
@@ -76,12 +86,14 @@ private:
     // what became of them.
     void report(const QString &id, const JobReport &now, const QString &lostNodes);
     void write(const QString &id, const JobReport &now, const QStringList &nodeStates);
-    void start(const QString &program, const QStringList &arguments,
+    // False, with nothing started, once the folder is lost.
+    bool start(const QString &program, const QStringList &arguments,
                const std::function<void(const EngineResult &)> &done);
 
     Transcript &m_transcript;
     QProcessEnvironment m_environment;
     uint m_user;
+    ClusterFolder &m_folder;
     QMap<QString, Followed> m_jobs;
     QList<QPointer<EngineCommand>> m_asking;
     int m_unanswered = 0; // questions whose answers have not been heard

@@ -7,21 +7,10 @@
 #include "slurmjob.h"
 #include "transcript.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-
-#if !defined(_WIN32)
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -38,101 +27,12 @@ ClusterAnswer withTexts(const QString &command, const QStringList &texts)
     return { command, QVariant(list) };
 }
 
-QString absolutePath(const QString &folder)
-{
-    return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
-}
-
-// `folder` by its own path: absolute, with the symbolic links on the way to
-// it resolved as far as they exist.
-QString ownPath(const QString &folder)
-{
-    const QFileInfo given(absolutePath(folder));
-    const QString parent = QFileInfo(given.path()).canonicalFilePath();
-    return parent.isEmpty() ? given.filePath() : QDir(parent).filePath(given.fileName());
-}
-
 } // namespace
 
 QString LocalCluster::defaultFolder()
 {
     const QString folder = qEnvironmentVariable("QELSIM_CLUSTER_DIR");
     return folder.isEmpty() ? QStringLiteral("/run/qelsim-cluster") : folder;
-}
-
-QString LocalCluster::folderRefusal(const QString &folder)
-{
-    // The same rules as scripts/cluster's: the parent resolved, every folder
-    // above it root's or ours and changeable by nobody else (unless sticky),
-    // the folder itself ours, a real folder, closed to others, with the
-    // marker that the script wrote into it.
-    const QString path = ownPath(folder);
-    const QString parent = QFileInfo(path).path();
-    if (!QFileInfo::exists(parent))
-        return QString();
-    const auto refused = [&path](const QString &why) {
-        return QStringLiteral("refusing the cluster folder %1: %2; nothing of it was used. "
-                              "scripts/cluster start (as root) makes a folder of its own; "
-                              "choose another one with QELSIM_CLUSTER_DIR")
-                .arg(path, why);
-    };
-    // What is checked must be what is used: a symbolic link on the way
-    // could lead elsewhere once the check is done.
-    if (path != absolutePath(folder))
-        return refused(QStringLiteral("the way to it leads through a symbolic link; name it by "
-                                      "its own path"));
-#if defined(_WIN32)
-    // PVM and Slurm run on Unix only: a Windows build finds no cluster in any
-    // folder, so there is nothing of one to trust or refuse.
-    return QString();
-#else
-    struct stat status;
-    QString above = QStringLiteral("/");
-    QStringList parts = parent.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    parts << QString();
-    for (const QString &part : std::as_const(parts)) {
-        if (::lstat(QFile::encodeName(above).constData(), &status) != 0)
-            return refused(QStringLiteral("cannot read its parent %1").arg(above));
-        if (status.st_uid != 0 && status.st_uid != ::geteuid())
-            return refused(QStringLiteral("its parent %1 belongs to another user, who could "
-                                          "replace it")
-                                   .arg(above));
-        if ((status.st_mode & (S_IWGRP | S_IWOTH)) && !(status.st_mode & S_ISVTX))
-            return refused(QStringLiteral("its parent %1 can be written by others, who could "
-                                          "replace it")
-                                   .arg(above));
-        above = QDir(above).filePath(part);
-    }
-    const QByteArray name = QFile::encodeName(path);
-    if (::lstat(name.constData(), &status) != 0) {
-        const int error = errno;
-        return error == ENOENT ? QString() : refused(QString::fromLocal8Bit(std::strerror(error)));
-    }
-    if (S_ISLNK(status.st_mode))
-        return refused(QStringLiteral("it is a symbolic link"));
-    if (!S_ISDIR(status.st_mode))
-        return refused(QStringLiteral("it is not a folder"));
-    if (status.st_uid != ::geteuid()) {
-        const struct passwd *owner = ::getpwuid(status.st_uid);
-        return refused(QStringLiteral("it belongs to another user, %1")
-                               .arg(owner ? QString::fromLocal8Bit(owner->pw_name)
-                                          : QString::number(status.st_uid)));
-    }
-    if (status.st_mode & (S_IWGRP | S_IRWXO))
-        return refused(QStringLiteral("others can reach or write it"));
-    const struct group *munge = ::getgrnam("munge");
-    if ((status.st_mode & S_IRWXG) && status.st_gid != 0
-        && (!munge || status.st_gid != munge->gr_gid))
-        return refused(QStringLiteral("its group (gid %1) can reach it").arg(status.st_gid));
-    const QString markerPath = QDir(path).filePath(QStringLiteral(".qelsim-cluster"));
-    QFile marker(markerPath);
-    if (::lstat(QFile::encodeName(markerPath).constData(), &status) != 0 || !S_ISREG(status.st_mode)
-        || status.st_uid != ::geteuid() || !marker.open(QIODevice::ReadOnly)
-        || marker.read(4096).trimmed() != "qelsim-cluster " + QFile::encodeName(path))
-        return refused(QStringLiteral("it carries no marker of scripts/cluster, which did not "
-                                      "make it"));
-    return QString();
-#endif
 }
 
 QString LocalCluster::placeholderJobCommand()
@@ -146,8 +46,8 @@ LocalCluster::LocalCluster(Transcript &transcript, const QString &folder, const 
                            QObject *parent)
     : ClusterBackEnd(parent),
       m_transcript(transcript),
-      // The folder as scripts/cluster names it in the engines' configuration.
-      m_folder(ownPath(folder)),
+      m_folder(folder,
+               [this](const QString &about, const QString &message) { note(about, message); }),
       m_jobCommand(jobCommand),
       m_pvm(std::make_unique<PvmConsole>(m_folder)),
       m_slurm(std::make_unique<SlurmControl>(
@@ -184,8 +84,10 @@ void LocalCluster::called(const QString &function, const QVariantList &args)
             m_record = args.front();
             emit settingsSaved();
         }
-    } else if (const QString refusal = folderRefusal(m_folder); !refusal.isEmpty()) {
-        note(function, refusal);
+    } else if (const QString refusal = m_folder.refusal(); !refusal.isEmpty()) {
+        // A lost folder's one event is written.
+        if (!m_folder.isLost())
+            note(function, refusal);
         if (function == HostFunctionNames::startConsole)
             answerLater(function, withInteger(PluginCommandNames::clusterStarted, 0));
     } else if (function == HostFunctionNames::startConsole) {
@@ -224,11 +126,11 @@ void LocalCluster::startConsole(const QString &function)
     // On several machines the master belongs on node1, in its namespaces: a
     // console here would start it on this machine and reach for the nodes
     // with rsh. scripts/cluster starts it where it belongs.
-    if (QFile::exists(m_folder + QStringLiteral("/net/machines"))) {
+    if (QFile::exists(m_folder.path() + QStringLiteral("/net/machines"))) {
         note(function,
              QStringLiteral("the PVM master of the cluster of several machines in %1 does not "
                             "run: start it again with scripts/cluster start")
-                     .arg(m_folder));
+                     .arg(m_folder.path()));
         answerLater(function, withInteger(PluginCommandNames::clusterStarted, 0));
         return;
     }
@@ -280,7 +182,7 @@ QString LocalCluster::submit()
     QString error;
     if (!job->read(m_record->toList(), &error))
         return QStringLiteral("no submission: %1").arg(error);
-    if (const QString refusal = folderRefusal(m_folder); !refusal.isEmpty())
+    if (const QString refusal = m_folder.refusal(); !refusal.isEmpty())
         return QStringLiteral("no submission: %1").arg(refusal);
     if (!QFile::exists(m_slurm->conf()))
         return QStringLiteral("no submission: no Slurm configuration %1 (scripts/cluster start "

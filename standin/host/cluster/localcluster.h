@@ -3,6 +3,7 @@
 #define LOCALCLUSTER_H
 
 #include "clusterbackend.h"
+#include "clusterfolder.h"
 
 #include <QString>
 #include <QVariant>
@@ -28,12 +29,6 @@ public:
     // The folder of scripts/cluster: $QELSIM_CLUSTER_DIR, else
     // /run/qelsim-cluster.
     static QString defaultFolder();
-
-    // Why `folder` is not one that scripts/cluster made for this user, with
-    // what to do; empty when it is, or when it does not exist (the cluster
-    // is not set up). Nothing of a refused folder is read or run: its
-    // configuration could name any program for the engines to load.
-    static QString folderRefusal(const QString &folder);
 
     // `jobCommand` is what a submitted job runs, with sh.
     LocalCluster(Transcript &transcript, const QString &folder, const QString &jobCommand,
@@ -63,7 +58,9 @@ private:
     void note(const QString &about, const QString &message);
 
     Transcript &m_transcript;
-    QString m_folder;
+    // Nothing of a refused or lost folder is read or run: its configuration
+    // could name any program for the engines to load.
+    ClusterFolder m_folder;
     QString m_jobCommand;
     std::optional<QVariant> m_record;
     std::unique_ptr<PvmConsole> m_pvm;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "pvmconsole.h"
 
+#include "clusterfolder.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -15,8 +17,10 @@ constexpr int consoleLimitMs = 20000;
 
 } // namespace
 
-PvmConsole::PvmConsole(const QString &clusterFolder, QObject *parent)
-    : QObject(parent), m_folder(clusterFolder + QStringLiteral("/pvm"))
+PvmConsole::PvmConsole(ClusterFolder &clusterFolder, QObject *parent)
+    : QObject(parent),
+      m_folder(clusterFolder.path() + QStringLiteral("/pvm")),
+      m_consoles(this, clusterFolder)
 {
 }
 

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class ClusterFolder;
+
 // The PVM virtual machine of a cluster folder (its pvm/ folder, as
 // scripts/cluster sets it up), through its console: started from the
 // folder's host file, asked for its hosts, halted. Each console runs without
@@ -21,7 +23,8 @@ class PvmConsole : public QObject
 {
     Q_OBJECT
 public:
-    explicit PvmConsole(const QString &clusterFolder, QObject *parent = nullptr);
+    // Each console runs only while `clusterFolder` passes its guard.
+    explicit PvmConsole(ClusterFolder &clusterFolder, QObject *parent = nullptr);
 
     // The daemon's folder, and the host file it starts from.
     QString folder() const;
@@ -50,7 +53,7 @@ private:
     QProcessEnvironment environment() const;
 
     QString m_folder;
-    EngineCommands m_consoles{ this };
+    EngineCommands m_consoles;
 };
 
 #endif // PVMCONSOLE_H

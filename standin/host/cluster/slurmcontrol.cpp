@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "slurmcontrol.h"
 
+#include "clusterfolder.h"
 #include "jobwatch.h"
 #include "jsonvalues.h"
 #include "slurmjob.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -36,11 +38,17 @@ QStringList lines(const QString &output)
 
 } // namespace
 
-SlurmControl::SlurmControl(const QString &clusterFolder, Transcript &transcript, Note note,
+SlurmControl::SlurmControl(ClusterFolder &clusterFolder, Transcript &transcript, Note note,
                            QObject *parent)
-    : QObject(parent), m_folder(clusterFolder), m_transcript(transcript), m_note(std::move(note))
+    : QObject(parent),
+      m_clusterFolder(clusterFolder),
+      m_folder(clusterFolder.path()),
+      m_transcript(transcript),
+      m_note(std::move(note)),
+      m_questions(this, clusterFolder),
+      m_submissions(this, clusterFolder)
 {
-    m_jobWatch = new JobWatch(transcript, environment(conf()), engineUser(), this);
+    m_jobWatch = new JobWatch(transcript, environment(conf()), engineUser(), clusterFolder, this);
 }
 
 SlurmControl::~SlurmControl() = default;
@@ -131,6 +139,9 @@ void SlurmControl::submit(const std::shared_ptr<SlurmJob> &job, const QString &j
 void SlurmControl::submitJob(const std::shared_ptr<SlurmJob> &job, const QStringList &dependencyIds,
                              const QString &jobCommand)
 {
+    // Nothing is made in a folder that is no longer the cluster's.
+    if (!m_clusterFolder.mayRun())
+        return;
     const QString folder = m_folder + QStringLiteral("/jobs");
     QDir().mkpath(folder);
     sbatch(job->arguments(dependencyIds, folder, jobCommand),
@@ -145,27 +156,68 @@ void SlurmControl::sbatch(const QStringList &args, std::function<void(const QStr
 {
     // The controller's clock counts whole seconds.
     const qint64 since = QDateTime::currentSecsSinceEpoch() - 1;
-    runForSubmission(QStringLiteral("sbatch"), args, sbatchLimitMs,
-                     [this, args, since, then](const EngineResult &result) {
-                         const QString id = result.output.trimmed().section(QLatin1Char(';'), 0, 0);
-                         if (result.ok && !id.isEmpty()) {
-                             accept(id, args, then);
-                             return;
-                         }
-                         if (!result.ran && !result.timedOut) {
-                             refuse(args, result.message());
-                             return;
-                         }
-                         // sbatch may have given up while the controller took the
-                         // job (it stalls, or answers late): only the controller
-                         // knows.
-                         Submission submission{ args, since, result.message(), then };
-                         if (result.timedOut) {
-                             m_note(submitAbout, unknownOutcome(submission.failure));
-                             submission.saidUnknown = true;
-                         }
-                         findSubmitted(submission, 1);
-                     });
+    runForSubmission(
+            QStringLiteral("sbatch"), args, sbatchLimitMs,
+            [this, args, since, then](const EngineResult &result) {
+                const QString id = SlurmJob::parsableId(result.output);
+                if (result.ok && !id.isEmpty()) {
+                    accept(id, since, args, then);
+                    return;
+                }
+                // A resource string such as --version or --usage
+                // has sbatch print something else and succeed.
+                if (result.ok) {
+                    refuse(args,
+                           QStringLiteral("sbatch gave no job id but: %1").arg(result.message()));
+                    return;
+                }
+                if (!result.ran && !result.timedOut) {
+                    refuse(args, result.message());
+                    return;
+                }
+                // sbatch may have given up while the controller took the
+                // job (it stalls, or answers late): only the controller
+                // knows.
+                Submission submission{ args, QString(), since, result.message(), then };
+                if (result.timedOut) {
+                    m_note(submitAbout, unknownOutcome(submission.failure));
+                    submission.saidUnknown = true;
+                }
+                lookUp(submission);
+            });
+}
+
+void SlurmControl::lookUp(Submission submission)
+{
+    // sbatch itself reads the job's name from the arguments, in whichever
+    // form the resource string gives it. It prints what it read before it
+    // asks a controller whether the job would run: it is sent to port 1 of
+    // this machine, where only root may listen and nothing does, so that it
+    // fails at once and submits nothing.
+    QString error;
+    const QString conf =
+            writeConf(QStringLiteral("reading.conf"),
+                      "SlurmctldHost=localhost(127.0.0.1)\nSlurmctldPort=1\nTCPTimeout=1\n"
+                      "MessageTimeout=1\n",
+                      { "TCPTimeout=", "MessageTimeout=" }, &error);
+    if (conf.isEmpty()) {
+        refuse(submission.args,
+               QStringLiteral("%1; the job's name is unknown (%2)").arg(submission.failure, error));
+        return;
+    }
+    runForSubmission(
+            QStringLiteral("sbatch"), SlurmJob::readingArguments(submission.args), slurmLimitMs,
+            [this, submission](const EngineResult &read) mutable {
+                submission.name = SlurmJob::nameRead(read.errors);
+                if (submission.name.isEmpty()) {
+                    refuse(submission.args,
+                           QStringLiteral("%1; sbatch did not say the job's name it read (%2)")
+                                   .arg(submission.failure, read.message()));
+                    return;
+                }
+                findSubmitted(submission, 1);
+            },
+            conf);
 }
 
 QString SlurmControl::unknownOutcome(const QString &failure)
@@ -195,8 +247,8 @@ void SlurmControl::findSubmitted(const Submission &submission, int attempt)
                            .arg(error));
             return;
         }
-        const QString id = SlurmJob::submittedSince(*jobs, SlurmJob::nameOf(submission.args),
-                                                    submission.since, m_reported);
+        const QString id =
+                SlurmJob::submittedSince(*jobs, submission.name, submission.since, m_reported);
         if (id.isEmpty() && submission.saidUnknown && !submission.askedAgain) {
             // A controller that has just come back may answer this question
             // before it has taken the job it was sent while it stalled.
@@ -213,7 +265,7 @@ void SlurmControl::findSubmitted(const Submission &submission, int attempt)
                QStringLiteral("the outcome is known: the controller holds the job, %1, although "
                               "sbatch said %2")
                        .arg(id, JsonValues::quoted(submission.failure)));
-        accept(id, submission.args, submission.then);
+        accept(id, submission.since, submission.args, submission.then);
     });
 }
 
@@ -231,12 +283,12 @@ void SlurmControl::ownJobs(
                      });
 }
 
-void SlurmControl::accept(const QString &id, const QStringList &args,
+void SlurmControl::accept(const QString &id, qint64 since, const QStringList &args,
                           const std::function<void(const QString &id)> &then)
 {
     m_reported.insert(id);
     m_transcript.submitted(id, args);
-    m_jobWatch->follow(id);
+    m_jobWatch->follow(id, since);
     if (then)
         then(id);
 }
@@ -253,9 +305,11 @@ void SlurmControl::refuse(const QStringList &args, const QString &message)
 }
 
 void SlurmControl::runForSubmission(const QString &program, const QStringList &arguments,
-                                    int limitMs, std::function<void(const EngineResult &)> done)
+                                    int limitMs, std::function<void(const EngineResult &)> done,
+                                    const QString &conf)
 {
-    m_submissions.run(program, arguments, environment(conf()), {}, limitMs, std::move(done));
+    m_submissions.run(program, arguments, environment(conf.isEmpty() ? this->conf() : conf), {},
+                      limitMs, std::move(done));
 }
 
 QProcessEnvironment SlurmControl::environment(const QString &conf) const
@@ -278,29 +332,39 @@ QString SlurmControl::clientConf(const QString &hostPort, QString *error)
                          .arg(JsonValues::quoted(hostPort));
         return QString();
     }
-    QFile local(conf());
-    if (!m_clientConfs.isValid() || !local.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot write a client configuration for %1")
-                         .arg(JsonValues::quoted(hostPort));
-        return QString();
-    }
     // The local configuration (its authentication above all), with that
     // controller in place of the local one; Slurm's own port when none is given.
-    QByteArray text;
-    for (const QByteArray &line : local.readAll().split('\n')) {
-        if (!line.startsWith("SlurmctldHost=") && !line.startsWith("SlurmctldPort="))
-            text += line + '\n';
-    }
     // A machine of the cluster's own network is found through the cluster's
     // hosts file, as its workstation would find it through its own.
     const QByteArray host = match.captured(1).toLatin1();
     const QByteArray address = clusterAddress(host);
-    text += "SlurmctldHost=" + host + (address.isEmpty() ? QByteArray() : '(' + address + ')')
-            + '\n';
+    QByteArray controller = "SlurmctldHost=" + host
+            + (address.isEmpty() ? QByteArray() : '(' + address + ')') + '\n';
     if (!match.captured(2).isEmpty())
-        text += "SlurmctldPort=" + QByteArray::number(port) + '\n';
-    const QString name = m_clientConfs.filePath(QStringLiteral("%1.conf").arg(
-            QString(hostPort).replace(QLatin1Char(':'), QLatin1Char('_'))));
+        controller += "SlurmctldPort=" + QByteArray::number(port) + '\n';
+    return writeConf(QStringLiteral("%1.conf").arg(
+                             QString(hostPort).replace(QLatin1Char(':'), QLatin1Char('_'))),
+                     controller, {}, error);
+}
+
+QString SlurmControl::writeConf(const QString &fileName, const QByteArray &controller,
+                                const QList<QByteArray> &dropped, QString *error)
+{
+    QFile local(conf());
+    if (!m_clientConfs.isValid() || !local.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot write a client configuration %1").arg(fileName);
+        return QString();
+    }
+    QByteArray text;
+    for (const QByteArray &line : local.readAll().split('\n')) {
+        const bool drop = line.startsWith("SlurmctldHost=") || line.startsWith("SlurmctldPort=")
+                || std::any_of(dropped.begin(), dropped.end(),
+                               [&line](const QByteArray &key) { return line.startsWith(key); });
+        if (!drop)
+            text += line + '\n';
+    }
+    text += controller;
+    const QString name = m_clientConfs.filePath(fileName);
     QFile conf(name);
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate) || conf.write(text) != text.size()) {
         *error = QStringLiteral("cannot write %1: %2").arg(name, conf.errorString());

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class ClusterFolder;
 class JobWatch;
 class SlurmJob;
 struct QueuedJob;
@@ -34,7 +35,9 @@ class SlurmControl : public QObject
 public:
     using Note = std::function<void(const QString &about, const QString &message)>;
 
-    SlurmControl(const QString &clusterFolder, Transcript &transcript, Note note,
+    // Each command runs only while `clusterFolder` passes its guard: once it
+    // is lost, nothing is asked, followed or submitted any more.
+    SlurmControl(ClusterFolder &clusterFolder, Transcript &transcript, Note note,
                  QObject *parent = nullptr);
     ~SlurmControl() override;
 
@@ -67,6 +70,7 @@ private:
     struct Submission
     {
         QStringList args;
+        QString name; // the job's name, as sbatch itself read it
         qint64 since = 0; // when sbatch started, in seconds since the epoch
         QString failure; // what sbatch said
         std::function<void(const QString &id)> then;
@@ -78,32 +82,44 @@ private:
                    const QString &jobCommand);
     // Submits with `args`; `then` runs with the job's id once it is known.
     void sbatch(const QStringList &args, std::function<void(const QString &id)> then);
+    // Has sbatch read the submission's arguments once more, for the job's
+    // name, then asks the controller for the job.
+    void lookUp(Submission submission);
     void findSubmitted(const Submission &submission, int attempt);
     // Asks the controller for this user's jobs: `done` gets them, or null
     // and why not.
     void ownJobs(std::function<void(const QList<QueuedJob> *jobs, const QString &error)> done);
     static QString unknownOutcome(const QString &failure);
-    void accept(const QString &id, const QStringList &args,
+    // `since`: when its sbatch started.
+    void accept(const QString &id, qint64 since, const QStringList &args,
                 const std::function<void(const QString &id)> &then);
     void refuse(const QStringList &args, const QString &message);
     // A command of a submission: the host waits for it, and for what its
     // result starts, before it ends.
     void runForSubmission(const QString &program, const QStringList &arguments, int limitMs,
-                          std::function<void(const EngineResult &)> done);
+                          std::function<void(const EngineResult &)> done,
+                          const QString &conf = QString());
 
     QProcessEnvironment environment(const QString &conf) const;
     // The client configuration that asks the controller `hostPort` ("host"
     // or "host:port"); empty with *error when it cannot be written.
     QString clientConf(const QString &hostPort, QString *error);
+    // The local configuration with `controller` (its lines) in place of the
+    // local controller's lines, and of those named `dropped`, as `fileName`
+    // among the client configurations; empty with *error when it cannot be
+    // written.
+    QString writeConf(const QString &fileName, const QByteArray &controller,
+                      const QList<QByteArray> &dropped, QString *error);
     // The address of `name` in the cluster's own hosts file (several
     // machines); empty when it names none of them.
     QByteArray clusterAddress(const QByteArray &name) const;
 
+    ClusterFolder &m_clusterFolder;
     QString m_folder;
     Transcript &m_transcript;
     Note m_note;
-    EngineCommands m_questions{ this }; // for host functions: dropped at the end
-    EngineCommands m_submissions{ this }; // waited for at the end
+    EngineCommands m_questions; // for host functions: dropped at the end
+    EngineCommands m_submissions; // waited for at the end
     QSet<QString> m_reported; // the jobs reported submitted
     QTemporaryDir m_clientConfs;
     JobWatch *m_jobWatch = nullptr; // follows the jobs submitted; a child

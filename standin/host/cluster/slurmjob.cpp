@@ -265,14 +265,37 @@ QStringList SlurmJob::idsNamed(const QList<QueuedJob> &jobs, const QStringList &
     return ids;
 }
 
-QString SlurmJob::nameOf(const QStringList &args)
+QStringList SlurmJob::readingArguments(const QStringList &args)
 {
-    const QString option = QStringLiteral("--job-name=");
-    for (auto it = args.crbegin(); it != args.crend(); ++it) {
-        if (it->startsWith(option))
-            return it->mid(option.size());
+    return QStringList{ QStringLiteral("--verbose"), QStringLiteral("--test-only") } + args;
+}
+
+QString SlurmJob::nameRead(const QString &printed)
+{
+    // "sbatch: defined options", a rule, "sbatch: NAME<blanks>: VALUE" a
+    // line, a rule, "sbatch: end of defined options".
+    static const QRegularExpression option(QStringLiteral("^sbatch: ([a-z0-9-]+) +: (.*)$"));
+    bool inOptions = false;
+    for (const QString &line : printed.split(QLatin1Char('\n'))) {
+        if (line == QLatin1String("sbatch: defined options")) {
+            inOptions = true;
+        } else if (line == QLatin1String("sbatch: end of defined options")) {
+            return QStringLiteral("wrap");
+        } else if (inOptions) {
+            const QRegularExpressionMatch match = option.match(line);
+            if (match.hasMatch() && match.captured(1) == QLatin1String("job-name"))
+                return match.captured(2);
+        }
     }
-    return QStringLiteral("wrap");
+    return QString();
+}
+
+QString SlurmJob::parsableId(const QString &output)
+{
+    static const QRegularExpression parsable(
+            QRegularExpression::anchoredPattern(QStringLiteral("([0-9]+)(?:;[A-Za-z0-9_.-]+)?")));
+    const QRegularExpressionMatch match = parsable.match(output.trimmed());
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 QString SlurmJob::submittedSince(const QList<QueuedJob> &jobs, const QString &name, qint64 since,

@@ -57,9 +57,18 @@ public:
     // names that no job has go to *unknown.
     static QStringList idsNamed(const QList<QueuedJob> &jobs, const QStringList &names,
                                 QStringList *unknown);
-    // The name a job submitted with `args` has in Slurm: its --job-name, else
-    // "wrap", what sbatch calls a job of --wrap.
-    static QString nameOf(const QStringList &args);
+    // sbatch's arguments that make it read `args` as it would submit them,
+    // print every option it read and submit nothing (it then asks a
+    // controller whether the job would run, which may fail at once).
+    static QStringList readingArguments(const QStringList &args);
+    // The name of the job as sbatch read it, from what it printed (its
+    // standard error) with readingArguments(): its job name in any form sbatch
+    // takes (-J NAME, -JNAME, --job-name NAME, --job=NAME, ...), else "wrap",
+    // what sbatch calls a job of --wrap; empty when it printed no options.
+    static QString nameRead(const QString &printed);
+    // What sbatch --parsable printed when it took a job: its id, digits, and
+    // perhaps ";cluster". The id; empty when the output is anything else.
+    static QString parsableId(const QString &output);
     // The first job named `name` that was submitted at `since` (seconds since
     // the epoch) or later and is not among `known`; empty when none is.
     static QString submittedSince(const QList<QueuedJob> &jobs, const QString &name, qint64 since,

@@ -5,6 +5,7 @@
 
 #include "callryx.h"
 #include "clusterdemo.h"
+#include "clusterfolder.h"
 #include "enginecommand.h"
 #include "hostbridge.h"
 #include "hostfixtures.h"
@@ -18,16 +19,25 @@
 #include "transcript.h"
 #include "windowwatcher.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#if !defined(_WIN32)
+#include <csignal>
+#include <signal.h>
+#endif
 #include <optional>
 #include <tuple>
 
@@ -67,6 +77,10 @@ private slots:
     void shouldRefuseASqueueOutputItCannotRead();
     void shouldFindTheJobOfASubmissionWithoutAnAnswer_data();
     void shouldFindTheJobOfASubmissionWithoutAnAnswer();
+    void shouldTakeTheJobNameAsSbatchItselfReadsIt_data();
+    void shouldTakeTheJobNameAsSbatchItselfReadsIt();
+    void shouldTakeOnlyAParsableJobIdForAJob_data();
+    void shouldTakeOnlyAParsableJobIdForAJob();
     void shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved();
     void shouldHandOnAnEngineCommandsResultFromTheEventLoop_data();
     void shouldHandOnAnEngineCommandsResultFromTheEventLoop();
@@ -76,6 +90,11 @@ private slots:
     void shouldSeeEverySubmissionThroughBeforeTheHostEnds();
     void shouldUseOnlyAClusterFolderTheScriptMade_data();
     void shouldUseOnlyAClusterFolderTheScriptMade();
+    void shouldRunNothingMoreOfAClusterFolderOnceItIsLost_data();
+    void shouldRunNothingMoreOfAClusterFolderOnceItIsLost();
+    void shouldTakeNoJobOfTheSameIdTakenAtAnotherTimeForItsOwn();
+    void shouldSeeTheSubmissionThroughAndEndByTheSignal_data();
+    void shouldSeeTheSubmissionThroughAndEndByTheSignal();
 };
 
 void tst_HostCluster::initTestCase()
@@ -401,12 +420,12 @@ void tst_HostCluster::shouldRefuseASqueueOutputItCannotRead()
 void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer_data()
 {
     QTest::addColumn<QByteArray>("output");
-    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("name"); // as sbatch read it
     QTest::addColumn<QStringList>("known");
     QTest::addColumn<QString>("id");
 
     const qint64 since = 1797932360;
-    const QStringList named{ "--parsable", "--wrap=run", "--job-name=sim", "--chdir=/j" };
+    const QString named = QStringLiteral("sim");
     QTest::newRow("the job of that name submitted since")
             << squeueOutput({ { 4, "sim", 0, since - 100 }, { 5, "sim", 0, since } }) << named
             << QStringList() << "5";
@@ -418,24 +437,107 @@ void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer_data()
             << squeueOutput({ { 5, "sim", 0, since }, { 7, "sim", 0, since + 3 } }) << named
             << QStringList{ "5" } << "7";
     QTest::newRow("the resource string's name is the job's")
-            << squeueOutput({ { 5, "sim", 0, since }, { 8, "mine", 0, since } })
-            << named + QStringList{ "--job-name=mine" } << QStringList() << "8";
+            << squeueOutput({ { 5, "sim", 0, since }, { 8, "mine", 0, since } }) << "mine"
+            << QStringList() << "8";
     QTest::newRow("without a name sbatch calls it wrap")
-            << squeueOutput({ { 9, "wrap", 0, since } }) << QStringList{ "--wrap=run" }
-            << QStringList() << "9";
+            << squeueOutput({ { 9, "wrap", 0, since } }) << "wrap" << QStringList() << "9";
 }
 
 void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer()
 {
     QFETCH(QByteArray, output);
-    QFETCH(QStringList, args);
+    QFETCH(QString, name);
     QFETCH(QStringList, known);
     QFETCH(QString, id);
     QList<QueuedJob> jobs;
     QString error;
     QVERIFY2(SlurmJob::readQueue(output, 0, &jobs, &error), qPrintable(error));
     const QSet<QString> reported(known.cbegin(), known.cend());
-    QCOMPARE(SlurmJob::submittedSince(jobs, SlurmJob::nameOf(args), 1797932360, reported), id);
+    QCOMPARE(SlurmJob::submittedSince(jobs, name, 1797932360, reported), id);
+}
+
+void tst_HostCluster::shouldTakeTheJobNameAsSbatchItselfReadsIt_data()
+{
+    QTest::addColumn<QStringList>("resources");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("none: wrap") << QStringList() << "wrap";
+    QTest::newRow("the dialog's") << QStringList{ "--mem=1G" } << "sim";
+    QTest::newRow("-J NAME") << QStringList{ "-J", "other" } << "other";
+    QTest::newRow("-JNAME") << QStringList{ "-Jother" } << "other";
+    QTest::newRow("clustered after a flag") << QStringList{ "-HJother" } << "other";
+    QTest::newRow("--job-name NAME") << QStringList{ "--job-name", "other" } << "other";
+    QTest::newRow("--job-name=NAME") << QStringList{ "--job-name=other" } << "other";
+    QTest::newRow("--job abbreviated") << QStringList{ "--job", "other" } << "other";
+    QTest::newRow("--job-n= abbreviated") << QStringList{ "--job-n=other" } << "other";
+    QTest::newRow("--j= abbreviated") << QStringList{ "--j=other" } << "other";
+    QTest::newRow("with blanks") << QStringList{ "-J", "a b  c" } << "a b  c";
+    QTest::newRow("the last one counts") << QStringList{ "-Jone", "--job=two" } << "two";
+    QTest::newRow("an option's value, not a name")
+            << QStringList{ "--comment", "-Jother" } << "sim";
+    QTest::newRow("a short option's value, not a name") << QStringList{ "-p", "-Jother" } << "sim";
+}
+
+void tst_HostCluster::shouldTakeTheJobNameAsSbatchItselfReadsIt()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("sbatch runs on Unix only");
+#endif
+    if (QStandardPaths::findExecutable(QStringLiteral("sbatch")).isEmpty())
+        QSKIP("no sbatch here: the profile cluster of scripts/install-deps.sh installs it");
+    QFETCH(QStringList, resources);
+    QFETCH(QString, name);
+    // A configuration whose controller is none: sbatch reads and prints the
+    // options, then fails to reach it at once, as the host has it do.
+    QTemporaryDir folder;
+    QFile conf(folder.filePath(QStringLiteral("slurm.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("ClusterName=reading\nSlurmctldHost=localhost(127.0.0.1)\nSlurmctldPort=1\n"
+               "TCPTimeout=1\nMessageTimeout=1\n");
+    conf.close();
+    QStringList args{ "--parsable", "--wrap=run", "--job-name=sim" };
+    args << resources << QStringLiteral("--chdir=") + folder.path();
+    QProcess sbatch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SLURM_CONF"), conf.fileName());
+    sbatch.setProcessEnvironment(environment);
+    if (resources.isEmpty())
+        args.removeAll(QStringLiteral("--job-name=sim"));
+    sbatch.start(QStringLiteral("sbatch"), SlurmJob::readingArguments(args));
+    QVERIFY(sbatch.waitForFinished(20000));
+    const QString printed = QString::fromLocal8Bit(sbatch.readAllStandardError());
+    QVERIFY2(sbatch.exitCode() != 0, qPrintable(printed));
+    QCOMPARE(SlurmJob::nameRead(printed), name);
+}
+
+void tst_HostCluster::shouldTakeOnlyAParsableJobIdForAJob_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("id");
+
+    QTest::newRow("an id") << "42\n"
+                           << "42";
+    QTest::newRow("an id and its cluster") << "42;cluster1\n"
+                                           << "42";
+    QTest::newRow("sbatch's version (--version)") << "slurm-wlm 22.05.8\n"
+                                                  << "";
+    QTest::newRow("sbatch's usage (--usage)") << "Usage: sbatch [-N nnodes] [-n ntasks]\n"
+                                              << "";
+    QTest::newRow("an id among other words") << "Submitted batch job 42\n"
+                                             << "";
+    QTest::newRow("two ids") << "42\n43\n"
+                             << "";
+    QTest::newRow("nothing") << ""
+                             << "";
+    QTest::newRow("a negative number") << "-1"
+                                       << "";
+}
+
+void tst_HostCluster::shouldTakeOnlyAParsableJobIdForAJob()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, id);
+    QCOMPARE(SlurmJob::parsableId(output), id);
 }
 
 void tst_HostCluster::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
@@ -614,6 +716,75 @@ void writeProgram(const QString &path, const QByteArray &script)
     QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
 }
 
+// Sends `record` through the save callback, as the dialog does.
+void saveThroughTheCallback(const QJsonArray &record)
+{
+    QVariant list;
+    QString error;
+    QVERIFY2(JsonValues::toValue(
+                     read(QJsonDocument(record).toJson(QJsonDocument::Compact).constData()),
+                     QStringLiteral("list"), &list, &error),
+             qPrintable(error));
+    CallRYX call("zedazoDeSetup_save_from_dialog_cb");
+    call.add_arg(RuntimeValues::toRyx(list));
+    call.execute();
+}
+
+// The events of `kind` among the transcript's lines.
+QList<QJsonObject> eventsOf(const QStringList &lines, const QString &kind)
+{
+    QList<QJsonObject> events;
+    for (const QString &line : lines) {
+        const QJsonObject event = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (event.value(QLatin1String("event")).toString() == kind)
+            events << event;
+    }
+    return events;
+}
+
+// squeue's script that reports the job 42 of this user in `state`, taken
+// by the controller at `submitTime`.
+QByteArray squeueHolding(const QByteArray &state, qint64 submitTime)
+{
+    return "printf '{\"jobs\":[{\"job_id\":42,\"user_id\":%s,\"submit_time\":"
+            + QByteArray::number(submitTime) + ",\"job_state\":\"" + state
+            + "\",\"nodes\":\"node1\",\"state_reason\":\"None\",\"restart_cnt\":0}]}' "
+              "\"$(id -u)\"\n";
+}
+
+// A cluster folder as scripts/cluster leaves it (closed, marked, with a
+// Slurm configuration), and a folder for the engines' stand-ins, ahead on
+// PATH while it lives.
+struct FakeCluster
+{
+    QTemporaryDir base;
+    QTemporaryDir engines;
+    const QString folder = QFileInfo(base.path()).canonicalFilePath() + QStringLiteral("/cluster");
+    const QByteArray path = qgetenv("PATH");
+
+    FakeCluster() { qputenv("PATH", QFile::encodeName(engines.path()) + ':' + path); }
+    ~FakeCluster() { qputenv("PATH", path); }
+    FakeCluster(const FakeCluster &) = delete;
+    FakeCluster &operator=(const FakeCluster &) = delete;
+
+    // Makes the folder (anew, once it is gone).
+    bool make() const
+    {
+        QFile conf(folder + QStringLiteral("/slurm/slurm.conf"));
+        return QDir().mkpath(folder + QStringLiteral("/slurm"))
+                && QFile::setPermissions(folder,
+                                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+                && markAsClusterFolder(folder) && conf.open(QIODevice::WriteOnly);
+    }
+    QString engine(const char *name) const { return engines.filePath(QLatin1String(name)); }
+};
+
+int linesIn(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
+
 } // namespace
 
 void tst_HostCluster::shouldSeeEverySubmissionThroughBeforeTheHostEnds_data()
@@ -672,7 +843,10 @@ void tst_HostCluster::shouldSeeEverySubmissionThroughBeforeTheHostEnds()
     QVERIFY(conf.open(QIODevice::WriteOnly));
     conf.close();
     writeProgram(folder.filePath(QStringLiteral("bin/sbatch")),
-                 "sleep 0.3\ncase \"$*\" in *-finish*) echo 43; exit 0;; esac\n" + sbatch + "\n");
+                 "sleep 0.3\ncase \"$*\" in --verbose*) printf 'sbatch: defined options\\nsbatch: "
+                 "job-name            : sim\\nsbatch: end of defined options\\n' >&2; exit 1;; "
+                 "*-finish*) echo 43; exit 0;; esac\n"
+                         + sbatch + "\n");
     writeProgram(folder.filePath(QStringLiteral("bin/squeue")), "sleep 0.1\n" + squeue + "\n");
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(folder.filePath(QStringLiteral("bin"))) + ':' + path);
@@ -682,17 +856,9 @@ void tst_HostCluster::shouldSeeEverySubmissionThroughBeforeTheHostEnds()
         HostBridge functions(
                 transcript,
                 std::make_unique<LocalCluster>(transcript, folder.path(), QStringLiteral("true")));
-        QVariant list;
+        saveThroughTheCallback(savedJob(distributedPart(0, "", "", 0, ""),
+                                        { "sim", 1, "", "", 1, "", 2, "echo done" }));
         QString error;
-        QVERIFY(JsonValues::toValue(
-                read(QJsonDocument(savedJob(distributedPart(0, "", "", 0, ""),
-                                            { "sim", 1, "", "", 1, "", 2, "echo done" }))
-                             .toJson(QJsonDocument::Compact)
-                             .constData()),
-                QStringLiteral("list"), &list, &error));
-        CallRYX call("zedazoDeSetup_save_from_dialog_cb");
-        call.add_arg(RuntimeValues::toRyx(list));
-        call.execute();
         // The scenario ends with its submission: the host ends at once.
         WindowWatcher watcher;
         ScenarioRunner runner(functions, transcript, watcher);
@@ -789,13 +955,221 @@ void tst_HostCluster::shouldUseOnlyAClusterFolderTheScriptMade()
         QVERIFY(QFile::setPermissions(folder, closed));
         QVERIFY(markAsClusterFolder(folder));
     }
-    const QString refusal = LocalCluster::folderRefusal(folder);
+    const QString refusal = ClusterFolder::refusalOf(folder);
     if (why.isEmpty()) {
         QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
     } else {
         QVERIFY2(refusal.contains(why.arg(root)), qPrintable(refusal));
         QVERIFY2(refusal.contains(QLatin1String("QELSIM_CLUSTER_DIR")), qPrintable(refusal));
     }
+}
+
+void tst_HostCluster::shouldRunNothingMoreOfAClusterFolderOnceItIsLost_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("removed, as stop removes it") << "removed"
+                                                 << "it is gone";
+    QTest::newRow("made anew and marked, as a second start or another user would")
+            << "made anew"
+            << "it was made anew";
+    QTest::newRow("opened to others") << "opened"
+                                      << "others can reach or write it";
+}
+
+void tst_HostCluster::shouldRunNothingMoreOfAClusterFolderOnceItIsLost()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("the engines' stand-ins are shell scripts, and sbatch and squeue run on Unix only");
+#endif
+    QFETCH(QString, change);
+    QFETCH(QString, why);
+    // A cluster folder as the script leaves it, and engines outside it that
+    // log each run: squeue reports the job running, for as long as it is
+    // asked.
+    FakeCluster cluster;
+    const QString &folder = cluster.folder;
+    QVERIFY(cluster.make());
+    const QString log = cluster.engine("runs");
+    const QByteArray logged = "echo \"$0\" >> '" + QFile::encodeName(log) + "'\n";
+    writeProgram(cluster.engine("sbatch"), logged + "echo 42\n");
+    writeProgram(cluster.engine("squeue"),
+                 logged + squeueHolding("RUNNING", QDateTime::currentSecsSinceEpoch() + 2));
+    CapturedOutput output;
+    Transcript transcript(output.file());
+    HostBridge functions(
+            transcript, std::make_unique<LocalCluster>(transcript, folder, QStringLiteral("true")));
+    saveThroughTheCallback(
+            savedJob(distributedPart(0, "", "", 0, ""), { "sim", 1, "", "", 1, "", 0, "" }));
+    QCOMPARE(functions.cluster().submit(), QString());
+    QTRY_VERIFY2_WITH_TIMEOUT(!eventsOf(output.lines(), QStringLiteral("job")).isEmpty(),
+                              qPrintable(output.lines().join(QLatin1Char('\n'))), 20000);
+
+    if (change == QLatin1String("opened")) {
+        QVERIFY(QFile::setPermissions(folder,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                              | QFile::ReadOther | QFile::ExeOther));
+    } else {
+        QVERIFY(QDir(folder).removeRecursively());
+        if (change == QLatin1String("made anew"))
+            QVERIFY(cluster.make());
+    }
+    // The next question to the controller finds the folder lost.
+    QTRY_VERIFY2_WITH_TIMEOUT(!eventsOf(output.lines(), QStringLiteral("cluster")).isEmpty(),
+                              qPrintable(output.lines().join(QLatin1Char('\n'))), 20000);
+    const QList<QJsonObject> lost = eventsOf(output.lines(), QStringLiteral("cluster"));
+    QCOMPARE(lost.first().value(QLatin1String("about")).toString(), QStringLiteral("folder"));
+    const QString message = lost.first().value(QLatin1String("message")).toString();
+    QVERIFY2(message.startsWith(QStringLiteral("the cluster folder %1 is no longer the one the "
+                                               "host took (")
+                                        .arg(folder))
+                     && message.contains(why),
+             qPrintable(message));
+    const int runs = linesIn(log);
+    QVERIFY(!functions.cluster().isBusy());
+    // Neither a later submission nor a question of the dialog runs anything,
+    // and the loss is said once.
+    QVERIFY2(functions.cluster().submit().startsWith(QStringLiteral("no submission: ") + message),
+             qPrintable(functions.cluster().submit()));
+    CallRYX("ZedazoDeSetup_requestQueueData").add_arg("").execute();
+    // More than two turns of the job watch.
+    QTest::qWait(4500);
+    QCOMPARE(linesIn(log), runs);
+    QCOMPARE(eventsOf(output.lines(), QStringLiteral("cluster")).size(), 1);
+    QCOMPARE(eventsOf(output.lines(), QStringLiteral("submitted")).size(), 1);
+}
+
+void tst_HostCluster::shouldTakeNoJobOfTheSameIdTakenAtAnotherTimeForItsOwn()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("the engines' stand-ins are shell scripts, and sbatch and squeue run on Unix only");
+#endif
+    // The controller holds the job 42 running; then, as a cluster started
+    // again would, a job 42 of the same user that it took later, completed.
+    FakeCluster cluster;
+    QVERIFY(cluster.make());
+    const QString other = cluster.engine("other");
+    const qint64 taken = QDateTime::currentSecsSinceEpoch() + 2;
+    writeProgram(cluster.engine("sbatch"), "echo 42\n");
+    writeProgram(cluster.engine("squeue"),
+                 "if [ -e '" + QFile::encodeName(other) + "' ]; then\n"
+                         + squeueHolding("COMPLETED", taken + 200) + "else\n"
+                         + squeueHolding("RUNNING", taken) + "fi\n");
+    CapturedOutput output;
+    Transcript transcript(output.file());
+    HostBridge functions(
+            transcript,
+            std::make_unique<LocalCluster>(transcript, cluster.folder, QStringLiteral("true")));
+    saveThroughTheCallback(
+            savedJob(distributedPart(0, "", "", 0, ""), { "sim", 1, "", "", 1, "", 0, "" }));
+    QCOMPARE(functions.cluster().submit(), QString());
+    QTRY_VERIFY2_WITH_TIMEOUT(!eventsOf(output.lines(), QStringLiteral("job")).isEmpty(),
+                              qPrintable(output.lines().join(QLatin1Char('\n'))), 20000);
+    QFile switched(other);
+    QVERIFY(switched.open(QIODevice::WriteOnly));
+    switched.close();
+    // Three answers without its own job: it is lost, and said so.
+    QTRY_VERIFY2_WITH_TIMEOUT(!eventsOf(output.lines(), QStringLiteral("cluster")).isEmpty(),
+                              qPrintable(output.lines().join(QLatin1Char('\n'))), 30000);
+    const QList<QJsonObject> jobs = eventsOf(output.lines(), QStringLiteral("job"));
+    QVERIFY2(jobs.size() == 1
+                     && jobs.first().value(QLatin1String("state")).toString()
+                             == QLatin1String("RUNNING"),
+             qPrintable(output.lines().join(QLatin1Char('\n'))));
+    const QList<QJsonObject> lost = eventsOf(output.lines(), QStringLiteral("cluster"));
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(lost.first().value(QLatin1String("message")).toString(),
+             QStringLiteral("the controller no longer holds the job 42, which had not ended (last "
+                            "reported RUNNING): it is lost"));
+}
+
+void tst_HostCluster::shouldSeeTheSubmissionThroughAndEndByTheSignal_data()
+{
+    QTest::addColumn<int>("signal");
+    // Windows has none of these signals.
+#if !defined(Q_OS_WIN)
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+#endif
+}
+
+void tst_HostCluster::shouldSeeTheSubmissionThroughAndEndByTheSignal()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("Windows has no such signals, and sbatch runs on Unix only");
+#else
+    QFETCH(int, signal);
+    // The host plays a scenario that submits and then waits; the signal
+    // comes while sbatch runs.
+    FakeCluster cluster;
+    QVERIFY(cluster.make());
+    const QString started = cluster.engine("started");
+    writeProgram(cluster.engine("sbatch"),
+                 "touch '" + QFile::encodeName(started) + "'\nsleep 2\necho 42\n");
+    writeProgram(cluster.engine("squeue"), "exit 1\n");
+    const QString scenario = cluster.engine("scenario.json");
+    QFile file(scenario);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(
+                       QJsonObject{
+                               { QStringLiteral("steps"),
+                                 QJsonArray{
+                                         QJsonObject{
+                                                 { QStringLiteral("command"),
+                                                   QStringLiteral(
+                                                           "zedazo_deAdvancedSetup_call_dialog") },
+                                                 { QStringLiteral("param"),
+                                                   savedJob(distributedPart(0, "", "", 0, ""),
+                                                            { "sim", 1, "", "", 1, "", 0, "" }) } },
+                                         QJsonObject{ { QStringLiteral("button"),
+                                                        QStringLiteral("Ok") } },
+                                         QJsonObject{ { QStringLiteral("submit"), true } },
+                                         QJsonObject{ { QStringLiteral("wait"), 60000 } } } } })
+                       .toJson());
+    file.close();
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QELSIM_CLUSTER_DIR"), cluster.folder);
+    host.setProcessEnvironment(environment);
+    // The host inherits how the signal is handled: as by default, whatever
+    // the shell that started the test ignores.
+    struct sigaction plain = {};
+    struct sigaction before = {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    QCOMPARE(::sigaction(signal, &plain, &before), 0);
+    host.start(QStringLiteral(QELSIM_HOST_PATH),
+               { QStringLiteral("--cluster"), QStringLiteral("local"), scenario });
+    const bool running = host.waitForStarted(10000);
+    ::sigaction(signal, &before, nullptr);
+    QVERIFY(running);
+    const auto ended = qScopeGuard([&host] {
+        if (host.state() != QProcess::NotRunning) {
+            host.kill();
+            host.waitForFinished();
+        }
+    });
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(started) || host.state() == QProcess::NotRunning,
+                              qPrintable(host.readAllStandardError()), 30000);
+    QVERIFY2(host.state() == QProcess::Running, qPrintable(host.readAllStandardError()));
+    QCOMPARE(::kill(pid_t(host.processId()), signal), 0);
+    QVERIFY(host.waitForFinished(30000));
+    const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+    // Ended by the signal (a shell sees 128 + N), after sbatch's job was written.
+    QCOMPARE(host.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(host.exitCode(), signal);
+    const QStringList lines = QString::fromUtf8(host.readAllStandardOutput())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QList<QJsonObject> submitted = eventsOf(lines, QStringLiteral("submitted"));
+    QVERIFY2(submitted.size() == 1
+                     && submitted.first().value(QLatin1String("job")).toString()
+                             == QLatin1String("42"),
+             qPrintable(lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + errors));
+    QVERIFY2(errors.contains(QStringLiteral("qelsimhost: ending on signal %1").arg(signal)),
+             qPrintable(errors));
+#endif
 }
 
 QTEST_MAIN(tst_HostCluster)
