@@ -3,13 +3,15 @@
 // local follows the jobs named, asks the controller once and writes the
 // first report of each. Prints the milliseconds from following them to the
 // last job's event written (the watch reports every job it hears of the
-// first time). The controller is the one SLURM_CONF names; the jobs must be
-// this user's and held by it.
+// first time). The controller is the one SLURM_CONF names, in the cluster
+// folder QELSIM_CLUSTER_DIR, which the watch checks before each question as
+// the host does; the jobs must be this user's and held by it.
 //
 //   bench_jobwatch ID[,ID...]
 //
 // Exits with 1 when not every job was reported within 30 s.
 
+#include "clusterfolder.h"
 #include "jobwatch.h"
 #include "transcript.h"
 
@@ -66,12 +68,17 @@ int main(int argc, char *argv[])
         return 1;
     {
         Transcript transcript(out);
-        JobWatch watch(transcript, QProcessEnvironment::systemEnvironment(), uint(::getuid()));
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        ClusterFolder folder(environment.value(QStringLiteral("QELSIM_CLUSTER_DIR")),
+                             [](const QString &, const QString &message) {
+                                 std::fprintf(stderr, "bench_jobwatch: %s\n", qPrintable(message));
+                             });
+        JobWatch watch(transcript, environment, uint(::getuid()), folder);
         QTimer::singleShot(30000, &app, &QCoreApplication::quit);
         QTimer::singleShot(0, &app, [&] {
             counter.timer.start();
             for (const QString &id : ids)
-                watch.follow(id);
+                watch.follow(id, 0); // submitted before the watch began
         });
         app.exec();
         watch.stop();
