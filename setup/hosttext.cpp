@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isAscii(const char *bytes, qsizetype length)
@@ -23,6 +27,39 @@ bool isAscii(const char *bytes, qsizetype length)
     for (; i < length; ++i)
         high |= static_cast<unsigned char>(bytes[i]);
     return high < 0x80;
+}
+
+// Whether a decoded text shows U+FFFD anywhere: eight UTF-16 code units at
+// a time where SSE2 is there (every x86-64), then four at a time with the
+// test for a zero unit of `word ^ FFFD...`, then one by one.
+bool containsReplacement(const QString &text)
+{
+    const ushort *units = text.utf16();
+    const qsizetype length = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i replacement16 = _mm_set1_epi16(short(0xfffd));
+    for (; i + 8 <= length; i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(eight, replacement16)))
+            return true;
+    }
+#endif
+    constexpr quint64 replacement = Q_UINT64_C(0xfffdfffdfffdfffd);
+    constexpr quint64 ones = Q_UINT64_C(0x0001000100010001);
+    constexpr quint64 highs = Q_UINT64_C(0x8000800080008000);
+    for (; i + 4 <= length; i += 4) {
+        quint64 word;
+        std::memcpy(&word, units + i, sizeof word);
+        word ^= replacement;
+        if ((word - ones) & ~word & highs)
+            return true;
+    }
+    for (; i < length; ++i) {
+        if (units[i] == 0xfffd)
+            return true;
+    }
+    return false;
 }
 
 bool isAscii(const QString &text)
@@ -59,30 +96,50 @@ HostText HostText::fromBytes(const QByteArray &bytes)
 
 HostText HostText::fromBytes(const char *bytes, qsizetype length)
 {
-    HostText text;
-    if (isAscii(bytes, length)) {
-        text.m_text = QString::fromLatin1(bytes, int(length));
-        return text;
+    bool keep = false;
+    const QString text = read(bytes, length, &keep);
+    return fromRead(text, bytes, length, keep);
+}
+
+QString HostText::read(const char *bytes, qsizetype length, bool *keep)
+{
+    *keep = false;
+    if (isAscii(bytes, length))
+        return QString::fromLatin1(bytes, int(length));
+    if (!localEightBitIsUtf8()) {
+        *keep = true;
+        return QString::fromLocal8Bit(bytes, int(length));
     }
-    if (localEightBitIsUtf8()) {
-        text.m_text = QString::fromUtf8(bytes, int(length));
-        // Valid UTF-8 decodes to a text that toUtf8 turns back into the
-        // same bytes, with two exceptions: a leading byte order mark, which
-        // the decoder drops, and invalid bytes, which it shows as U+FFFD. A
-        // text with either keeps its bytes (a U+FFFD that was valid UTF-8
-        // too, which costs only the copy).
-        static const char byteOrderMark[] = "\xef\xbb\xbf";
-        const bool mark = length >= 3 && std::memcmp(bytes, byteOrderMark, 3) == 0;
-        if (!mark && !text.m_text.contains(QChar::ReplacementCharacter)) {
-            text.m_form = Form::Utf8;
-            return text;
-        }
-    } else {
-        text.m_text = QString::fromLocal8Bit(bytes, int(length));
-    }
-    text.m_form = Form::Kept;
-    text.m_bytes = QByteArray(bytes, int(length));
+    QString text = QString::fromUtf8(bytes, int(length));
+    // Valid UTF-8 decodes to a text that toUtf8 turns back into the same
+    // bytes, with two exceptions: a leading byte order mark, which the
+    // decoder drops, and invalid bytes, which it shows as U+FFFD. A text
+    // with either keeps its bytes (a U+FFFD that was valid UTF-8 too, which
+    // costs only the copy).
+    *keep = (length >= 3 && bytes[0] == '\xef' && bytes[1] == '\xbb' && bytes[2] == '\xbf')
+            || containsReplacement(text);
     return text;
+}
+
+HostText HostText::fromRead(const QString &text, const char *bytes, qsizetype length, bool keep)
+{
+    HostText result;
+    result.m_text = text;
+    if (keep) {
+        result.m_form = Form::Kept;
+        result.m_bytes = QByteArray(bytes, int(length));
+    } else if (localEightBitIsUtf8()) {
+        // ASCII too: toUtf8 gives its bytes as toLatin1 does.
+        result.m_form = Form::Utf8;
+    }
+    return result;
+}
+
+QByteArray HostText::bytesOf(const QString &text)
+{
+    // A text that keeps no bytes is ASCII, or valid UTF-16 where the local
+    // encoding is UTF-8: toUtf8 gives the bytes of both.
+    return localEightBitIsUtf8() ? text.toUtf8() : text.toLatin1();
 }
 
 HostText HostText::fromText(const QString &text)
