@@ -138,8 +138,9 @@ HostText HostText::fromRead(const QString &text, const char *bytes, qsizetype le
 QByteArray HostText::bytesOf(const QString &text)
 {
     // A text that keeps no bytes is ASCII, or valid UTF-16 where the local
-    // encoding is UTF-8: toUtf8 gives the bytes of both.
-    return localEightBitIsUtf8() ? text.toUtf8() : text.toLatin1();
+    // encoding is UTF-8; toLatin1, which sizes its bytes as the text, is the
+    // cheaper of the two for ASCII.
+    return !localEightBitIsUtf8() || isAscii(text) ? text.toLatin1() : text.toUtf8();
 }
 
 HostText HostText::fromText(const QString &text)
