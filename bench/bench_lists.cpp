@@ -56,6 +56,14 @@
 #include <tuple>
 #include <vector>
 
+// QBENCHMARK, or QBENCHMARK_ONCE when not `repeat`: an answer into a fresh
+// dialog is fresh in its first iteration only.
+#define MEASURED(repeat)                                                                      \
+    for (QTest::QBenchmarkIterationController controller(                                     \
+                 (repeat) ? QTest::QBenchmarkIterationController::RepeatUntilValidMeasurement \
+                          : QTest::QBenchmarkIterationController::RunOnce);                   \
+         !controller.isDone(); controller.next())
+
 namespace {
 
 const char *const setupCommand = "zedazo_deSetup_call_dialog";
@@ -308,16 +316,22 @@ void BenchLists_::replyRow(bool full)
             answer();
     };
     FaultCount faults(count);
+    // Every row starts from the same memory: what the rows before it left
+    // held (a dialog of N names, a floor's list) is let go first, so that
+    // each side allocates from the same free memory.
+    // The dialog holds the selection the reply reconciles with.
+    QVERIFY(ryxhost::callCommand(setupCommand, { BenchLists::setupList(3, 3, set) }));
+    m_decoded = QStringList();
+    floorCombo.clear();
     if (kind == QLatin1String("ours")) {
-        // The dialog holds the selection the reply reconciles with.
-        QVERIFY(ryxhost::callCommand(setupCommand, { BenchLists::setupList(3, 3, set) }));
         const ListRYXValue reply = BenchLists::ryxList(names);
         auto *combo = qelSimDlgsPlugin->simSetupDialog()->findChild<QComboBox *>(
                 QStringLiteral("defaultRemoteHostCombo"));
         QVERIFY(combo);
         before([&] { ryxhost::callCommand(hostReplyCommand, { reply }); });
         faults.start();
-        QBENCHMARK {
+        MEASURED(full)
+        {
             ryxhost::callCommand(hostReplyCommand, { reply });
             faults.iteration();
         }
@@ -325,20 +339,20 @@ void BenchLists_::replyRow(bool full)
         QCOMPARE(combo->currentText(), selection);
     } else if (kind == QLatin1String("interface")) {
         const ListRYXValue reply = BenchLists::ryxList(names);
-        m_decoded = QStringList();
         before([&] { m_decoded = readThroughInterface(reply, coding); });
         faults.start();
-        QBENCHMARK {
+        MEASURED(full)
+        {
             m_decoded = readThroughInterface(reply, coding);
             faults.iteration();
         }
         QCOMPARE(m_decoded.size(), count);
         QCOMPARE(m_decoded.value(1), selection);
     } else if (kind == QLatin1String("floor")) {
-        m_decoded = QStringList();
         before([&] { m_decoded = decode(names, coding); });
         faults.start();
-        QBENCHMARK {
+        MEASURED(full)
+        {
             m_decoded = decode(names, coding);
             faults.iteration();
         }
@@ -350,11 +364,10 @@ void BenchLists_::replyRow(bool full)
             floorCombo.addItems(m_decoded);
             floorCombo.setCurrentIndex(floorCombo.findText(selection));
         };
-        m_decoded = QStringList();
-        floorCombo.clear();
         before(refill);
         faults.start();
-        QBENCHMARK {
+        MEASURED(full)
+        {
             refill();
             faults.iteration();
         }

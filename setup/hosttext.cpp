@@ -15,34 +15,55 @@ namespace {
 
 bool isAscii(const char *bytes, qsizetype length)
 {
-    unsigned char high = 0;
-    qsizetype i = 0;
-    // Eight bytes at a time: the high bits of all of them at once.
-    for (; i + 8 <= length; i += 8) {
+    constexpr quint64 high8 = Q_UINT64_C(0x8080808080808080);
+    constexpr quint32 high4 = 0x80808080u;
+    // The high bits of eight bytes at a time, the last eight (or four)
+    // overlapping those before them, so that no byte is looked at one by one
+    // but in texts of under four bytes.
+    if (length >= 8) {
         quint64 word;
-        std::memcpy(&word, bytes + i, sizeof word);
-        if (word & Q_UINT64_C(0x8080808080808080))
-            return false;
+        for (qsizetype i = 0; i + 8 <= length; i += 8) {
+            std::memcpy(&word, bytes + i, sizeof word);
+            if (word & high8)
+                return false;
+        }
+        std::memcpy(&word, bytes + length - 8, sizeof word);
+        return !(word & high8);
     }
-    for (; i < length; ++i)
+    if (length >= 4) {
+        quint32 first;
+        quint32 last;
+        std::memcpy(&first, bytes, sizeof first);
+        std::memcpy(&last, bytes + length - 4, sizeof last);
+        return !((first | last) & high4);
+    }
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < length; ++i)
         high |= static_cast<unsigned char>(bytes[i]);
     return high < 0x80;
 }
 
 // Whether a decoded text shows U+FFFD anywhere: eight UTF-16 code units at
-// a time where SSE2 is there (every x86-64), then four at a time with the
-// test for a zero unit of `word ^ FFFD...`, then one by one.
+// a time where SSE2 is there (every x86-64), the last eight overlapping
+// those before them; else, and in texts of under eight units, four at a
+// time with the test for a zero unit of `word ^ FFFD...`, then one by one.
 bool containsReplacement(const QString &text)
 {
-    const ushort *units = text.utf16();
+    const auto *units = reinterpret_cast<const ushort *>(text.constData());
     const qsizetype length = text.size();
     qsizetype i = 0;
 #ifdef __SSE2__
-    const __m128i replacement16 = _mm_set1_epi16(short(0xfffd));
-    for (; i + 8 <= length; i += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(eight, replacement16)))
-            return true;
+    if (length >= 8) {
+        const __m128i replacement16 = _mm_set1_epi16(short(0xfffd));
+        const auto hasReplacement = [&](qsizetype at) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(eight, replacement16)) != 0;
+        };
+        for (; i + 8 <= length; i += 8) {
+            if (hasReplacement(i))
+                return true;
+        }
+        return i < length && hasReplacement(length - 8);
     }
 #endif
     constexpr quint64 replacement = Q_UINT64_C(0xfffdfffdfffdfffd);

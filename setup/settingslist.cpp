@@ -135,19 +135,23 @@ HostText readText(RyxRawValue value)
 QStringList readTexts(const ListRYXValue &list, KeptBytes *kept)
 {
     const int count = std::max(list.get_length(), 0);
-    return listOf<QString>(count, [&list, kept](qsizetype i) {
-        const RYXValue element = list.get_nth(int(i));
+    QStringList texts;
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const RYXValue element = list.get_nth(i);
         char buffer[textBufferSize];
         const char *bytes = nullptr;
         const qsizetype length = bytesIn(element.raw(), buffer, &bytes);
-        if (length < 0)
-            return QString();
+        if (length < 0) {
+            texts.append(QString());
+            continue;
+        }
         bool keep = false;
-        QString text = HostText::read(bytes, length, &keep);
+        texts.append(HostText::read(bytes, length, &keep));
         if (keep)
             kept->emplace_back(i, QByteArray(bytes, int(length)));
-        return text;
-    });
+    }
+    return texts;
 }
 
 Reader::Reader(const ListRYXValue &list) : m_list(list)

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -514,6 +515,17 @@ void TestSetupData::shouldKeepTheBytesOfEachEntryWhereverItGoes_data()
         QTest::addRow("undecodable byte at %d", at) << undecodable;
         QTest::addRow("U+FFFD as UTF-8 at %d", at)
                 << QByteArray(22, 'n').replace(at, 3, "\xef\xbf\xbd");
+    }
+    // Short names, whose bytes are looked at four or eight at a time, the
+    // last four or eight overlapping those before them.
+    for (int length : { 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17 }) {
+        std::vector<int> places = { 0, length / 2, length - 1 };
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        for (int at : places) {
+            QByteArray undecodable(length, 'n');
+            undecodable[at] = '\xe9';
+            QTest::addRow("undecodable byte at %d of %d", at, length) << undecodable;
+        }
     }
 }
 
