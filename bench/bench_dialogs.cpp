@@ -41,6 +41,18 @@ void warmUp(void (*fill)(Form &, const BenchForms::Values &), const ListRYXValue
     QApplication::processEvents();
 }
 
+// Hides every window the cases before left shown (the dialogs of earlier
+// plug-in objects, the floors' forms), so that each first open starts with
+// no other window shown: a modal dialog blocks every shown window, which
+// costs per window.
+void hideOtherWindows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        window->hide();
+    QApplication::processEvents();
+}
+
 // Rejects the modal dialog that runs next, from inside its loop.
 void rejectWhenShown()
 {
@@ -109,6 +121,7 @@ void BenchDialogs::freshPlugin()
 void BenchDialogs::openSetup()
 {
     QFETCH(bool, ours);
+    hideOtherWindows();
     if (ours) {
         freshPlugin();
         QBENCHMARK_ONCE {
@@ -160,6 +173,7 @@ void BenchDialogs::reloadSetup()
 void BenchDialogs::openAdvanced()
 {
     QFETCH(bool, ours);
+    hideOtherWindows();
     if (ours) {
         freshPlugin();
         QBENCHMARK_ONCE {
