@@ -101,11 +101,13 @@ BenchForms::Values BenchForms::read(const ListRYXValue &list)
 void BenchForms::fillSetup(Ui::QelSimSetupClass &ui, const Values &r)
 {
     ui.foregroundRadioButton->setChecked(r.processMode == 1);
-    ui.tempLocalDirField->setText(r.tempLocalDir);
+    // The temporary folder on this machine is named by the host: the field
+    // shows what it makes of it.
+    ui.tempLocalDirField->setText(QStringLiteral("$HOME/qel_tmp/<autoTmpName>"));
     ui.tempRemoteDirField->setText(r.tempRemoteDir);
     fillCombo(ui.defaultRemoteHostCombo, r.remoteHostList, r.remoteHost);
     fillCombo(ui.simulationTypeCombo, singleJob(), QString());
-    ui.tempLocalDirFieldDistributed->setText(r.tempLocalDirDistributed);
+    ui.tempLocalDirFieldDistributed->setText(QStringLiteral("$HOME/qel_tmp/<autoTmpName>"));
     ui.tempRemoteDirFieldDistributed->setText(r.tempRemoteDirDistributed);
     ui.defaultSubmitUserFieldDistributed->setText(r.submitUser);
     ui.defaultEmailCheckBoxDistributed->setCheckState(Qt::CheckState(r.emailNotificationState));
@@ -128,6 +130,8 @@ void BenchForms::fillSetup(Ui::QelSimSetupClass &ui, const Values &r)
     ui.defaultEmailFieldDistributed->setEnabled(ui.defaultEmailCheckBoxDistributed->isChecked());
     ui.defaultResourceStringFieldDistributed->setEnabled(
             ui.defaultResourceStringCheckBoxDistributed->isChecked());
+    // Where the dialog puts the focus: the first field of the page shown.
+    ui.tempRemoteDirField->setFocus();
 }
 
 void BenchForms::fillAdvanced(Ui::QelAdvancedSimSetupClass &ui, const Values &r)
