@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Opening and reloading both dialogs through the command table, beside the
-// same Designer form on a bare QDialog filled with the same values by plain
-// widget calls. Every case ends with the events that showing posts handled,
-// so each side pays its first paint. QtTest may run a benchmark function
-// more than once (a warm-up, a calibration), so each run of an open case
-// starts from a fresh plug-in object, which has no dialog yet, and from no
-// floor dialog. Functions run in declaration order: each open comes before
-// its reloads.
-// Row tags are "<figure> <ours|floor>"; scripts/bench.sh pairs them.
+// same Designer form on a bare QDialog filled by plain widget calls with the
+// values it reads from the same settings list (BenchForms::read). The
+// cursor does not blink on either side: a blink that falls into a measured
+// block would paint a line edit on one side only. Every case ends with the events that showing
+// posts handled, so each side pays its first paint. QtTest may run a benchmark function more than
+// once (a warm-up, a calibration), so each run of an open case starts from a fresh plug-in object,
+// which has no dialog yet, and from no floor dialog. Functions run in declaration order: each open
+// comes before its reloads. Row tags are "<figure> <ours|floor>"; scripts/bench.sh pairs them.
 
 #include "benchforms.h"
 #include "benchlists.h"
@@ -31,13 +31,25 @@ constexpr int entries = 3;
 
 // Shows a form on a dialog of its own up to its first paint, then drops it.
 template<typename Form>
-void warmUp(void (*fill)(Form &, const SimSetupData &))
+void warmUp(void (*fill)(Form &, const BenchForms::Values &), const ListRYXValue &list)
 {
     QDialog dialog;
     Form form;
     form.setupUi(&dialog);
-    fill(form, BenchForms::record(entries, entries));
+    fill(form, BenchForms::read(list));
     dialog.show();
+    QApplication::processEvents();
+}
+
+// Hides every window the cases before left shown (the dialogs of earlier
+// plug-in objects, the floors' forms), so that each first open starts with
+// no other window shown: a modal dialog blocks every shown window, which
+// costs per window.
+void hideOtherWindows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        window->hide();
     QApplication::processEvents();
 }
 
@@ -80,7 +92,6 @@ private:
 
     std::vector<std::unique_ptr<QelSimDlgsPlugin>> plugins;
     ListRYXValue list;
-    SimSetupData record;
     std::unique_ptr<QDialog> setupFloor;
     Ui::QelSimSetupClass setupUi;
     std::unique_ptr<QDialog> advancedFloor;
@@ -91,14 +102,14 @@ void BenchDialogs::initTestCase()
 {
     BenchLists::silenceDebugLines();
     QVERIFY(BenchLists::startPlugin());
+    QApplication::setCursorFlashTime(0);
     list = BenchLists::setupList(entries, entries);
-    record = BenchForms::record(entries, entries);
 
     // What the first window of a process pays once (style, fonts, platform
     // window) is paid here, by forms that are then thrown away.
-    warmUp<Ui::QelSimSetupClass>(&BenchForms::fillSetup);
-    warmUp<Ui::QelSimSetupClass>(&BenchForms::fillSetup);
-    warmUp<Ui::QelAdvancedSimSetupClass>(&BenchForms::fillAdvanced);
+    warmUp<Ui::QelSimSetupClass>(&BenchForms::fillSetup, list);
+    warmUp<Ui::QelSimSetupClass>(&BenchForms::fillSetup, list);
+    warmUp<Ui::QelAdvancedSimSetupClass>(&BenchForms::fillAdvanced, list);
 }
 
 void BenchDialogs::freshPlugin()
@@ -110,6 +121,7 @@ void BenchDialogs::freshPlugin()
 void BenchDialogs::openSetup()
 {
     QFETCH(bool, ours);
+    hideOtherWindows();
     if (ours) {
         freshPlugin();
         QBENCHMARK_ONCE {
@@ -122,7 +134,7 @@ void BenchDialogs::openSetup()
         QBENCHMARK_ONCE {
             setupFloor = std::make_unique<QDialog>();
             setupUi.setupUi(setupFloor.get());
-            BenchForms::fillSetup(setupUi, record);
+            BenchForms::fillSetup(setupUi, BenchForms::read(list));
             setupFloor->show();
             setupFloor->raise();
             QApplication::processEvents();
@@ -138,7 +150,7 @@ void BenchDialogs::reloadSetup()
     if (!setupFloor) {
         setupFloor = std::make_unique<QDialog>();
         setupUi.setupUi(setupFloor.get());
-        BenchForms::fillSetup(setupUi, record);
+        BenchForms::fillSetup(setupUi, BenchForms::read(list));
         setupFloor->show();
     }
     if (ours) {
@@ -150,7 +162,7 @@ void BenchDialogs::reloadSetup()
         }
     } else {
         QBENCHMARK {
-            BenchForms::fillSetup(setupUi, record);
+            BenchForms::fillSetup(setupUi, BenchForms::read(list));
             setupFloor->show();
             setupFloor->raise();
             QApplication::processEvents();
@@ -161,6 +173,7 @@ void BenchDialogs::reloadSetup()
 void BenchDialogs::openAdvanced()
 {
     QFETCH(bool, ours);
+    hideOtherWindows();
     if (ours) {
         freshPlugin();
         QBENCHMARK_ONCE {
@@ -172,7 +185,7 @@ void BenchDialogs::openAdvanced()
         QBENCHMARK_ONCE {
             advancedFloor = std::make_unique<QDialog>();
             advancedUi.setupUi(advancedFloor.get());
-            BenchForms::fillAdvanced(advancedUi, record);
+            BenchForms::fillAdvanced(advancedUi, BenchForms::read(list));
             rejectWhenShown();
             advancedFloor->exec();
         }
@@ -195,7 +208,7 @@ void BenchDialogs::reloadAdvanced()
         }
     } else {
         QBENCHMARK {
-            BenchForms::fillAdvanced(advancedUi, record);
+            BenchForms::fillAdvanced(advancedUi, BenchForms::read(list));
             rejectWhenShown();
             advancedFloor->exec();
         }

@@ -69,6 +69,8 @@ run() {
         return 1
     fi
     awk -F, -v mode="$mode" '/^"/ { gsub(/"/, ""); print mode "\t" $2 "\t" $4 }' "$log" >"$out"
+    # The page faults of the rows of a million names, wall-time run only.
+    [ "$mode" != time ] || awk '/^faults: / { print "faults\t" $2 " " $3 " " $4 " " $5 "\t" $6 }' "$log" >>"$out"
     grep '^floors: ' "$log" >"$out.notes" || true
 }
 
@@ -106,7 +108,7 @@ start() {
     done
     (if ! "$@"; then echo "$*" >>"$work/failed"; fi) &
 }
-for function in reply read save; do
+for function in reply fresh read save; do
     start run bench_lists instr "$work/i.lists.$function" -callgrind "$function"
 done
 # A first open happens once; a reload is averaged over ten under callgrind.
@@ -166,14 +168,19 @@ awk -F'\t' '
         nsets = split("ascii latin cjk long", sets, " ")
         setname["ascii"] = "ASCII"; setname["latin"] = "accented Latin"; setname["cjk"] = "Chinese"
         setname["long"] = "2,200-byte texts"
-        unitof["reply"] = "per entry"; unitof["read"] = "per host and queue"; unitof["save"] = "per host and queue"
-        plain["reply"] = "plain decoding"; plain["read"] = "plain decoding"; plain["save"] = "plain encoding"
+        unitof["reply"] = "per entry"; unitof["fresh"] = "per entry"
+        unitof["read"] = "per host and queue"; unitof["save"] = "per host and queue"
+        plain["reply"] = "plain decoding"; plain["fresh"] = "plain decoding"
+        plain["read"] = "plain decoding"; plain["save"] = "plain encoding"
+        pathname["reply"] = "reply, a full list replacing a full list"
+        pathname["fresh"] = "reply into a fresh dialog"
+        pathname["read"] = "read"; pathname["save"] = "save"
     }
     END {
         print "| figure | ours | floor | ratio | time ratio | goal | met |"
         print "|---|---|---|---|---|---|---|"
-        split("reply read save", paths, " ")
-        for (p = 1; p <= 3; ++p) {
+        split("reply fresh read save", paths, " ")
+        for (p = 1; p <= 4; ++p) {
             path = paths[p]
             for (k = 1; k <= nsets; ++k) {
                 set = sets[k]
@@ -183,23 +190,34 @@ awk -F'\t' '
                 unit = " (instructions " unitof[path] ", N " lo " to " hi ")"
                 ours = slope("instr", path, "ours", set, lo, hi)
                 tours = slope("time", path, "ours", set, lo, hi)
-                row(path ", " setname[set] ": vs the interface floor" unit, ours,
+                name = pathname[path]
+                row(name ", " setname[set] ": vs the interface floor" unit, ours,
                     slope("instr", path, "interface", set, lo, hi), tours,
-                    slope("time", path, "interface", set, lo, hi), "1.2")
-                row(path ", " setname[set] ": vs " plain[path] unit, ours,
+                    slope("time", path, "interface", set, lo, hi), "1.1")
+                # For information: the interface floor itself stands at
+                # 1.4-2.0 times plain decoding and encoding.
+                row(name ", " setname[set] ": vs " plain[path] unit, ours,
                     slope("instr", path, "floor", set, lo, hi), tours,
-                    slope("time", path, "floor", set, lo, hi), "1.5")
-                if (path == "reply" && set == "ascii") {
-                    row("reply, ASCII: vs a plain combo refill" unit, ours, slope("instr", path, "refill", set, lo, hi),
+                    slope("time", path, "floor", set, lo, hi), "")
+                if ((path == "reply" || path == "fresh") && set == "ascii") {
+                    row(name ", ASCII: vs a plain combo refill" unit, ours, slope("instr", path, "refill", set, lo, hi),
                         tours, slope("time", path, "refill", set, lo, hi), "")
                     if (s[3] != "")
-                        row("reply, ASCII: linear, per entry " lo "-" hi " vs " s[3] "-" lo, ours,
+                        row(name ", ASCII: linear, per entry " lo "-" hi " vs " s[3] "-" lo, ours,
                             slope("instr", path, "ours", set, s[3], lo), "", "", "1.2")
                 }
-                if (path == "reply" && set != "ascii" && set != "long" && has("instr", "reply ours " set " 20000"))
-                    row("reply of 20,000 names, " setname[set] ": vs the interface floor (instructions)",
-                        value["instr", "reply ours " set " 20000"], value["instr", "reply interface " set " 20000"],
-                        value["time", "reply ours " set " 20000"], value["time", "reply interface " set " 20000"], "1.2")
+                if ((path == "reply" || path == "fresh") && set != "long" && has("instr", path " ours " set " 20000"))
+                    row(name " of 20,000 names, " setname[set] ": vs the interface floor (instructions)",
+                        value["instr", path " ours " set " 20000"], value["instr", path " interface " set " 20000"],
+                        value["time", path " ours " set " 20000"], value["time", path " interface " set " 20000"], "1.1")
+                if ((path == "reply" || path == "fresh") && has("time", path " ours " set " 1000000")) {
+                    tk = " ours " set " 1000000"; fk = " interface " set " 1000000"
+                    row(name " of 1,000,000 names, " setname[set] ": wall time (ms) vs the interface floor",
+                        value["time", path tk], value["time", path fk], value["time", path tk], value["time", path fk], "1.2")
+                    if (has("faults", path tk) && has("faults", path fk))
+                        row(name " of 1,000,000 names, " setname[set] ": minor page faults vs the interface floor",
+                            value["faults", path tk], value["faults", path fk], "", "", "2")
+                }
             }
         }
         split("open setup|reload setup|open advanced|reload advanced", figures, "|")
@@ -207,12 +225,12 @@ awk -F'\t' '
         # milliseconds: its wall-time ratio would be noise, so none is shown.
         for (i = 1; i <= 4; ++i)
             row(figures[i] " (instructions)", value["instr", figures[i] " ours"], value["instr", figures[i] " floor"],
-                i % 2 ? "" : value["time", figures[i] " ours"], i % 2 ? "" : value["time", figures[i] " floor"], "1.1")
+                i % 2 ? "" : value["time", figures[i] " ours"], i % 2 ? "" : value["time", figures[i] " floor"], "1.05")
         row("process (instructions)", value["instr", "process ours"], value["instr", "process floor"],
-            value["time", "process ours"], value["time", "process floor"], "1.1")
+            value["time", "process ours"], value["time", "process floor"], "1.05")
         row("process wall time (ms, median)", value["time", "process ours"], value["time", "process floor"],
-            value["time", "process ours"], value["time", "process floor"], "1.1")
-        row("process peak memory (bytes, median)", value["time", "memory ours"], value["time", "memory floor"], "", "", "1.1")
+            value["time", "process ours"], value["time", "process floor"], "1.05")
+        row("process peak memory (bytes, median)", value["time", "memory ours"], value["time", "memory floor"], "", "", "1.05")
         # The reader: wall time and peak memory for each shape and file size
         # (MiB); memory as what the run took beyond the baseline run.
         split("names numbers", shapes, " ")

@@ -35,6 +35,18 @@ public:
     static QString decode(const char *bytes, qsizetype length);
     static QByteArray encode(const QString &text);
 
+    // The text of the bytes as fromBytes() has it, and whether a HostText of
+    // them keeps a copy of them (*keep): where lists of texts hold only their
+    // texts and, beside them, the bytes of the few entries that need them.
+    static QString read(const char *bytes, qsizetype length, bool *keep);
+    // The bytes a text that keeps none goes back as (fromText() keeps none).
+    static QByteArray bytesOf(const QString &text);
+    // The entry for a text and the bytes it came with, as read() told.
+    static HostText fromRead(const QString &text, const char *bytes, qsizetype length, bool keep);
+    // Whether the entry keeps bytes of its own; those of one that does not
+    // are bytesOf(text()).
+    bool keepsBytes() const { return m_form == Form::Kept; }
+
     const QString &text() const { return m_text; }
     QByteArray bytes() const;
 

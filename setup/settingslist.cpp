@@ -42,6 +42,24 @@ constexpr Place places[FieldCount] = {
     { 4, 7, Kind::Text }, // ShellCmdAtFinish
 };
 
+// The elements of each group, counted from the places once, at compile time.
+struct GroupLengths
+{
+    int of[topLength] = {};
+};
+
+constexpr GroupLengths countGroups()
+{
+    GroupLengths lengths;
+    for (const Place &place : places) {
+        if (place.index >= 0)
+            ++lengths.of[place.group];
+    }
+    return lengths;
+}
+
+constexpr GroupLengths groupLengths = countGroups();
+
 constexpr int textBufferSize = 2048;
 const char *const textTooLongMessage = "Qelion Sim Setup: a text of %zu bytes is longer than the "
                                        "%lld bytes a setting holds; it is read as empty.\n";
@@ -89,14 +107,6 @@ HostText elementText(const ListRYXValue &list, int i)
     return readText(list.get_nth(i));
 }
 
-ListRYXValue listAt(const ListRYXValue &list, int i)
-{
-    ListRYXValue element;
-    if (!list.get_nth_list(i, &element))
-        return ListRYXValue();
-    return element;
-}
-
 } // namespace
 
 Place placeOf(Field field)
@@ -106,12 +116,7 @@ Place placeOf(Field field)
 
 int groupLength(int group)
 {
-    int elements = 0;
-    for (const Place &place : places) {
-        if (place.group == group && place.index >= 0)
-            ++elements;
-    }
-    return elements;
+    return groupLengths.of[group];
 }
 
 HostText readText(const RYXValue &value)
@@ -127,26 +132,52 @@ HostText readText(RyxRawValue value)
     return length < 0 ? HostText() : HostText::fromBytes(bytes, length);
 }
 
-QList<HostText> readTexts(const ListRYXValue &list, QStringList *texts)
+QStringList readTexts(const ListRYXValue &list, KeptBytes *kept)
 {
     const int count = std::max(list.get_length(), 0);
-    QList<HostText> entries =
-            listOf<HostText>(count, [&list](qsizetype i) { return elementText(list, int(i)); });
-    *texts = listOf<QString>(count, [&entries](qsizetype i) { return entries[i].text(); });
-    return entries;
+    QStringList texts;
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const RYXValue element = list.get_nth(i);
+        char buffer[textBufferSize];
+        const char *bytes = nullptr;
+        const qsizetype length = bytesIn(element.raw(), buffer, &bytes);
+        if (length < 0) {
+            texts.append(QString());
+            continue;
+        }
+        bool keep = false;
+        texts.append(HostText::read(bytes, length, &keep));
+        if (keep)
+            kept->emplace_back(i, QByteArray(bytes, int(length)));
+    }
+    return texts;
 }
 
-Reader::Reader(const ListRYXValue &list) : m_list(list), m_length(list.get_length())
+Reader::Reader(const ListRYXValue &list) : m_list(list)
 {
+    m_lengths[topLength] = list.get_length();
     for (int group = 0; group < topLength; ++group) {
-        if (groupLength(group) > 0)
-            m_groups[group] = listAt(list, group);
+        if (groupLength(group) == 0)
+            continue;
+        std::optional<ListRYXValue> &element = m_groups[group];
+        element.emplace();
+        if (!list.get_nth_list(group, &*element)) {
+            element.emplace();
+            continue;
+        }
+        m_lengths[group] = element->get_length();
     }
 }
 
 const ListRYXValue &Reader::groupOf(const Place &place) const
 {
-    return place.index < 0 ? m_list : m_groups[place.group];
+    return place.index < 0 ? m_list : *m_groups[place.group];
+}
+
+int Reader::lengthOf(const Place &place) const
+{
+    return m_lengths[place.index < 0 ? topLength : place.group];
 }
 
 bool Reader::number(Field field, int *value) const
@@ -158,15 +189,14 @@ bool Reader::number(Field field, int *value) const
 HostText Reader::text(Field field) const
 {
     const Place place = placeOf(field);
-    const ListRYXValue &group = groupOf(place);
     const int i = place.index < 0 ? place.group : place.index;
-    return i < group.get_length() ? elementText(group, i) : HostText();
+    return i < lengthOf(place) ? elementText(groupOf(place), i) : HostText();
 }
 
-ListRYXValue Reader::texts(Field field) const
+bool Reader::texts(Field field, ListRYXValue *list) const
 {
     const Place place = placeOf(field);
-    return listAt(groupOf(place), place.index < 0 ? place.group : place.index);
+    return groupOf(place).get_nth_list(place.index < 0 ? place.group : place.index, list);
 }
 
 ListRYXValue &Writer::next(Field field)
@@ -201,14 +231,6 @@ void Writer::number(Field field, int value)
 void Writer::text(Field field, const HostText &text)
 {
     next(field).add_string(text.bytes().constData());
-}
-
-void Writer::texts(Field field, const QList<HostText> &entries)
-{
-    ListRYXValue list;
-    for (const HostText &entry : entries)
-        list.add_string(entry.bytes().constData());
-    next(field).add_value(list);
 }
 
 void Writer::value(Field field, const RYXValue &value)

@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 // The settings list: the one list that carries every setting of both dialogs
 // between the host and the plug-in, in both directions. Five elements, four
 // of them lists, each setting at a place of its own:
@@ -87,10 +91,11 @@ constexpr qsizetype maxTextBytes = qsizetype(512) * 1024 * 1024;
 // a message on the standard error stream).
 HostText readText(const RYXValue &value);
 HostText readText(RyxRawValue value);
-// The entries of a runtime list, one per element in order (an element
-// without text, such as a list, gives an empty entry), and their texts
-// beside them.
-QList<HostText> readTexts(const ListRYXValue &list, QStringList *texts);
+// The texts of a runtime list, one per element in order (an element without
+// text, such as a list, gives an empty text), as HostText reads them; the
+// bytes of those whose HostText keeps them are appended to *kept by place.
+using KeptBytes = std::vector<std::pair<qsizetype, QByteArray>>;
+QStringList readTexts(const ListRYXValue &list, KeptBytes *kept);
 
 // Reads a settings list as the host sent it. An element that is missing, or
 // of another kind than its place wants, reads as nothing: a number leaves
@@ -102,17 +107,24 @@ public:
     explicit Reader(const ListRYXValue &list);
 
     // The elements of the whole list.
-    int length() const { return m_length; }
+    int length() const { return m_lengths[topLength]; }
     bool number(Field field, int *value) const;
     HostText text(Field field) const;
-    ListRYXValue texts(Field field) const;
+    // The list of texts at the place of `field` into *list; false, and
+    // *list not to be read, when the element is missing or no list.
+    bool texts(Field field, ListRYXValue *list) const;
 
 private:
+    // The list a setting is an element of, and that list's length.
     const ListRYXValue &groupOf(const Place &place) const;
+    int lengthOf(const Place &place) const;
 
     ListRYXValue m_list;
-    int m_length = 0;
-    ListRYXValue m_groups[topLength];
+    // The group lists, each read straight into its place; only the groups
+    // that hold settings are read.
+    std::optional<ListRYXValue> m_groups[topLength];
+    // The groups' lengths, then the whole list's.
+    int m_lengths[topLength + 1] = {};
 };
 
 // Builds a settings list, one setting after the other in the order of Field.
@@ -123,7 +135,15 @@ public:
     // The interface carries NUL-terminated texts only: a text ends at its
     // first NUL byte.
     void text(Field field, const HostText &text);
-    void texts(Field field, const QList<HostText> &entries);
+    // The `count` texts bytesAt(0), bytesAt(1)... as one list.
+    template<typename BytesAt>
+    void texts(Field field, qsizetype count, BytesAt &&bytesAt)
+    {
+        ListRYXValue list;
+        for (qsizetype i = 0; i < count; ++i)
+            list.add_string(bytesAt(i).constData());
+        value(field, list);
+    }
     // Any value at the place of `field`, as it is.
     void value(Field field, const RYXValue &value);
     // The list once every setting is in.

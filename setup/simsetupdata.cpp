@@ -33,9 +33,8 @@ SimSetupData::SimSetupData() = default;
 
 QStringList SimSetupData::toStringList(const ListRYXValue &list)
 {
-    QStringList texts;
-    readTexts(list, &texts);
-    return texts;
+    KeptBytes kept;
+    return readTexts(list, &kept);
 }
 
 QByteArray SimSetupData::submitHostPortBytes(const QString &shown) const
@@ -65,7 +64,7 @@ int SimSetupData::readFromRyxList(const ListRYXValue &list)
     m_tempLocalDir = in.text(TempLocalDir);
     m_tempRemoteDir = in.text(TempRemoteDir);
     m_remoteHosts.setSelected(in.text(RemoteHost));
-    m_remoteHosts.setEntries(in.texts(RemoteHostList));
+    m_remoteHosts.setEntries(in, RemoteHostList);
 
     // The simulation type index travels to the host only; the types
     // themselves are fixed.
@@ -80,7 +79,7 @@ int SimSetupData::readFromRyxList(const ListRYXValue &list)
         m_submitMode = number;
     m_submitHostPort = in.text(SubmitHostPort);
     m_queues.setSelected(in.text(Queue));
-    m_queues.setEntries(in.texts(QueueList));
+    m_queues.setEntries(in, QueueList);
     if (in.number(ResourceStringState, &number))
         m_resourceStringState = checkState(number);
     m_resourceString = in.text(ResourceString);
@@ -111,7 +110,8 @@ ListRYXValue SimSetupData::toRyxList() const
     out.text(TempLocalDir, m_tempLocalDir);
     out.text(TempRemoteDir, m_tempRemoteDir);
     out.text(RemoteHost, m_remoteHosts.selected());
-    out.texts(RemoteHostList, m_remoteHosts.entries());
+    out.texts(RemoteHostList, m_remoteHosts.size(),
+              [this](qsizetype i) { return m_remoteHosts.bytesAt(i); });
 
     out.number(SimulationTypeIndex, m_simulationTypeIndex);
     out.text(TempLocalDirDistributed, m_tempLocalDirDistributed);
@@ -122,7 +122,7 @@ ListRYXValue SimSetupData::toRyxList() const
     out.number(SubmitMode, m_submitMode);
     out.text(SubmitHostPort, m_submitHostPort);
     out.text(Queue, m_queues.selected());
-    out.texts(QueueList, m_queues.entries());
+    out.texts(QueueList, m_queues.size(), [this](qsizetype i) { return m_queues.bytesAt(i); });
     out.number(ResourceStringState, m_resourceStringState);
     out.text(ResourceString, m_resourceString);
 

@@ -13,6 +13,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 SetupList roundTrip(const ListRYXValue &hostList)
@@ -65,6 +68,8 @@ private slots:
 
     void shouldSendBackTheBytesThatCame_data();
     void shouldSendBackTheBytesThatCame();
+    void shouldKeepTheBytesOfEachEntryWhereverItGoes_data();
+    void shouldKeepTheBytesOfEachEntryWhereverItGoes();
     void shouldEncodeOnlyWhatChanged();
     void shouldRefuseATextTooLongToHold();
     void shouldCompareTextsByTheirBytes_data();
@@ -496,6 +501,71 @@ void TestSetupData::shouldSendBackTheBytesThatCame()
     record.setExpireAtTime(record.expireAtTime());
     record.setShellCmdAtFinish(record.shellCmdAtFinish());
     QCOMPARE(RawValues::dump(record.toRyxList()), RawValues::dump(host));
+}
+
+void TestSetupData::shouldKeepTheBytesOfEachEntryWhereverItGoes_data()
+{
+    QTest::addColumn<QByteArray>("odd");
+    // A name of 22 bytes that must keep its bytes, the bytes that do it at
+    // every kind of place a decoded text is searched at: the first eight
+    // units, a later eight, the four after them, the last ones.
+    for (int at : { 0, 3, 7, 8, 12, 15, 16, 19 }) {
+        QByteArray undecodable(22, 'n');
+        undecodable[at] = '\xff';
+        QTest::addRow("undecodable byte at %d", at) << undecodable;
+        QTest::addRow("U+FFFD as UTF-8 at %d", at)
+                << QByteArray(22, 'n').replace(at, 3, "\xef\xbf\xbd");
+    }
+    // Short names, whose bytes are looked at four or eight at a time, the
+    // last four or eight overlapping those before them.
+    for (int length : { 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17 }) {
+        std::vector<int> places = { 0, length / 2, length - 1 };
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        for (int at : places) {
+            QByteArray undecodable(length, 'n');
+            undecodable[at] = '\xe9';
+            QTest::addRow("undecodable byte at %d of %d", at, length) << undecodable;
+        }
+    }
+}
+
+void TestSetupData::shouldKeepTheBytesOfEachEntryWhereverItGoes()
+{
+    QFETCH(QByteArray, odd);
+    // Among names that keep no bytes of their own.
+    const QByteArrayList hosts = { "node01",
+                                   "n\xc3\xb6"
+                                   "de02",
+                                   odd, "node04", odd + "x" };
+    ListRYXValue reply;
+    for (const QByteArray &host : hosts)
+        reply.add_string(host.constData());
+
+    SimSetupData record;
+    record.setRemoteHostListFromRyx(reply);
+    record.setRemoteHost(QString::fromLocal8Bit(odd));
+    record.reconcileRemoteHost();
+    QCOMPARE(record.remoteHostIndex(), 2);
+    QCOMPARE(record.remoteHostList().value(2), QString::fromLocal8Bit(odd));
+
+    // The combo's entries come back in another order, one of them new.
+    QStringList shown = record.remoteHostList();
+    std::reverse(shown.begin(), shown.end());
+    shown.append(QStringLiteral("node06"));
+    record.setRemoteHostList(shown);
+    record.setRemoteHost(record.remoteHost());
+
+    QByteArrayList expected = hosts;
+    std::reverse(expected.begin(), expected.end());
+    expected.append("node06");
+    ListRYXValue group;
+    ListRYXValue sent;
+    QVERIFY(record.toRyxList().get_nth_list(2, &group));
+    QVERIFY(group.get_nth_list(3, &sent));
+    QCOMPARE(sent.get_length(), int(expected.size()));
+    for (int i = 0; i < sent.get_length(); ++i)
+        QCOMPARE(QByteArray(ryxval_value_data(sent.get_nth(i).raw())), expected[i]);
+    QCOMPARE(QByteArray(ryxval_value_data(group.get_nth(2).raw())), odd);
 }
 
 void TestSetupData::shouldEncodeOnlyWhatChanged()
