@@ -2,6 +2,7 @@
 #include "qeladvancedsimsetup.h"
 #include "ui_qeladvancedsimsetup.h"
 
+#include "accessible.h"
 #include "dialogcommon.h"
 #include "joblist.h"
 #include "pluginlog.h"
@@ -44,6 +45,7 @@ QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this,
             &QelAdvancedSimSetup::ui_controlButtonPressed);
     setUpChoices();
+    setUpAccessibility();
 }
 
 void QelAdvancedSimSetup::setUpChoices()
@@ -54,6 +56,16 @@ void QelAdvancedSimSetup::setUpChoices()
                                     ui->startAfterJobsRadioAdvanced });
     expireModeChoice =
             choiceGroup(this, { ui->expireNeverRadioAdvanced, ui->expireAtTimeRadioAdvanced });
+}
+
+void QelAdvancedSimSetup::setUpAccessibility()
+{
+    Accessible::adopt(this);
+    Accessible::labelRow(ui->startLabelAdvanced,
+                         { ui->startNowRadioAdvanced, ui->startAtTimeRadioAdvanced,
+                           ui->startAfterJobsRadioAdvanced });
+    Accessible::labelRow(ui->expireLabelAdvanced,
+                         { ui->expireNeverRadioAdvanced, ui->expireAtTimeRadioAdvanced });
 }
 
 QelAdvancedSimSetup::~QelAdvancedSimSetup()

@@ -63,6 +63,9 @@ private:
     // entering each row at its checked button; the standard buttons get the
     // catalogue's shortcuts.
     void setUpChoices();
+    // What a screen reader says beyond Qt's defaults: the labels of the rows
+    // of radio buttons.
+    void setUpAccessibility();
     // After the refusal of the job list: the focus in that field, its text
     // selected for typing over.
     void focusStartAfterJobs();

@@ -2,6 +2,7 @@
 #include "qelsimsetup.h"
 #include "ui_qelsimsetup.h"
 
+#include "accessible.h"
 #include "dialogcommon.h"
 #include "pluginlog.h"
 #include "simsetupdata.h"
@@ -41,6 +42,7 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
     ui->layoutWidget->resize(ui->layoutWidget->size().expandedTo(ui->layoutWidget->sizeHint()));
     ui->localRadioButton->setChecked(true);
     setUpChoices();
+    setUpAccessibility();
 
     // Only a click switches the page: checking a button from code does not.
     // Modes 1 to 3 show pages 0 to 2.
@@ -72,6 +74,19 @@ void QelSimSetup::setUpChoices()
     submitModeChoice = choiceGroup(this,
                                    { ui->submitImmediatelyRadioDistributed,
                                      ui->submitAfterAdvancedSetupRadioDistributed });
+}
+
+void QelSimSetup::setUpAccessibility()
+{
+    Accessible::adopt(this);
+    Accessible::nameRow(tr("Simulation mode"),
+                        { ui->localRadioButton, ui->remoteRadioButton, ui->distributedRadioButton });
+    Accessible::labelRow(ui->groupBox_2, { ui->foregroundRadioButton, ui->backgroundRadioButton,
+                                           ui->queuedRadioButton });
+    Accessible::labelRow(ui->submitLabelDistributed, { ui->submitImmediatelyRadioDistributed,
+                                                       ui->submitAfterAdvancedSetupRadioDistributed });
+    Accessible::namePages(ui->stackedWidget,
+                          { tr("Local settings"), tr("Remote settings"), tr("Distributed settings") });
 }
 
 QelSimSetup::~QelSimSetup()

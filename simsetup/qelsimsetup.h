@@ -75,6 +75,9 @@ private:
     // entering each row at its checked button; the standard buttons get the
     // catalogue's shortcuts.
     void setUpChoices();
+    // What a screen reader says beyond Qt's defaults: the names of the rows
+    // of radio buttons and of the pages.
+    void setUpAccessibility();
     // Focuses the first field of the page shown, or the checked mode button
     // when that page has none the user can change.
     void focusCurrentPage();

@@ -245,6 +245,8 @@ private slots:
     void tabShouldFollowTheReadingOrder_data();
     void tabShouldFollowTheReadingOrder();
     void tabShouldEnterARowAtTheChoiceMadeElsewhere();
+    void radioRowShouldBeLabelledWhenTheFocusEntersIt_data();
+    void radioRowShouldBeLabelledWhenTheFocusEntersIt();
 
     // Shortcuts come from the catalogues only
     void shortcutsShouldBeUniqueWithinAPage_data();
@@ -669,6 +671,61 @@ void TestAccessibility::finishedRequestShouldGiveTheFocusBack()
     }
     QVERIFY(dialog->isEnabled());
     QCOMPARE(focusIn(dialog), describe(origin));
+}
+
+// The label a screen reader says for a radio button: the first target of the
+// Label relations its interface reports, "" for none.
+QString rowLabelOf(QWidget *button)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+    const auto labels = iface ? iface->relations(QAccessible::Label)
+                              : decltype(iface->relations(QAccessible::Label))();
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+}
+
+void TestAccessibility::radioRowShouldBeLabelledWhenTheFocusEntersIt_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("simulation mode") << int(LocalPage) << "localRadioButton"
+                                     << "remoteRadioButton"
+                                     << "Simulation mode";
+    QTest::newRow("process mode") << int(LocalPage) << "foregroundRadioButton"
+                                  << "backgroundRadioButton"
+                                  << "Default process mode";
+    QTest::newRow("submit mode") << int(DistributedPage) << "submitImmediatelyRadioDistributed"
+                                 << "submitAfterAdvancedSetupRadioDistributed"
+                                 << "Submit";
+    QTest::newRow("start mode") << int(AdvancedDialog) << "startNowRadioAdvanced"
+                                << "startAtTimeRadioAdvanced"
+                                << "Start ";
+    QTest::newRow("expire mode") << int(AdvancedDialog) << "expireNeverRadioAdvanced"
+                                 << "expireAtTimeRadioAdvanced"
+                                 << "Expire";
+}
+
+void TestAccessibility::radioRowShouldBeLabelledWhenTheFocusEntersIt()
+{
+    QFETCH(int, view);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, label);
+    withView(View(view), [&](QDialog *dialog) {
+        auto *one = DialogTesting::find<QRadioButton>(dialog, qPrintable(first));
+        auto *other = DialogTesting::find<QRadioButton>(dialog, qPrintable(second));
+        auto *outside = dialog->findChild<QDialogButtonBox *>()->buttons().first();
+        outside->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(outside->hasFocus());
+        one->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(one->hasFocus());
+        QCOMPARE(rowLabelOf(one), label);
+        // Within the row the label is said once, not with every button.
+        other->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(rowLabelOf(other), QString());
+    });
 }
 
 QTEST_MAIN(TestAccessibility)

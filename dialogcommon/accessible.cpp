@@ -1,0 +1,415 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "accessible.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QShortcutEvent>
+#include <QStackedWidget>
+#include <QVariant>
+
+namespace {
+
+// Dynamic properties: on an adopted dialog; on a radio button, what names its
+// row and whether its shortcut was pressed; on a stack, its pages' names; on
+// a combo box, the entry to say once.
+const char *const adoptedProperty = "_qelsim_accessible";
+const char *const rowLabelProperty = "_qelsim_rowLabel";
+const char *const shortcutProperty = "_qelsim_shortcut";
+const char *const pageNamesProperty = "_qelsim_pageNames";
+const char *const sayProperty = "_qelsim_say";
+
+bool installed = false;
+// Where the focus was before it came to the widget that has it now.
+QPointer<QWidget> previousFocus;
+
+bool adopted(const QObject *object)
+{
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    return widget && widget->window()->property(adoptedProperty).toBool();
+}
+
+QObject *rowLabel(const QObject *button)
+{
+    return button ? button->property(rowLabelProperty).value<QObject *>() : nullptr;
+}
+
+// A text that only a screen reader meets: a row's name with no label to
+// show it, or a message of the dialog. Unnamed, so no form dump lists it.
+class Spoken : public QObject
+{
+public:
+    Spoken(QWidget *owner, QAccessible::Role role) : QObject(owner), role(role) { }
+    QString text;
+    const QAccessible::Role role;
+};
+
+class SpokenInterface : public QAccessibleObject
+{
+public:
+    explicit SpokenInterface(Spoken *spoken) : QAccessibleObject(spoken) { }
+    Spoken *spoken() const { return static_cast<Spoken *>(object()); }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(spoken()->parent());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? spoken()->text : QString();
+    }
+    QAccessible::Role role() const override { return spoken()->role; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = spoken()->role != QAccessible::Notification;
+        state.readOnly = true;
+        return state;
+    }
+    QRect rect() const override { return {}; }
+};
+
+// The combo box as Qt presents it, and besides its current entry as its text,
+// which is where a screen reader looks for a combo box's value; its shortcut
+// is its label's.
+class ComboInterface : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit ComboInterface(QComboBox *combo) : QAccessibleWidget(combo, QAccessible::ComboBox) { }
+    QComboBox *combo() const { return static_cast<QComboBox *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == combo()->view() ? 0 : -1;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+        case QAccessible::Value:
+            return combo()->currentText();
+        case QAccessible::Description: {
+            const QVariant say = combo()->property(sayProperty);
+            return say.isValid() ? say.toString() : QAccessibleWidget::text(t);
+        }
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = combo()->view()->isVisible();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{ showMenuAction(), pressAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == showMenuAction() || name == pressAction())
+            combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name != showMenuAction() && name != pressAction())
+            return QAccessibleWidget::keyBindingsForAction(name);
+        const auto labels = combo()->window()->findChildren<QLabel *>();
+        for (const QLabel *label : labels) {
+            if (label->buddy() == combo()) {
+                const QKeySequence key = QKeySequence::mnemonic(label->text());
+                if (!key.isEmpty())
+                    return { key.toString(QKeySequence::NativeText) };
+            }
+        }
+        return {};
+    }
+
+    // The current entry, read only: no caret, no selection.
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int start, int end) const override
+    {
+        return combo()->currentText().mid(start, end - start);
+    }
+    int characterCount() const override { return int(combo()->currentText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int, int *start, int *end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+};
+
+// A radio button as Qt presents it, labelled by its row's name where the
+// focus comes into the row from elsewhere, and checked from the moment its
+// shortcut is pressed (Qt checks it a moment after it gave it the focus).
+class RadioInterface : public QAccessibleWidget
+{
+public:
+    explicit RadioInterface(QRadioButton *button)
+        : QAccessibleWidget(button, QAccessible::RadioButton)
+    {
+    }
+    QRadioButton *button() const { return static_cast<QRadioButton *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && button()->accessibleName().isEmpty())
+            return Accessible::withoutMnemonic(button()->text());
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked() || button()->property(shortcutProperty).toBool();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{ toggleAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == toggleAction() || name == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name != toggleAction() && name != pressAction())
+            return QAccessibleWidget::keyBindingsForAction(name);
+        const QKeySequence key = QKeySequence::mnemonic(button()->text());
+        return key.isEmpty() ? QStringList() : QStringList{ key.toString(QKeySequence::NativeText) };
+    }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        QObject *label = rowLabel(button());
+        if (label && (match & QAccessible::Label) && rowLabel(previousFocus) != label) {
+            if (QAccessibleInterface *target = QAccessible::queryAccessibleInterface(label))
+                found.prepend({ target, QAccessible::Label });
+        }
+        return found;
+    }
+};
+
+// The stack of the setup dialog's pages, named by the page it shows.
+class StackInterface : public QAccessibleWidget
+{
+public:
+    explicit StackInterface(QStackedWidget *stack)
+        : QAccessibleWidget(stack, QAccessible::LayeredPane)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        auto *stack = static_cast<QStackedWidget *>(widget());
+        if (t == QAccessible::Name)
+            return stack->property(pageNamesProperty).toStringList().value(stack->currentIndex());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// Whether the factory answers for `widget` (once its dialog is adopted).
+bool handled(const QWidget *widget)
+{
+    const QString className = QString::fromLatin1(widget->metaObject()->className());
+    if (className == QLatin1String("QComboBox"))
+        return !static_cast<const QComboBox *>(widget)->isEditable();
+    if (className == QLatin1String("QStackedWidget"))
+        return widget->property(pageNamesProperty).isValid();
+    return className == QLatin1String("QRadioButton");
+}
+
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    if (auto *spoken = dynamic_cast<Spoken *>(object))
+        return className == QLatin1String("QObject") ? new SpokenInterface(spoken) : nullptr;
+    if (!adopted(object))
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    // Asked for each class from the widget's own up: only for its own class.
+    if (className != QLatin1String(widget->metaObject()->className()) || !handled(widget))
+        return nullptr;
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        return new ComboInterface(combo);
+    if (auto *button = qobject_cast<QRadioButton *>(widget))
+        return new RadioInterface(button);
+    return new StackInterface(static_cast<QStackedWidget *>(widget));
+}
+
+// Qt may have made an interface of its own for `widget` before the factory
+// answered for it (building the form checks a button, fills a combo box):
+// that one gives way, so the next question gets the factory's.
+void renew(QWidget *widget)
+{
+    if (!handled(widget))
+        return;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    if (iface && !dynamic_cast<ComboInterface *>(iface) && !dynamic_cast<RadioInterface *>(iface)
+        && !dynamic_cast<StackInterface *>(iface))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+// Marks a radio button whose shortcut was pressed until Qt's click lands.
+class ShortcutWatch : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Shortcut
+            && !static_cast<QShortcutEvent *>(event)->isAmbiguous())
+            watched->setProperty(shortcutProperty, true);
+        return false;
+    }
+};
+
+// Says `text` as the combo box's description changing, which a screen reader
+// reads out for the control it is on.
+void sayOnce(QComboBox *combo, const QString &text)
+{
+    combo->setProperty(sayProperty, text);
+    QAccessibleEvent event(combo, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+    combo->setProperty(sayProperty, QVariant());
+}
+
+} // namespace
+
+namespace Accessible {
+
+void install()
+{
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(factory);
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QObject::connect(app, &QApplication::focusChanged, app,
+                         [](QWidget *old, QWidget *) { previousFocus = old; });
+    }
+}
+
+void remove()
+{
+    if (!installed)
+        return;
+    installed = false;
+    QAccessible::removeFactory(factory);
+}
+
+void adopt(QWidget *dialog)
+{
+    install();
+    dialog->setProperty(adoptedProperty, true);
+    for (QWidget *widget : dialog->findChildren<QWidget *>())
+        renew(widget);
+    auto *watch = new ShortcutWatch(dialog);
+    for (QRadioButton *button : dialog->findChildren<QRadioButton *>()) {
+        button->installEventFilter(watch);
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         [button] { button->setProperty(shortcutProperty, QVariant()); });
+    }
+    for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
+        QObject::connect(combo, &QComboBox::currentTextChanged, combo, [combo](const QString &text) {
+            if (combo->hasFocus() && !combo->view()->isVisible() && !text.isEmpty())
+                sayOnce(combo, text);
+        });
+    }
+}
+
+void labelRow(QWidget *label, std::initializer_list<QAbstractButton *> buttons)
+{
+    for (QAbstractButton *button : buttons)
+        button->setProperty(rowLabelProperty, QVariant::fromValue<QObject *>(label));
+}
+
+void nameRow(const QString &name, std::initializer_list<QAbstractButton *> buttons)
+{
+    if (buttons.size() == 0)
+        return;
+    auto *spoken = new Spoken((*buttons.begin())->window(), QAccessible::StaticText);
+    spoken->text = name;
+    for (QAbstractButton *button : buttons)
+        button->setProperty(rowLabelProperty, QVariant::fromValue<QObject *>(spoken));
+}
+
+void namePages(QStackedWidget *stack, const QStringList &names)
+{
+    stack->setProperty(pageNamesProperty, names);
+    renew(stack);
+    QObject::connect(stack, &QStackedWidget::currentChanged, stack, [stack](int index) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && focus->window() == stack->window() && !stack->isAncestorOf(focus))
+            announce(stack->window(), stack->property(pageNamesProperty).toStringList().value(index));
+    });
+}
+
+void announce(QWidget *dialog, const QString &text)
+{
+    if (text.isEmpty() || !QAccessible::isActive())
+        return;
+    Spoken *spoken = nullptr;
+    for (QObject *child : dialog->children()) {
+        auto *candidate = dynamic_cast<Spoken *>(child);
+        if (candidate && candidate->role == QAccessible::Notification)
+            spoken = candidate;
+    }
+    if (!spoken)
+        spoken = new Spoken(dialog, QAccessible::Notification);
+    spoken->text = text;
+    QAccessibleEvent event(spoken, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+}
+
+QString withoutMnemonic(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        plain.append(text.at(i));
+    }
+    return plain;
+}
+
+} // namespace Accessible
