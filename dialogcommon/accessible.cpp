@@ -215,7 +215,8 @@ public:
         if (name != toggleAction() && name != pressAction())
             return QAccessibleWidget::keyBindingsForAction(name);
         const QKeySequence key = QKeySequence::mnemonic(button()->text());
-        return key.isEmpty() ? QStringList() : QStringList{ key.toString(QKeySequence::NativeText) };
+        return key.isEmpty() ? QStringList()
+                             : QStringList{ key.toString(QKeySequence::NativeText) };
     }
     QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override
@@ -349,10 +350,11 @@ void adopt(QWidget *dialog)
                          [button] { button->setProperty(shortcutProperty, QVariant()); });
     }
     for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
-        QObject::connect(combo, &QComboBox::currentTextChanged, combo, [combo](const QString &text) {
-            if (combo->hasFocus() && !combo->view()->isVisible() && !text.isEmpty())
-                sayOnce(combo, text);
-        });
+        QObject::connect(
+                combo, &QComboBox::currentTextChanged, combo, [combo](const QString &text) {
+                    if (combo->hasFocus() && !combo->view()->isVisible() && !text.isEmpty())
+                        sayOnce(combo, text);
+                });
     }
 }
 
@@ -379,7 +381,8 @@ void namePages(QStackedWidget *stack, const QStringList &names)
     QObject::connect(stack, &QStackedWidget::currentChanged, stack, [stack](int index) {
         QWidget *focus = QApplication::focusWidget();
         if (focus && focus->window() == stack->window() && !stack->isAncestorOf(focus))
-            announce(stack->window(), stack->property(pageNamesProperty).toStringList().value(index));
+            announce(stack->window(),
+                     stack->property(pageNamesProperty).toStringList().value(index));
     });
 }
 

@@ -79,14 +79,18 @@ void QelSimSetup::setUpChoices()
 void QelSimSetup::setUpAccessibility()
 {
     Accessible::adopt(this);
-    Accessible::nameRow(tr("Simulation mode"),
-                        { ui->localRadioButton, ui->remoteRadioButton, ui->distributedRadioButton });
-    Accessible::labelRow(ui->groupBox_2, { ui->foregroundRadioButton, ui->backgroundRadioButton,
-                                           ui->queuedRadioButton });
-    Accessible::labelRow(ui->submitLabelDistributed, { ui->submitImmediatelyRadioDistributed,
-                                                       ui->submitAfterAdvancedSetupRadioDistributed });
-    Accessible::namePages(ui->stackedWidget,
-                          { tr("Local settings"), tr("Remote settings"), tr("Distributed settings") });
+    Accessible::nameRow(
+            tr("Simulation mode"),
+            { ui->localRadioButton, ui->remoteRadioButton, ui->distributedRadioButton });
+    Accessible::labelRow(
+            ui->groupBox_2,
+            { ui->foregroundRadioButton, ui->backgroundRadioButton, ui->queuedRadioButton });
+    Accessible::labelRow(ui->submitLabelDistributed,
+                         { ui->submitImmediatelyRadioDistributed,
+                           ui->submitAfterAdvancedSetupRadioDistributed });
+    Accessible::namePages(
+            ui->stackedWidget,
+            { tr("Local settings"), tr("Remote settings"), tr("Distributed settings") });
 }
 
 QelSimSetup::~QelSimSetup()
