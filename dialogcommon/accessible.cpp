@@ -10,22 +10,30 @@
 #include <QEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QShortcutEvent>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVariant>
+
+#include <utility>
 
 namespace {
 
 // Dynamic properties: on an adopted dialog; on a radio button, what names its
-// row and whether its shortcut was pressed; on a stack, its pages' names; on
-// a combo box, the entry to say once.
+// row and whether its shortcut was pressed; on a stack, its pages' names.
 const char *const adoptedProperty = "_qelsim_accessible";
 const char *const rowLabelProperty = "_qelsim_rowLabel";
 const char *const shortcutProperty = "_qelsim_shortcut";
 const char *const pageNamesProperty = "_qelsim_pageNames";
-const char *const sayProperty = "_qelsim_say";
+
+// The relations of an interface: a QVector in Qt 5, a QList in Qt 6.
+using Relations = decltype(std::declval<const QAccessibleWidget &>().relations());
+
+// How long an announcement waits for the events before it to pass.
+constexpr int announceDelayMs = 300;
 
 bool installed = false;
 // Where the focus was before it came to the widget that has it now.
@@ -109,10 +117,6 @@ public:
         case QAccessible::Name:
         case QAccessible::Value:
             return combo()->currentText();
-        case QAccessible::Description: {
-            const QVariant say = combo()->property(sayProperty);
-            return say.isValid() ? say.toString() : QAccessibleWidget::text(t);
-        }
         default:
             return QAccessibleWidget::text(t);
         }
@@ -150,9 +154,15 @@ public:
         return {};
     }
 
-    // The current entry, read only: no caret, no selection.
-    void selection(int, int *start, int *end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
+    // The current entry, read only and selected as a whole: it is the entry
+    // the list has selected. A screen reader speaks text that comes in
+    // selected, and so says the new entry when it changes.
+    void selection(int, int *start, int *end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+    }
+    int selectionCount() const override { return characterCount() > 0 ? 1 : 0; }
     void addSelection(int, int) override { }
     void removeSelection(int) override { }
     void setSelection(int, int, int) override { }
@@ -171,6 +181,108 @@ public:
         *start = 0;
         *end = characterCount();
         return {};
+    }
+};
+
+// A line edit as Qt presents it, with its text as one run of attributes:
+// Qt's own reports an empty run at each offset, and a screen reader that
+// reads the text run by run then drops its last character.
+class LineEditInterface : public QAccessibleWidget,
+                          public QAccessibleTextInterface,
+                          public QAccessibleEditableTextInterface
+{
+public:
+    explicit LineEditInterface(QLineEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+    QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return edit()->displayText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = edit()->isReadOnly();
+        state.editable = !edit()->isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+
+    void selection(int index, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        if (index == 0 && edit()->hasSelectedText()) {
+            *start = edit()->selectionStart();
+            *end = *start + int(edit()->selectedText().size());
+        }
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            edit()->deselect();
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index == 0)
+            edit()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    QString text(int start, int end) const override
+    {
+        return edit()->displayText().mid(start, end - start);
+    }
+    int characterCount() const override { return int(edit()->displayText().size()); }
+    QRect characterRect(int offset) const override
+    {
+        // Measured from the cursor's place, which Qt reports: the text
+        // before the cursor ends there.
+        const QString shown = edit()->displayText();
+        const QFontMetrics metrics = edit()->fontMetrics();
+        const QRect cursor = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int cursorX = cursor.center().x();
+        const int x = cursorX - metrics.horizontalAdvance(shown.left(edit()->cursorPosition()))
+                + metrics.horizontalAdvance(shown.left(offset));
+        const QRect local(x, cursor.top(), metrics.horizontalAdvance(shown.mid(offset, 1)),
+                          cursor.height());
+        return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int, int end) override { edit()->setCursorPosition(end); }
+    QString attributes(int, int *start, int *end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString &text) override
+    {
+        if (edit()->isReadOnly())
+            return;
+        edit()->setSelection(start, end - start);
+        edit()->insert(text);
     }
 };
 
@@ -218,8 +330,7 @@ public:
         return key.isEmpty() ? QStringList()
                              : QStringList{ key.toString(QKeySequence::NativeText) };
     }
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override
+    Relations relations(QAccessible::Relation match) const override
     {
         auto found = QAccessibleWidget::relations(match);
         QObject *label = rowLabel(button());
@@ -256,6 +367,8 @@ bool handled(const QWidget *widget)
         return !static_cast<const QComboBox *>(widget)->isEditable();
     if (className == QLatin1String("QStackedWidget"))
         return widget->property(pageNamesProperty).isValid();
+    if (className == QLatin1String("QLineEdit"))
+        return static_cast<const QLineEdit *>(widget)->echoMode() == QLineEdit::Normal;
     return className == QLatin1String("QRadioButton");
 }
 
@@ -273,6 +386,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return new ComboInterface(combo);
     if (auto *button = qobject_cast<QRadioButton *>(widget))
         return new RadioInterface(button);
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        return new LineEditInterface(edit);
     return new StackInterface(static_cast<QStackedWidget *>(widget));
 }
 
@@ -285,7 +400,7 @@ void renew(QWidget *widget)
         return;
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
     if (iface && !dynamic_cast<ComboInterface *>(iface) && !dynamic_cast<RadioInterface *>(iface)
-        && !dynamic_cast<StackInterface *>(iface))
+        && !dynamic_cast<StackInterface *>(iface) && !dynamic_cast<LineEditInterface *>(iface))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
@@ -297,20 +412,19 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Shortcut
-            && !static_cast<QShortcutEvent *>(event)->isAmbiguous())
+            && !static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
             watched->setProperty(shortcutProperty, true);
+        }
         return false;
     }
 };
 
-// Says `text` as the combo box's description changing, which a screen reader
-// reads out for the control it is on.
-void sayOnce(QComboBox *combo, const QString &text)
+// Tells a screen reader that the combo box's text is now `text`, as text
+// inserted (not replaced: the old entry going would read as deleted).
+void sayEntry(QComboBox *combo, const QString &text)
 {
-    combo->setProperty(sayProperty, text);
-    QAccessibleEvent event(combo, QAccessible::DescriptionChanged);
+    QAccessibleTextInsertEvent event(combo, 0, text);
     QAccessible::updateAccessibility(&event);
-    combo->setProperty(sayProperty, QVariant());
 }
 
 } // namespace
@@ -353,7 +467,7 @@ void adopt(QWidget *dialog)
         QObject::connect(
                 combo, &QComboBox::currentTextChanged, combo, [combo](const QString &text) {
                     if (combo->hasFocus() && !combo->view()->isVisible() && !text.isEmpty())
-                        sayOnce(combo, text);
+                        sayEntry(combo, text);
                 });
     }
 }
@@ -388,7 +502,7 @@ void namePages(QStackedWidget *stack, const QStringList &names)
 
 void announce(QWidget *dialog, const QString &text)
 {
-    if (text.isEmpty() || !QAccessible::isActive())
+    if (text.isEmpty())
         return;
     Spoken *spoken = nullptr;
     for (QObject *child : dialog->children()) {
@@ -398,9 +512,14 @@ void announce(QWidget *dialog, const QString &text)
     }
     if (!spoken)
         spoken = new Spoken(dialog, QAccessible::Notification);
-    spoken->text = text;
-    QAccessibleEvent event(spoken, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&event);
+    // Said a moment later: enabling or disabling the dialog changes the state
+    // of every widget at once, and a screen reader drops a message that
+    // comes in such a flood of events.
+    QTimer::singleShot(announceDelayMs, spoken, [spoken, text] {
+        spoken->text = text;
+        QAccessibleEvent event(spoken, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&event);
+    });
 }
 
 QString withoutMnemonic(const QString &text)

@@ -39,7 +39,8 @@ void nameRow(const QString &name, std::initializer_list<QAbstractButton *> butto
 // name as the focus enters the stack and as the page changes.
 void namePages(QStackedWidget *stack, const QStringList &names);
 
-// Says `text` through the screen reader, as a notification of `dialog`.
+// Says `text` through the screen reader, as a notification of `dialog`, a
+// moment later (the events of the change it tells of go first).
 void announce(QWidget *dialog, const QString &text);
 
 // A widget's text as a screen reader says it: without the "&" that marks

@@ -37,7 +37,7 @@ class Speech:
     """The SPEECH OUTPUT lines of Orca's debug file, read as they come."""
 
     # An utterance may span lines; its voice follows the closing quote.
-    ENTRY = re.compile(r"SPEECH OUTPUT: '(.*?)'(?=\{|\s*$)", re.DOTALL | re.MULTILINE)
+    ENTRY = re.compile(r"SPEECH OUTPUT: '(.*?)'(?=\[?\{|\s*$)", re.DOTALL | re.MULTILINE)
 
     def __init__(self, path):
         self.path = path
@@ -76,22 +76,13 @@ class Speech:
 
 
 class Desktop:
-    """Xvfb, openbox, the session and accessibility buses: the desktop every
-    run shares."""
+    """On the X server of runorca.sh: openbox, the session and accessibility
+    buses, which every run shares."""
 
     def __init__(self, work):
         self.work = work
         self.processes = []
         self.env = dict(os.environ)
-        read, write = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                    "-nolisten", "tcp", "-nolisten", "local"], pass_fds=(write,))
-        os.close(write)
-        with os.fdopen(read) as f:
-            display = f.readline().strip()
-        if not display:
-            raise RuntimeError("Xvfb gave no display")
-        self.env["DISPLAY"] = ":" + display
         bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                          stdout=subprocess.PIPE)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
@@ -125,7 +116,8 @@ def orca_prefs(work, lang):
     os.makedirs(prefs, exist_ok=True)
     general = {"enableMnemonicSpeaking": True, "enableKeyEcho": False,
                "enableEchoByCharacter": False, "enableEchoByWord": False,
-               "enableTutorialMessages": False, "firstStart": False}
+               "enableTutorialMessages": False, "enableBraille": False,
+               "firstStart": False}
     settings = {"general": general, "keybindings": {}, "pronunciations": {},
                 "profiles": {"default": {"profile": ["Default", "default"]}}}
     with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
@@ -160,20 +152,140 @@ class Orca:
         self.desktop.stop(self.process)
 
 
-def explore(orca, host, args, keys):
-    mark = orca.speech.mark()
-    app = orca.desktop.start([host] + args, env=orca.env)
-    heard = orca.speech.until(mark, ["dialog"], HEAR_SECONDS)
-    print("open:", heard)
-    for k in keys:
-        mark = orca.speech.mark()
-        key(orca.desktop, k)
-        print("%s: %s" % (k, orca.speech.until(mark, ["\x00"], 2)))
-    orca.desktop.stop(app)
+# What must be heard at each stop of a walk: the keys pressed (xdotool
+# names, several for one stop; per language where the shortcuts differ),
+# then per language the phrases Orca must say before the next stop, and the
+# phrases it must say in no language. A stop of None keys is the dialog
+# opening.
+SETUP_WALK = [
+    (None,
+     {"en": ["Distributed settings", "Remote directory text", "/cluster/jonas/sim selected"],
+      "de": ["Verteilte Einstellungen", "Entferntes Verzeichnis Text",
+             "/cluster/jonas/sim ausgewählt"]},
+     ["jonas/si "]),
+    ("Tab",
+     {"en": ["Default submit user text", "jonas selected", "Alt+u"],
+      "de": ["Standardbenutzer für Jobs Text", "jonas ausgewählt", "Alt+b"]},
+     ["jona "]),
+    ("Tab",
+     {"en": ["Default e-mail notification check box checked"],
+      "de": ["E-Mail-Benachrichtigung Kontrollkästchen ausgewählt"]},
+     []),
+    ("Tab",
+     {"en": ["E-mail address text", "jonas@example.org selected"],
+      "de": ["E-Mail-Adresse Text", "jonas@example.org ausgewählt"]},
+     ["example.or "]),
+    # Entering a row of radio buttons says its label.
+    ("Tab",
+     {"en": ["Submit.", "after advanced job setup", "selected radio button", "Alt+J"],
+      "de": ["Übergabe.", "nach erweiterten Job-Einstellungen", "ausgewählt Radioknopf",
+             "Alt+J"]},
+     []),
+    # The combo box says its current entry and its label's shortcut.
+    ("Tab Tab Tab Tab",
+     {"en": ["Default queue combo box", "long", "Alt+Q"],
+      "de": ["Standard-Warteschlange Kombinationsfeld", "long", "Alt+G"]},
+     ["down", "runter"]),
+    ("Down", {"en": ["gpu"], "de": ["gpu"]}, []),
+    ("Up", {"en": ["long"], "de": ["long"]}, []),
+    # The mode row has a name of its own.
+    ("Tab Tab Tab Tab Tab Tab",
+     {"en": ["Simulation mode.", "distributed", "Alt+D"],
+      "de": ["Simulationsmodus.", "verteilt", "Alt+V"]},
+     []),
+    # A change of page is heard.
+    ("Left",
+     {"en": ["Remote settings", "remote", "selected radio button"],
+      "de": ["Entfernte Einstellungen", "entfernt", "ausgewählt Radioknopf"]},
+     []),
+    # A button checked by its shortcut is heard as checked.
+    ({"en": "alt+d", "de": "alt+v"},
+     {"en": ["Distributed settings", "distributed", "selected radio button"],
+      "de": ["Verteilte Einstellungen", "verteilt", "ausgewählt Radioknopf"]},
+     ["not selected", "nicht ausgewählt"]),
+    ({"en": "alt+r", "de": "alt+e"},
+     {"en": ["Remote settings", "remote", "selected radio button"],
+      "de": ["Entfernte Einstellungen", "entfernt", "ausgewählt Radioknopf"]},
+     ["not selected", "nicht ausgewählt"]),
+    ("Tab Tab Tab Tab",
+     {"en": ["Get host list push button"], "de": ["Rechnerliste abfragen Druckknopf"]},
+     []),
+    # A cluster request: the wait, then what the answer brought.
+    ("space",
+     {"en": ["Waiting for the cluster", "4 hosts"], "de": ["Warten auf den Cluster", "4 Rechner"]},
+     []),
+    ("Tab",
+     {"en": ["Default remote host combo box", "calc02", "Alt+M"],
+      "de": ["Entfernter Standardrechner Kombinationsfeld", "calc02", "Alt+D"]},
+     []),
+]
+
+ADVANCED_WALK = [
+    (None,
+     {"en": ["Job name text", "Läufe_01 selected"], "de": ["Jobname Text", "Läufe_01 ausgewählt"]},
+     ["Läufe_0 "]),
+    ("Tab",
+     {"en": ["Simulation type combo box", "Single Job", "Alt+T"],
+      "de": ["Simulationsart Kombinationsfeld", "Einzeljob", "Alt+A"]},
+     []),
+    ("Tab Tab",
+     {"en": ["Queue combo box", "long", "Alt+Q"],
+      "de": ["Warteschlange Kombinationsfeld", "long", "Alt+W"]},
+     []),
+    ("Tab Tab Tab Tab",
+     {"en": ["Start", "Now", "selected radio button"],
+      "de": ["Beginn", "Sofort", "ausgewählt Radioknopf"]},
+     []),
+    ({"en": "alt+a", "de": "alt+z"},
+     {"en": ["At time", "selected radio button"],
+      "de": ["Zum Zeitpunkt", "ausgewählt Radioknopf"]},
+     ["not selected", "nicht ausgewählt"]),
+    ({"en": "alt+o", "de": "alt+s"},
+     {"en": ["Now", "selected radio button"], "de": ["Sofort", "ausgewählt Radioknopf"]},
+     ["not selected", "nicht ausgewählt"]),
+    ("Tab",
+     {"en": ["Expire", "Never", "selected radio button"],
+      "de": ["Ablauf", "Nie", "ausgewählt Radioknopf"]},
+     []),
+]
+
+
+def walk(orca, host, args, stops, label, problems):
+    """Opens qelsimhost with `args`, goes through `stops` and appends to
+    `problems` what was not heard as it must be."""
+    app = None
+    try:
+        for keys, wanted, unwanted in stops:
+            phrases = wanted[orca.lang]
+            mark = orca.speech.mark()
+            if isinstance(keys, dict):
+                keys = keys[orca.lang]
+            if keys is None:
+                app = orca.desktop.start([host] + args, env=orca.env)
+            else:
+                key(orca.desktop, keys)
+            heard = orca.speech.until(mark, phrases, HEAR_SECONDS)
+            text = " | ".join(heard)
+            missing = [p for p in phrases if p not in text]
+            wrong = [p for p in unwanted if p in text]
+            stop = "%s, %s: %s" % (label, orca.lang, keys or "opening")
+            print("orca: %s: %s" % (stop, text))
+            if missing or wrong:
+                problems.append("%s: heard %r; missing %r; must not hear %r"
+                                % (stop, heard, missing, wrong))
+                if app and app.poll() is not None:
+                    problems.append("%s: qelsimhost ended" % stop)
+                    return
+    finally:
+        if app:
+            orca.desktop.stop(app)
 
 
 def main():
     host, list_file, work = sys.argv[1:4]
+    here = os.path.dirname(os.path.abspath(__file__))
+    scenario = os.path.join(here, "listen.json")
+    problems = []
     desktop = Desktop(work)
     try:
         for lang in os.environ.get("QELSIM_ORCA_LANGS", "en de").split():
@@ -181,13 +293,18 @@ def main():
             if not orca.ready:
                 print("orca: Orca (%s) never spoke" % lang)
                 return 1
-            args = (["--lang", "de"] if lang == "de" else [])
-            explore(orca, host, args + ["--setup", list_file],
-                    os.environ.get("QELSIM_ORCA_KEYS", "Tab").split(","))
+            lang_args = ["--lang", lang, "--cluster", "none"]
+            walk(orca, host, lang_args + ["--setup", list_file, scenario], SETUP_WALK,
+                 "setup dialog", problems)
+            walk(orca, host, lang_args + ["--advanced", list_file], ADVANCED_WALK,
+                 "advanced dialog", problems)
             orca.close()
     finally:
         desktop.close()
-    return 0
+    for problem in problems:
+        print("orca: FAIL: " + problem)
+    print("orca: %s" % ("everything was heard" if not problems else "%d problems" % len(problems)))
+    return 1 if problems else 0
 
 
 if __name__ == "__main__":

@@ -40,15 +40,34 @@ sed 's/^# *AudioOutputMethod .*/AudioOutputMethod "libao"/' /etc/speech-dispatch
     >"$work/.config/speech-dispatcher/speechd.conf"
 echo "default_driver=null" >"$work/.libao"
 
+# The X server runs outside the pid namespace below: X servers find out from
+# the pid in a display's lock file whether it is still held, and a pid of
+# another namespace would read as a stale lock to the other servers of the
+# machine. It takes a free display itself (-displayfd); listening on the
+# abstract socket too, it skips a display whose abstract socket a server of
+# another mount namespace holds, which the lock files do not show.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$work/display" >"$work/Xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null' EXIT
+tries=0
+until [ -s "$work/display" ] || [ $tries -ge 200 ]; do
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+    tries=$((tries + 1))
+done
+display=$(head -n 1 "$work/display")
+[ -n "$display" ] || { echo "orca: Xvfb gave no display"; cat "$work/Xvfb.log"; exit 1; }
+
 # Orca refuses to start while another Orca of the same user runs, and ignores
-# SIGTERM: each run has a pid namespace of its own, and everything in it ends
-# with it.
+# SIGTERM: the rest runs in a pid namespace of its own, and everything in it
+# ends with it.
 userns=""
 [ "$(id -u)" -eq 0 ] || userns="--user --map-root-user"
 # shellcheck disable=SC2086
-exec timeout -s KILL 240 unshare $userns --pid --fork --mount-proc --kill-child \
+timeout -s KILL 240 unshare $userns --pid --fork --mount-proc --kill-child \
     env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run" \
     XDG_CONFIG_HOME="$work/.config" XDG_DATA_HOME="$work/.local/share" \
-    XDG_CACHE_HOME="$work/.cache" LOCPATH="$work/locale" LANG=C.UTF-8 \
-    QELSIM_ORCA_LANGS="${QELSIM_ORCA_LANGS:-en de}" QELSIM_ORCA_KEYS="${QELSIM_ORCA_KEYS:-}" \
+    XDG_CACHE_HOME="$work/.cache" LOCPATH="$work/locale" LANG=C.UTF-8 DISPLAY=":$display" \
+    QELSIM_ORCA_LANGS="${QELSIM_ORCA_LANGS:-en de}" \
     "$python" "$here/hear.py" "$host" "$list" "$work"
