@@ -34,6 +34,8 @@ using Relations = decltype(std::declval<const QAccessibleWidget &>().relations()
 
 // How long an announcement waits for the events before it to pass.
 constexpr int announceDelayMs = 300;
+// How many of the messages said a dialog keeps for announced().
+constexpr int maxSaid = 10;
 
 bool installed = false;
 // Where the focus was before it came to the widget that has it now.
@@ -58,6 +60,11 @@ public:
     Spoken(QWidget *owner, QAccessible::Role role) : QObject(owner), role(role) { }
     QString text;
     const QAccessible::Role role;
+    // A message waits here for its moment; a newer one takes its place.
+    QString pending;
+    QTimer delay;
+    // The latest messages said, oldest first.
+    QStringList said;
 };
 
 class SpokenInterface : public QAccessibleObject
@@ -427,6 +434,17 @@ void sayEntry(QComboBox *combo, const QString &text)
     QAccessible::updateAccessibility(&event);
 }
 
+// The notifications of `dialog`, null before its first.
+Spoken *notifications(const QWidget *dialog)
+{
+    for (QObject *child : dialog->children()) {
+        auto *candidate = dynamic_cast<Spoken *>(child);
+        if (candidate && candidate->role == QAccessible::Notification)
+            return candidate;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 namespace Accessible {
@@ -504,22 +522,31 @@ void announce(QWidget *dialog, const QString &text)
 {
     if (text.isEmpty())
         return;
-    Spoken *spoken = nullptr;
-    for (QObject *child : dialog->children()) {
-        auto *candidate = dynamic_cast<Spoken *>(child);
-        if (candidate && candidate->role == QAccessible::Notification)
-            spoken = candidate;
-    }
-    if (!spoken)
+    Spoken *spoken = notifications(dialog);
+    if (!spoken) {
         spoken = new Spoken(dialog, QAccessible::Notification);
+        spoken->delay.setSingleShot(true);
+        QObject::connect(&spoken->delay, &QTimer::timeout, spoken, [spoken] {
+            spoken->text = spoken->pending;
+            spoken->said.append(spoken->text);
+            while (spoken->said.size() > maxSaid)
+                spoken->said.removeFirst();
+            QAccessibleEvent event(spoken, QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&event);
+        });
+    }
     // Said a moment later: enabling or disabling the dialog changes the state
     // of every widget at once, and a screen reader drops a message that
-    // comes in such a flood of events.
-    QTimer::singleShot(announceDelayMs, spoken, [spoken, text] {
-        spoken->text = text;
-        QAccessibleEvent event(spoken, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&event);
-    });
+    // comes in such a flood of events. A message that a newer one overtakes
+    // (the wait, when the answer came at once) is not said at all.
+    spoken->pending = text;
+    spoken->delay.start(announceDelayMs);
+}
+
+QStringList announced(const QWidget *dialog)
+{
+    const Spoken *spoken = notifications(dialog);
+    return spoken ? spoken->said : QStringList();
 }
 
 QString withoutMnemonic(const QString &text)

@@ -3,6 +3,7 @@
 #define ACCESSIBLE_H
 
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
@@ -40,8 +41,13 @@ void nameRow(const QString &name, std::initializer_list<QAbstractButton *> butto
 void namePages(QStackedWidget *stack, const QStringList &names);
 
 // Says `text` through the screen reader, as a notification of `dialog`, a
-// moment later (the events of the change it tells of go first).
+// moment later (the events of the change it tells of go first); a newer
+// text takes the place of one not said yet.
 void announce(QWidget *dialog, const QString &text);
+
+// The latest texts that announce() said for `dialog`, oldest first; for
+// diagnostics and tests.
+QStringList announced(const QWidget *dialog);
 
 // A widget's text as a screen reader says it: without the "&" that marks
 // its shortcut.

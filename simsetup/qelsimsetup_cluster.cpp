@@ -168,7 +168,7 @@ void QelSimSetup::getPvmClusterSetupActionSucceeded(const ListRYXValue &list)
     takeAnswer(list, &SimSetupData::setRemoteHostListFromRyx, &SimSetupData::reconcileRemoteHost,
                &QelSimSetup::loadDialog_remoteHostList);
     if (self)
-        Accessible::announce(this, tr("%n host(s)", nullptr, ui->defaultRemoteHostCombo->count()));
+        Accessible::announce(this, tr("%n hosts", nullptr, ui->defaultRemoteHostCombo->count()));
 }
 
 void QelSimSetup::getSimClusterQueuesActionSucceeded(const ListRYXValue &list)
@@ -179,7 +179,7 @@ void QelSimSetup::getSimClusterQueuesActionSucceeded(const ListRYXValue &list)
                &QelSimSetup::loadDialog_queueList);
     if (self)
         Accessible::announce(this,
-                             tr("%n queue(s)", nullptr, ui->defaultQueueComboDistributed->count()));
+                             tr("%n queues", nullptr, ui->defaultQueueComboDistributed->count()));
 }
 
 void QelSimSetup::reportTimeOut(const char *text)

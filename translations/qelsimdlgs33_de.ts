@@ -276,14 +276,14 @@ Wählen Sie localhost oder einen Rechner aus der Liste der entfernten Rechner.
         <translation>Der Cluster ist gestartet</translation>
     </message>
     <message numerus="yes">
-        <source>%n host(s)</source>
+        <source>%n hosts</source>
         <translation>
             <numerusform>%n Rechner</numerusform>
             <numerusform>%n Rechner</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n queue(s)</source>
+        <source>%n queues</source>
         <translation>
             <numerusform>%n Warteschlange</numerusform>
             <numerusform>%n Warteschlangen</numerusform>

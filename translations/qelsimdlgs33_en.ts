@@ -257,14 +257,14 @@ Choose localhost or a host from the remote host list
         <translation>The cluster has started</translation>
     </message>
     <message numerus="yes">
-        <source>%n host(s)</source>
+        <source>%n hosts</source>
         <translation>
             <numerusform>%n host</numerusform>
             <numerusform>%n hosts</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n queue(s)</source>
+        <source>%n queues</source>
         <translation>
             <numerusform>%n queue</numerusform>
             <numerusform>%n queues</numerusform>
