@@ -52,6 +52,14 @@ QObject *rowLabel(const QObject *button)
     return button ? button->property(rowLabelProperty).value<QObject *>() : nullptr;
 }
 
+// The Alt shortcut that the "&" of `text` marks, as a screen reader says it;
+// none for a text without one.
+QStringList shortcutOf(const QString &text)
+{
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    return key.isEmpty() ? QStringList() : QStringList{ key.toString(QKeySequence::NativeText) };
+}
+
 // A text that only a screen reader meets: a row's name with no label to
 // show it, or a message of the dialog. Unnamed, so no form dump lists it.
 class Spoken : public QObject
@@ -153,9 +161,9 @@ public:
         const auto labels = combo()->window()->findChildren<QLabel *>();
         for (const QLabel *label : labels) {
             if (label->buddy() == combo()) {
-                const QKeySequence key = QKeySequence::mnemonic(label->text());
-                if (!key.isEmpty())
-                    return { key.toString(QKeySequence::NativeText) };
+                const QStringList keys = shortcutOf(label->text());
+                if (!keys.isEmpty())
+                    return keys;
             }
         }
         return {};
@@ -333,9 +341,7 @@ public:
     {
         if (name != toggleAction() && name != pressAction())
             return QAccessibleWidget::keyBindingsForAction(name);
-        const QKeySequence key = QKeySequence::mnemonic(button()->text());
-        return key.isEmpty() ? QStringList()
-                             : QStringList{ key.toString(QKeySequence::NativeText) };
+        return shortcutOf(button()->text());
     }
     Relations relations(QAccessible::Relation match) const override
     {
@@ -455,7 +461,11 @@ void install()
         return;
     installed = true;
     QAccessible::installFactory(factory);
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    // Once per application, however often the factory comes and goes.
+    static QPointer<QApplication> tracked;
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (app && tracked != app) {
+        tracked = app;
         QObject::connect(app, &QApplication::focusChanged, app,
                          [](QWidget *old, QWidget *) { previousFocus = old; });
     }
