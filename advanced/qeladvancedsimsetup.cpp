@@ -7,6 +7,7 @@
 #include "joblist.h"
 #include "pluginlog.h"
 #include "simsetupdata.h"
+#include "textfit.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -45,7 +46,15 @@ QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this,
             &QelAdvancedSimSetup::ui_controlButtonPressed);
     setUpChoices();
+    fitToTexts();
     setUpAccessibility();
+}
+
+void QelAdvancedSimSetup::fitToTexts()
+{
+    keepTextsWhole(this);
+    for (QComboBox *combo : { ui->simulationTypeComboAdvanced, ui->queueComboAdvanced })
+        elideLongEntries(combo);
 }
 
 void QelAdvancedSimSetup::setUpChoices()
@@ -80,6 +89,7 @@ void QelAdvancedSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
     // The reader's outcome is not looked at: whatever it stored is shown.
     setupData->readFromRyxList(list);
     loadDialog(setupData.get());
+    showBeginnings(this);
 }
 
 void QelAdvancedSimSetup::showEvent(QShowEvent *event)

@@ -63,6 +63,9 @@ private:
     // entering each row at its checked button; the standard buttons get the
     // catalogue's shortcuts.
     void setUpChoices();
+    // Every text whole at any font, language and length of name: the
+    // window fits its texts when shown, the combos elide long entries.
+    void fitToTexts();
     // What a screen reader says beyond Qt's defaults: the labels of the rows
     // of radio buttons.
     void setUpAccessibility();

@@ -9,7 +9,9 @@
 #   lib/<multiarch>/qelsimdlgs33-qtM/libqelsimdlgs33.so  plugin     QELSIM_INSTALL_PLUGINDIR
 #   share/qelsimdlgs33-qtM/translations/*.qm             plugin     QELSIM_INSTALL_TRANSLATIONSDIR
 #   lib/<multiarch>/cmake/qelsimdlgs33-qtM/              dev        QELSIM_INSTALL_CMAKEDIR
-#     (its qelsimdlgs33HostTargets.cmake                 host)
+#   lib/<multiarch>/cmake/HOST/                          host       QELSIM_INSTALL_HOSTCMAKEDIR
+#     (qelsimdlgs33HostTargets.cmake, which the dev component's
+#     configuration includes when the host is installed)
 #   lib/<multiarch>/pkgconfig/qelsimdlgs33-qtM.pc        dev        QELSIM_INSTALL_PKGCONFIGDIR
 #   bin/HOST                                             host       CMAKE_INSTALL_BINDIR
 #   lib/<multiarch>/HOST/libryx_qt433.so                 host       QELSIM_INSTALL_HOSTLIBDIR
@@ -40,6 +42,8 @@ set(QELSIM_INSTALL_TRANSLATIONSDIR ${CMAKE_INSTALL_DATADIR}/qelsimdlgs33-${QELSI
     "Folder of the plug-in's translations, below the prefix")
 set(QELSIM_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/qelsimdlgs33-${QELSIM_FLAVOUR} CACHE PATH
     "Folder of the CMake package configuration, below the prefix")
+set(QELSIM_INSTALL_HOSTCMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/${QELSIM_HOST_NAME} CACHE PATH
+    "Folder of the stand-in host's imported target, below the prefix")
 set(QELSIM_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig CACHE PATH
     "Folder of the pkg-config files, below the prefix")
 set(QELSIM_INSTALL_HOSTLIBDIR ${CMAKE_INSTALL_LIBDIR}/${QELSIM_HOST_NAME} CACHE PATH
@@ -65,6 +69,8 @@ endfunction()
 # pkg-config file; called once, at the end of the top-level CMakeLists.txt.
 function(qel_install_package)
     include(CMakePackageConfigHelpers)
+    file(RELATIVE_PATH QELSIM_HOSTCMAKEDIR_FROM_CMAKEDIR ${CMAKE_INSTALL_PREFIX}/${QELSIM_INSTALL_CMAKEDIR}
+        ${CMAKE_INSTALL_PREFIX}/${QELSIM_INSTALL_HOSTCMAKEDIR})
     configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/qelsimdlgs33Config.cmake.in
         ${PROJECT_BINARY_DIR}/qelsimdlgs33Config.cmake
         INSTALL_DESTINATION ${QELSIM_INSTALL_CMAKEDIR}
@@ -72,18 +78,21 @@ function(qel_install_package)
     # find_package(qelsimdlgs33) looks in every lib/cmake/qelsimdlgs33*/ and
     # takes the flavour that the version file accepts: the same major version,
     # and the Qt major the host asked for (cmake/qtflavour.cmake.in).
-    write_basic_package_version_file(${PROJECT_BINARY_DIR}/qelsimdlgs33VersionNumber.cmake
+    # CMake's version file ends early, with return(), in a project that
+    # enables no language (project(x NONE)): it stays a file of its own,
+    # included, so that the flavour is checked in every project.
+    write_basic_package_version_file(${PROJECT_BINARY_DIR}/qelsimdlgs33ConfigVersionNumber.cmake
         COMPATIBILITY SameMajorVersion)
-    file(READ ${PROJECT_BINARY_DIR}/qelsimdlgs33VersionNumber.cmake version_number)
-    file(READ ${PROJECT_SOURCE_DIR}/cmake/qtflavour.cmake.in qt_flavour)
-    string(CONFIGURE "${version_number}\n${qt_flavour}" version_file @ONLY)
-    file(WRITE ${PROJECT_BINARY_DIR}/qelsimdlgs33ConfigVersion.cmake "${version_file}")
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/qtflavour.cmake.in
+        ${PROJECT_BINARY_DIR}/qelsimdlgs33ConfigVersion.cmake @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/qelsimdlgs33Config.cmake ${PROJECT_BINARY_DIR}/qelsimdlgs33ConfigVersion.cmake
+        ${PROJECT_BINARY_DIR}/qelsimdlgs33ConfigVersionNumber.cmake
         DESTINATION ${QELSIM_INSTALL_CMAKEDIR} COMPONENT dev)
     install(EXPORT qelsimdlgs33PluginTargets NAMESPACE qelsimdlgs33:: DESTINATION ${QELSIM_INSTALL_CMAKEDIR}
         COMPONENT dev)
-    # With the host, since it names the host's program.
-    install(EXPORT qelsimdlgs33HostTargets NAMESPACE qelsimdlgs33:: DESTINATION ${QELSIM_INSTALL_CMAKEDIR}
+    # With the host, in a folder of its own, since it names the host's
+    # program: a package of the host owns it, not the package of the dev files.
+    install(EXPORT qelsimdlgs33HostTargets NAMESPACE qelsimdlgs33:: DESTINATION ${QELSIM_INSTALL_HOSTCMAKEDIR}
         COMPONENT host)
 
     # The prefix is written when installing, so that --prefix holds.

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <new>
+
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 #include <QTextCodec>
 #endif
@@ -87,7 +89,14 @@ template<typename T, typename Make>
 QList<T> listOf(qsizetype count, Make &&make)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    QList<T> list(count);
+    // Qt 6.4's sized constructor fills what it failed to allocate: the room is
+    // taken first, and a list that does not fit is a std::bad_alloc, as one
+    // that cannot grow is.
+    QList<T> list;
+    list.reserve(count);
+    if (list.capacity() < count)
+        throw std::bad_alloc();
+    list.resize(count);
     T *element = list.data();
     for (qsizetype i = 0; i < count; ++i)
         element[i] = make(i);

@@ -16,6 +16,9 @@
 #            dpkg-dev for `apt-get source` of Debian's qtbase
 #
 # A profile brings only its own packages: name every profile a command needs.
+# apt's own output goes into a log, build/install-deps.log of the source tree
+# (or the file QELSIM_APT_LOG names); what is printed is one line of what it
+# installs and one of how it went, with the end of the log when it failed.
 # Debian enables and starts the services of some packages as they are
 # installed (munge, slurmctld, slurmd). The project never uses those: its
 # cluster runs daemons of its own. So while this installs, a policy-rc.d
@@ -54,7 +57,7 @@ profile_test=(
 # shellcheck disable=SC2034
 profile_package=(
     debhelper dpkg-dev fakeroot help2man lintian
-    qtbase5-dev
+    qtbase5-dev qttools5-dev qttools5-dev-tools
     xvfb xauth
     debootstrap
 )
@@ -114,9 +117,21 @@ if [ ! -e "$policy" ]; then
     trap '"${as_root[@]}" rm -f "$policy"' EXIT
 fi
 
+log=${QELSIM_APT_LOG:-$(cd "$(dirname "$0")/.." && pwd)/build/install-deps.log}
+mkdir -p "$(dirname "$log")"
+: >"$log"
+installed_count() { dpkg-query -W -f='${Status}\n' 2>/dev/null | grep -c "install ok installed" || true; }
+before=$(installed_count)
+started=$SECONDS
 echo "install-deps: installing ${missing[*]}"
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ! { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+       "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+     } >>"$log" 2>&1; then
+    echo "install-deps: apt-get failed; the end of its output ($log):" >&2
+    tail -n 20 "$log" | sed 's/^/  /' >&2
+    exit 1
+fi
+echo "install-deps: $(($(installed_count) - before)) packages installed with their dependencies in $((SECONDS - started)) s; apt's output is in $log"
 
 # What was just installed stays off at the next boot too; a service that was
 # there before is left as it was.

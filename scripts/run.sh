@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# Sets everything up on Debian 12, builds, and starts the stand-in host with its demo.
+# Sets everything up on Debian 12, builds what the demo needs (the plug-in,
+# its translations, the stand-in runtime and host; not the tests, benchmarks
+# and fuzz replays), and starts the stand-in host with its demo.
 # With a display the demo runs until you close the dialog. Without one (no
 # DISPLAY nor WAYLAND_DISPLAY) the host plays its tour of both dialogs
 # headless and leaves the transcript and the screenshots in a folder that is
@@ -19,7 +21,7 @@ for arg in "$@"; do
 done
 bash scripts/install-deps.sh "${profiles[@]}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target qelsimhost qelsimdlgs33_translations
 
 host="$PWD/build/bin/qelsimhost"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
@@ -29,7 +31,7 @@ fi
 out="$PWD/build/tour-$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$out"
 status=0
-(cd "$out" && QT_QPA_PLATFORM=offscreen "$host" --trace "$@" > transcript.jsonl) || status=$?
+QT_QPA_PLATFORM=offscreen "$host" --trace --output "$out" "$@" || status=$?
 echo
 echo "No display: the host played its tour headless (exit code $status)."
 echo "Transcript and screenshots are in $out:"

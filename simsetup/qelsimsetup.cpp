@@ -6,6 +6,7 @@
 #include "dialogcommon.h"
 #include "pluginlog.h"
 #include "simsetupdata.h"
+#include "textfit.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -42,6 +43,7 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
     ui->layoutWidget->resize(ui->layoutWidget->size().expandedTo(ui->layoutWidget->sizeHint()));
     ui->localRadioButton->setChecked(true);
     setUpChoices();
+    fitToTexts();
     setUpAccessibility();
 
     // Only a click switches the page: checking a button from code does not.
@@ -74,6 +76,14 @@ void QelSimSetup::setUpChoices()
     submitModeChoice = choiceGroup(this,
                                    { ui->submitImmediatelyRadioDistributed,
                                      ui->submitAfterAdvancedSetupRadioDistributed });
+}
+
+void QelSimSetup::fitToTexts()
+{
+    keepTextsWhole(this);
+    for (QComboBox *combo :
+         { ui->defaultRemoteHostCombo, ui->simulationTypeCombo, ui->defaultQueueComboDistributed })
+        elideLongEntries(combo);
 }
 
 void QelSimSetup::setUpAccessibility()
@@ -111,6 +121,7 @@ void QelSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
     // The reader's outcome is not looked at: whatever it stored is shown.
     setupData->readFromRyxList(list);
     loadDialog(setupData.get());
+    showBeginnings(this);
 }
 
 void QelSimSetup::showEvent(QShowEvent *event)

@@ -18,7 +18,7 @@ have the correct [&apos;j1&apos;,&apos;j2&apos;] format
     <name>QelAdvancedSimSetupClass</name>
     <message>
         <source>QelAdvancedSimSetup</source>
-        <translation type="unfinished"></translation>
+        <translation>Advanced Job Setup</translation>
     </message>
     <message>
         <source>Job name</source>
@@ -275,7 +275,7 @@ Choose localhost or a host from the remote host list
     <name>QelSimSetupClass</name>
     <message>
         <source>QelSimSetup</source>
-        <translation type="unfinished"></translation>
+        <translation>Simulation Setup</translation>
     </message>
     <message>
         <source>Run the simulation this computer</source>

@@ -9,11 +9,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 top=../..
 host=$top/build/bin/qelsimhost
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 > /dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb' EXIT
-sleep 1
+# An X server of its own, on a display no other server holds.
+XVFB_SOURCED=1
+. "$top/tests/withxvfb.sh"
+trap stop_xvfb EXIT
+start_xvfb || exit 1
+display=$DISPLAY
 shoot() {
     local scenario=$1 png=$2 after=$3
     DISPLAY=$display QT_QPA_PLATFORM=xcb "$host" --cluster local "$top/examples/$scenario" > "${png%.png}.jsonl" 2> /dev/null &

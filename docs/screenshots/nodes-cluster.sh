@@ -10,6 +10,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 top=../..
-xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+sh "$top/tests/withxvfb.sh" env QT_QPA_PLATFORM=xcb \
     "$top/build/bin/qelsimhost" --cluster local "$top/examples/nodes-cluster.json" \
     > nodes-cluster.jsonl

@@ -74,6 +74,8 @@ private slots:
     void placeholderShouldReachTheHostAsTheEmptyText_data();
     void placeholderShouldReachTheHostAsTheEmptyText();
     void advancedDialogShouldReadGerman();
+    void windowTitleShouldFollowTheCatalogue_data();
+    void windowTitleShouldFollowTheCatalogue();
 
 private:
     Registry registry;
@@ -257,6 +259,46 @@ void TestTranslation::advancedDialogShouldReadGerman()
     QCOMPARE(dlg.validateStartAfterJobs(),
              QStringLiteral("Die Angabe unter „Nach Job(s)“ hat nicht\ndas erwartete Format "
                             "['j1','j2'].\n"));
+}
+
+void TestTranslation::windowTitleShouldFollowTheCatalogue_data()
+{
+    QTest::addColumn<QString>("catalogue"); // empty: none installed
+    QTest::addColumn<bool>("advanced");
+    QTest::addColumn<QString>("title");
+    // Without a catalogue the titles are the forms' own, the class names.
+    QTest::newRow("none, setup") << QString() << false << "QelSimSetup";
+    QTest::newRow("none, advanced") << QString() << true << "QelAdvancedSimSetup";
+    QTest::newRow("English, setup") << "en" << false << "Simulation Setup";
+    QTest::newRow("English, advanced") << "en" << true << "Advanced Job Setup";
+    QTest::newRow("German, setup") << "de" << false << "Simulationseinstellungen";
+    QTest::newRow("German, advanced") << "de" << true << "Erweiterte Job-Einstellungen";
+}
+
+void TestTranslation::windowTitleShouldFollowTheCatalogue()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(bool, advanced);
+    QFETCH(QString, title);
+    // The German catalogue of the other cases is out of the way for this one.
+    QCoreApplication::removeTranslator(&translator);
+    const auto restoreGerman =
+            qScopeGuard([this] { QCoreApplication::installTranslator(&translator); });
+    QTranslator chosen;
+    if (!catalogue.isEmpty()) {
+        QVERIFY2(chosen.load(QStringLiteral("qelsimdlgs33_") + catalogue,
+                             QStringLiteral(QELSIM_TRANSLATIONS_DIR)),
+                 qPrintable(catalogue));
+        QVERIFY(QCoreApplication::installTranslator(&chosen));
+    }
+    const auto removeChosen =
+            qScopeGuard([&chosen] { QCoreApplication::removeTranslator(&chosen); });
+    std::unique_ptr<QWidget> dialog;
+    if (advanced)
+        dialog = std::make_unique<QelAdvancedSimSetup>();
+    else
+        dialog = std::make_unique<QelSimSetup>();
+    QCOMPARE(dialog->windowTitle(), title);
 }
 
 QTEST_MAIN(TestTranslation)

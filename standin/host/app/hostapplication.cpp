@@ -18,9 +18,12 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -32,6 +35,7 @@ namespace {
 const char *const tourResource = ":/demo/tour.json";
 const char *const clusterResource = ":/demo/cluster.json";
 const char *const setupResource = ":/demo/setup.json";
+const char *const transcriptFileName = "transcript.jsonl";
 
 void complain(const QString &message)
 {
@@ -97,7 +101,8 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
             "does,\n"
             "plays a scenario and prints what passes between host and plug-in as JSON Lines.\n"
             "Without a scenario it plays a demo: with a display until you close the dialog,\n"
-            "without one the built-in tour, which ends by itself."));
+            "without one the built-in tour, which ends by itself and writes its screenshots and\n"
+            "transcript into a new folder it names (or the one --output names)."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption plugin(QStringLiteral("plugin"),
@@ -132,7 +137,13 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
                     "What a job submitted to the local Slurm runs, with sh (default: it prints "
                     "what Slurm knows of the job)."),
             QStringLiteral("CMD"));
-    parser.addOptions({ plugin, trace, setup, advanced, lang, cluster, jobCommand });
+    const QCommandLineOption output(
+            QStringLiteral("output"),
+            QStringLiteral("Write the screenshots (those the scenario names with a relative path) "
+                           "and the transcript (transcript.jsonl) into the folder DIR, made if "
+                           "need be, instead of the current folder and standard output."),
+            QStringLiteral("DIR"));
+    parser.addOptions({ plugin, trace, setup, advanced, lang, cluster, jobCommand, output });
     parser.addPositionalArgument(QStringLiteral("scenario"),
                                  QStringLiteral("A scenario file to play."),
                                  QStringLiteral("[scenario]"));
@@ -142,6 +153,10 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
     }
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(Done);
+    // Qt's own help, with its options too; the parser prints it and ends
+    // the program the way it does for any application.
+    if (parser.isSet(QStringLiteral("help-all")))
+        parser.process(arguments);
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
     if (parser.positionalArguments().size() > 1) {
@@ -153,6 +168,11 @@ std::optional<HostApplication::Options> HostApplication::parseOptions(const QStr
     options.trace = parser.isSet(trace);
     options.language = parser.value(lang);
     options.pluginPath = parser.value(plugin);
+    options.outputFolder = parser.value(output);
+    if (parser.isSet(output) && options.outputFolder.isEmpty()) {
+        complain(QStringLiteral("--output takes a folder"));
+        return std::nullopt;
+    }
     if (parser.isSet(cluster)) {
         const QString value = parser.value(cluster);
         if (value != QLatin1String("local") && value != QLatin1String("none")) {
@@ -218,7 +238,7 @@ bool HostApplication::choosePlay(const Options &options)
                              .arg(m_scenarioName));
             return false;
         }
-        return true;
+        return chooseOutputFolder(options.outputFolder);
     }
     // The demo: a small cluster that answers every request half a second
     // later, or the local engines.
@@ -236,6 +256,37 @@ bool HostApplication::choosePlay(const Options &options)
         m_prelude.append(ScenarioStep::command(PluginCommandNames::setupDialog, list));
     }
     m_waitForPerson = !isHeadless();
+    return chooseOutputFolder(options.outputFolder);
+}
+
+bool HostApplication::chooseOutputFolder(const QString &named)
+{
+    if (named.isEmpty() && m_scenarioName != QLatin1String(tourResource))
+        return true;
+    if (named.isEmpty()) {
+        // Private to this user (QTemporaryDir makes it 0700 under a name of
+        // its own choosing), and kept: the person looks at it afterwards.
+        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/qelsimhost-tour-XXXXXX"));
+        if (!folder.isValid()) {
+            complain(QStringLiteral("cannot make a folder for the tour: %1")
+                             .arg(folder.errorString()));
+            return false;
+        }
+        folder.setAutoRemove(false);
+        m_outputFolder = folder.path();
+        m_madeOutputFolder = true;
+    } else {
+        if (!QDir().mkpath(named)) {
+            complain(QStringLiteral("%1: cannot make the folder").arg(named));
+            return false;
+        }
+        m_outputFolder = QDir(named).absolutePath();
+    }
+    const QDir folder(m_outputFolder);
+    for (ScenarioStep &step : m_scenario.steps) {
+        if (step.action == ScenarioStep::Action::Screenshot)
+            step.target = folder.filePath(step.target);
+    }
     return true;
 }
 
@@ -250,7 +301,25 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
         return BadInput;
     }
 
-    Transcript transcript;
+    std::FILE *out = stdout;
+    if (!m_outputFolder.isEmpty()) {
+        const QString fileName = QDir(m_outputFolder).filePath(QLatin1String(transcriptFileName));
+        out = std::fopen(QFile::encodeName(fileName).constData(), "wb");
+        if (!out) {
+            complain(QStringLiteral("%1: cannot write the transcript").arg(fileName));
+            return BadInput;
+        }
+    }
+    bool played = false;
+    const auto closeOut = qScopeGuard([this, out, &played] {
+        if (out != stdout)
+            std::fclose(out);
+        // A folder of its own for a run that ended before it played (no
+        // plug-in, say) holds nothing worth keeping.
+        if (!played && m_madeOutputFolder)
+            QDir(m_outputFolder).removeRecursively();
+    });
+    Transcript transcript(out);
     if (m_trace)
         transcript.captureTrace();
 
@@ -296,9 +365,14 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
                 },
                 *local, transcript);
     ScenarioRunner runner(bridge, transcript, watcher);
+    played = true;
     runner.start(m_prelude + m_scenario.steps,
                  m_waitForPerson ? ScenarioRunner::End::WhenWindowsClosed
                                  : ScenarioRunner::End::AfterLastStep);
     app.setQuitOnLastWindowClosed(false);
-    return app.exec();
+    const int code = app.exec();
+    if (!m_outputFolder.isEmpty())
+        complain(QStringLiteral("the screenshots and the transcript are in %1")
+                         .arg(QDir::toNativeSeparators(m_outputFolder)));
+    return code;
 }

@@ -41,6 +41,7 @@ private:
         QString scenarioFile; // empty: the tour or the demo
         std::optional<bool> localCluster; // --cluster: local or none
         QString jobCommand; // what a submitted job runs
+        QString outputFolder; // --output: for the screenshots and the transcript
     };
 
     // Null after a message when the command line is wrong; --help and
@@ -52,6 +53,11 @@ private:
     bool choosePlay(const Options &options);
     bool readList(const QString &fileName, QVariant *list);
     bool readScenario(const QString &fileName, Scenario *scenario);
+    // The folder the screenshots and the transcript go into: the one the
+    // person named, else for the built-in tour a new private one in the
+    // temporary folder, else none (the transcript on standard output, the
+    // scenario's paths as they are). False after a message.
+    bool chooseOutputFolder(const QString &named);
 
     QString m_pluginPath;
     QString m_language; // of the translation to install, or empty
@@ -62,6 +68,8 @@ private:
     bool m_waitForPerson = false;
     bool m_localCluster = false; // the engines answer, not the scenario
     QString m_jobCommand;
+    QString m_outputFolder; // empty: standard output and the scenario's own paths
+    bool m_madeOutputFolder = false; // a new one in the temporary folder
 };
 
 #endif // HOSTAPPLICATION_H

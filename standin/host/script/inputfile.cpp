@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 bool InputFile::read(const QString &fileName, QByteArray *bytes, QString *error)
 {
     const QFileInfo info(fileName);
@@ -22,8 +24,21 @@ bool InputFile::read(const QString &fileName, QByteArray *bytes, QString *error)
         *error = tooLarge;
         return false;
     }
-    // One byte more than allowed tells a file that grew since it was opened.
-    *bytes = file.read(maxBytes + 1);
+    // Read what the file holds, and one byte more, which tells a file that
+    // grew since it was opened; such a file is read on to its end or one byte
+    // past the limit. A buffer of the largest size allowed would reserve
+    // address space for every file, which counts against a limit of it
+    // (ulimit -v) as much as memory in use.
+    const qint64 expected = std::min(file.size(), maxBytes);
+    *bytes = file.read(expected + 1);
+    while (bytes->size() > expected && bytes->size() <= maxBytes && !file.atEnd()
+           && file.error() == QFileDevice::NoError) {
+        const QByteArray more =
+                file.read(std::min(qint64(bytes->size()), maxBytes + 1 - qint64(bytes->size())));
+        if (more.isEmpty())
+            break;
+        bytes->append(more);
+    }
     if (bytes->size() > maxBytes) {
         bytes->clear();
         *error = tooLarge;

@@ -3,14 +3,65 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamWriter>
+#include <QHash>
+#include <QList>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
 // Marks a number's text; a private tag, never written anywhere.
 constexpr QCborTag numberTag = QCborTag(0x514a4e00);
+
+// An object's members as they are read. A name written twice keeps its last
+// value, in its first place. QCborMap finds a name by going through its
+// members, so inserting them one by one takes time that grows with the
+// square of their number: the names are kept apart here, and the map is
+// made at once from a CBOR map of them, which it takes as written, before
+// the values are put in their places.
+class Members
+{
+public:
+    Members() { m_names.startMap(); }
+
+    void add(const QString &name, const QCborValue &value)
+    {
+        const auto found = m_places.constFind(name);
+        if (found != m_places.constEnd()) {
+            m_values[found.value()] = value;
+            return;
+        }
+        m_places.insert(name, m_values.size());
+        m_names.append(name);
+        m_names.appendNull();
+        m_values.append(value);
+    }
+
+    QCborMap take()
+    {
+        m_names.endMap();
+        QCborMap map = QCborValue::fromCbor(m_cbor).toMap();
+        m_cbor.clear();
+        m_places.clear();
+        Q_ASSERT(map.size() == m_values.size());
+        auto place = map.begin();
+        for (const QCborValue &value : std::as_const(m_values)) {
+            place.value() = value;
+            ++place;
+        }
+        m_values.clear();
+        return map;
+    }
+
+private:
+    QByteArray m_cbor;
+    QCborStreamWriter m_names{ &m_cbor };
+    QHash<QString, qsizetype> m_places; // a name's place among the values
+    QList<QCborValue> m_values;
+};
 
 class Parser
 {
@@ -140,13 +191,13 @@ private:
             return fail(QStringLiteral("nested deeper than %1 levels").arg(JsonReader::maxDepth),
                         error);
         ++m_at; // {
-        QCborMap map;
         skipSpace();
         if (!atEnd() && peek() == '}') {
             ++m_at;
-            *out = map;
+            *out = QCborMap();
             return true;
         }
+        Members members;
         for (;;) {
             skipSpace();
             if (atEnd() || peek() != '"')
@@ -163,14 +214,13 @@ private:
             QCborValue member;
             if (!value(&member, depth, error))
                 return false;
-            // A name written twice keeps its last value, in its first place.
-            map[name] = member;
+            members.add(name, member);
             skipSpace();
             if (atEnd())
                 return unexpected(error);
             if (peek() == '}') {
                 ++m_at;
-                *out = map;
+                *out = members.take();
                 return true;
             }
             if (peek() != ',')
@@ -466,8 +516,10 @@ JsonReader::Number JsonReader::wholeNumber(const QCborValue &json, qint64 *value
         }
         exponent += minus ? -written : written;
     }
-    while (digits.startsWith('0'))
-        digits.remove(0, 1);
+    qsizetype zeros = 0;
+    while (zeros < digits.size() && digits.at(zeros) == '0')
+        ++zeros;
+    digits.remove(0, zeros);
     if (digits.isEmpty()) {
         *value = 0;
         return Number::Whole;

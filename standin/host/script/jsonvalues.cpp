@@ -103,8 +103,11 @@ QJsonValue JsonValues::toJson(const QVariant &value)
         return QJsonValue(value.toString());
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
+        // Read through a const list: a loop over the temporary itself would
+        // detach it and copy every element first.
+        const QVariantList list = value.toList();
         QJsonArray array;
-        for (const QVariant &element : value.toList())
+        for (const QVariant &element : list)
             array.append(toJson(element));
         return array;
     }

@@ -10,7 +10,7 @@
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
 missing=""
-for tool in xvfb-run dbus-run-session; do
+for tool in Xvfb xauth dbus-run-session; do
     command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
 done
 [ -x "$launcher" ] || missing="$missing $launcher (at-spi2-core)"
@@ -21,5 +21,5 @@ if [ -n "$missing" ]; then
 fi
 # The walk bounds each of its waits; the whole run stays well inside CTest's
 # time-out even so.
-exec timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -nolisten local" \
+exec timeout 150 sh "$(dirname "$0")/../../withxvfb.sh" \
     dbus-run-session -- "$python" "$(dirname "$0")/walk.py" "$@"

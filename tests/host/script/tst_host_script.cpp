@@ -11,8 +11,10 @@
 #include "transcript.h"
 
 #include <QCborArray>
+#include <QCborMap>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 #if !defined(_WIN32)
@@ -57,6 +60,10 @@ private slots:
     void shouldReadWholeNumbersHoweverWritten();
     void shouldGiveLineAndColumnOfASyntaxError_data();
     void shouldGiveLineAndColumnOfASyntaxError();
+    void shouldKeepMembersInOrderAndTheLastValueOfANameWrittenTwice_data();
+    void shouldKeepMembersInOrderAndTheLastValueOfANameWrittenTwice();
+    void shouldReadManyMembersAndDigitsAsFastAsPlainNames_data();
+    void shouldReadManyMembersAndDigitsAsFastAsPlainNames();
     void shouldWriteCompactJsonInTheGivenOrder();
 
     void shouldReadEveryKindOfStep();
@@ -271,6 +278,108 @@ void tst_HostScript::shouldGiveLineAndColumnOfASyntaxError()
     const QByteArray deep =
             QByteArray(JsonReader::maxDepth, '[') + QByteArray(JsonReader::maxDepth, ']');
     QVERIFY2(JsonReader::parse(deep, &value, &error), qPrintable(error));
+}
+
+void tst_HostScript::shouldKeepMembersInOrderAndTheLastValueOfANameWrittenTwice_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("members"); // name=value, value as describe() gives it
+    QTest::newRow("empty") << QByteArray("{}") << QStringList();
+    QTest::newRow("in the order written")
+            << QByteArray("{\"b\": 1, \"a\": 2, \"c\": 3}") << QStringList{ "b=1", "a=2", "c=3" };
+    QTest::newRow("written twice")
+            << QByteArray("{\"b\": 1, \"a\": 2, \"b\": 3}") << QStringList{ "b=3", "a=2" };
+    QTest::newRow("written three times, another kind last")
+            << QByteArray("{\"x\": 1, \"x\": [], \"y\": 0, \"x\": {}}")
+            << QStringList{ "x=an object", "y=0" };
+    QTest::newRow("the same name escaped")
+            << QByteArray("{\"a\u00e9\": 1, \"a\xc3\xa9\": 2}") << QStringList{ "a\u00e9=2" };
+    QTest::newRow("names of other letters")
+            << QByteArray("{\"\xe4\xb8\xad\": 1, \"\xf0\x9f\x98\x80\": 2, \"\": 3}")
+            << QStringList{ QStringLiteral("\u4e2d=1"), QStringLiteral("\U0001f600=2"), "=3" };
+}
+
+// The members as read, and each of their values once more from within the
+// object, so that a value in the wrong place shows.
+void tst_HostScript::shouldKeepMembersInOrderAndTheLastValueOfANameWrittenTwice()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, members);
+    QCborValue value;
+    QString error;
+    QVERIFY2(JsonReader::parse("[" + text + "]", &value, &error), qPrintable(error));
+    const QCborMap object = value.toArray().at(0).toMap();
+    QVERIFY(value.toArray().at(0).isMap());
+    QStringList got;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        got << it.key().toString() + QLatin1Char('=') + JsonValues::describe(it.value());
+        QCOMPARE(JsonValues::describe(object.value(it.key().toString())),
+                 JsonValues::describe(it.value()));
+    }
+    QCOMPARE(got, members);
+}
+
+void tst_HostScript::shouldReadManyMembersAndDigitsAsFastAsPlainNames_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("error"); // what converting it to a runtime value says
+    QByteArray members = "[{";
+    for (int i = 0; i < 160000; ++i)
+        members += "\"member" + QByteArray::number(i) + "\":\"x\",";
+    members += "\"last\":\"x\"}]";
+    QTest::newRow("160,000 members")
+            << members
+            << "list[0]: an object has no value in the script language (integers, strings and "
+               "lists only)";
+    const QByteArray zeros(1000000, '0');
+    QTest::newRow("a million digits after the point")
+            << "[0." + zeros + "1]"
+            << "list[0]: 0." + QString::fromLatin1(zeros) + "1 is not an integer";
+    QTest::newRow("a million digits, whole") << "[-0.0001" + zeros + "e4]" << QString();
+}
+
+// A reader that takes time growing with the square of the members or digits
+// takes hundreds of times longer here than for plain names of the same size;
+// one that grows linearly a few times at most. The best of a few rounds of
+// each, side by side, so that a loaded machine slows both alike.
+void tst_HostScript::shouldReadManyMembersAndDigitsAsFastAsPlainNames()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, error);
+    QByteArray names = "[";
+    for (int i = 0; names.size() < text.size() - 16; ++i)
+        names += "\"name" + QByteArray::number(i) + "\",";
+    names += QByteArray(text.size() - names.size() - 3, 'n').prepend('"') + "\"]";
+    QCOMPARE(names.size(), text.size());
+    // Reads as the host reads a list; *message says what converting it said.
+    auto read = [](const QByteArray &bytes, bool *parsed, QString *message) {
+        QElapsedTimer timer;
+        timer.start();
+        QCborValue json;
+        QVariant value;
+        *parsed = JsonReader::parse(bytes, &json, message);
+        if (*parsed) {
+            message->clear();
+            JsonValues::toValue(json, QStringLiteral("list"), &value, message);
+        }
+        return timer.nsecsElapsed();
+    };
+    qint64 best = std::numeric_limits<qint64>::max();
+    qint64 bestPlain = best;
+    for (int round = 0; round < 3; ++round) {
+        bool parsed = false;
+        QString message;
+        best = std::min(best, read(text, &parsed, &message));
+        QVERIFY2(parsed, qPrintable(message));
+        QCOMPARE(message, error);
+        bestPlain = std::min(bestPlain, read(names, &parsed, &message));
+        QVERIFY2(parsed && message.isEmpty(), qPrintable(message));
+    }
+    qInfo("%lld bytes: %.1f ms, plain names of the same size %.1f ms", qint64(text.size()),
+          best / 1e6, bestPlain / 1e6);
+    QVERIFY2(best < 20 * bestPlain,
+             qPrintable(QStringLiteral("%1 times as long as plain names")
+                                .arg(double(best) / double(bestPlain), 0, 'f', 1)));
 }
 
 void tst_HostScript::shouldWriteCompactJsonInTheGivenOrder()

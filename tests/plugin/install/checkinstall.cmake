@@ -3,12 +3,15 @@
 # was configured with, and checks the layout a packager and a host rely on:
 #   cmake -DBUILD=dir -DWORK=dir -DSOURCE=dir -DQT_MAJOR=6 -DHOST=qelsimhost
 #         -DBINDIR=bin -DPLUGINDIR=... -DHOSTLIBDIR=... -DTRANSLATIONSDIR=...
-#         -DCMAKEDIR=... -DPKGCONFIGDIR=... -DEXAMPLESDIR=... -DPLUGIN=libqelsimdlgs33.so
-#         [-DOTHER_BUILD=dir] -P checkinstall.cmake
+#         -DCMAKEDIR=... -DHOSTCMAKEDIR=... -DPKGCONFIGDIR=... -DEXAMPLESDIR=... -DPLUGIN=libqelsimdlgs33.so
+#         [-DOTHER_BUILD=dir] [-DGENERATOR=Ninja] [-DHOST_FLAGS=flags] -P checkinstall.cmake
 # With OTHER_BUILD, a build of the same tree for the other Qt major: both are
 # installed under one prefix, side by side, and each must still work.
 cmake_minimum_required(VERSION 3.19)
 set(prefix ${WORK}/prefix)
+if(NOT GENERATOR)
+    set(GENERATOR Ninja)
+endif()
 file(REMOVE_RECURSE ${WORK})
 set(failures "")
 macro(fail text)
@@ -39,7 +42,7 @@ foreach(component plugin dev host examples)
     installed(components_${component} ${BUILD} ${WORK}/${component} ${component})
 endforeach()
 foreach(pair "plugin:${PLUGINDIR}/${PLUGIN}" "plugin:${TRANSLATIONSDIR}/qelsimdlgs33_de.qm"
-             "host:${BINDIR}/${HOST}" "host:${HOSTLIBDIR}/libryx_qt433.so" "host:${CMAKEDIR}/qelsimdlgs33HostTargets.cmake"
+             "host:${BINDIR}/${HOST}" "host:${HOSTLIBDIR}/libryx_qt433.so" "host:${HOSTCMAKEDIR}/qelsimdlgs33HostTargets.cmake"
              "examples:${EXAMPLESDIR}/setup.json"
              "dev:${pc}" "dev:${CMAKEDIR}/qelsimdlgs33Config.cmake" "dev:${CMAKEDIR}/qelsimdlgs33PluginTargets.cmake")
     string(REPLACE ":" ";" pair "${pair}")
@@ -47,6 +50,19 @@ foreach(pair "plugin:${PLUGINDIR}/${PLUGIN}" "plugin:${TRANSLATIONSDIR}/qelsimdl
     list(GET pair 1 file)
     if(NOT file IN_LIST components_${component})
         fail("component ${component} lacks ${file}: ${components_${component}}")
+    endif()
+endforeach()
+# The example host needs the runtime's headers of the source tree, the
+# local cluster's scenarios its scripts/cluster: they are not among the
+# host's examples. Each scenario installed plays with the installed host.
+if(components_examples MATCHES "minimalhost|local-hosts|local-queues|nodes-cluster")
+    fail("the examples component holds what needs the source tree: ${components_examples}")
+endif()
+# No file of the host's component is in the dev component's CMake folder,
+# which another package owns.
+foreach(file ${components_host})
+    if(file MATCHES "^${CMAKEDIR}/")
+        fail("component host puts ${file} into the dev component's folder")
     endif()
 endforeach()
 foreach(file ${components_plugin})
@@ -84,6 +100,33 @@ function(check_host dir host)
 endfunction()
 check_host(${prefix} ${HOST})
 
+# The integrator's example host (examples/minimalhost), built against the
+# installed plug-in and the installed stand-in runtime, opens the advanced
+# dialog, presses OK, and sees its settings come back.
+function(check_example_host dir)
+    set(work ${WORK}/minimalhost)
+    set(flags "")
+    if(HOST_FLAGS)
+        set(flags "-DHOST_FLAGS=${HOST_FLAGS}")
+    endif()
+    run(${CMAKE_COMMAND} -S ${SOURCE}/examples/minimalhost -B ${work} -G ${GENERATOR}
+        -DCMAKE_PREFIX_PATH=${dir} -DHOST_QT_MAJOR=${QT_MAJOR} ${flags}
+        "-DRYX_INCLUDE_DIRS=${SOURCE}/standin/ryx/include\;${SOURCE}/standin/ryx/host"
+        -DRYX_LIBRARY=${dir}/${HOSTLIBDIR}/libryx_qt433.so)
+    run(${CMAKE_COMMAND} --build ${work})
+    execute_process(COMMAND ${work}/minimalhost --accept RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    foreach(line "plug-in version 100" "language RYX" "dialog \"QelAdvancedSimSetup\" open, pressing OK"
+                 "saved [3, [3], " "[\"tran_sweep\", 2, \"23:30\", " "dialog returned 1")
+        string(FIND "${out}" "${line}" at)
+        if(at EQUAL -1)
+            fail("the example host (exit ${code}) did not print ${line}:\n${out}${err}")
+            set(failures "${failures}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+endfunction()
+check_example_host(${prefix})
+
 # pkg-config and find_package name the plug-in, its folders and its Qt under
 # the prefix given at install time.
 find_program(PKG_CONFIG pkg-config)
@@ -105,13 +148,27 @@ function(check_pkgconfig dir name major plugindir)
     endforeach()
 endfunction()
 # check_find_package(DIR MAJOR PLUGINDIR HOST TRANSLATIONSDIR HOW): the flavour
-# for Qt MAJOR, asked for (HOW "asked") or found through the Qt the
-# consumer found first (HOW "found").
+# for Qt MAJOR, asked for (HOW "asked"), asked for by a project that enables
+# no language (HOW "asked-none"), or found through the Qt the consumer found
+# first (HOW "found").
+string(REGEX REPLACE "^lib/(.+)/cmake/.*" "\\1" multiarch "${CMAKEDIR}")
+# A project without a language does not search lib/<multiarch> by itself.
+set(no_language -DCONSUMER_LANGUAGES=NONE)
+if(NOT multiarch STREQUAL CMAKEDIR)
+    list(APPEND no_language -DCMAKE_LIBRARY_ARCHITECTURE=${multiarch})
+endif()
+if(QT_MAJOR EQUAL 6)
+    set(other_major 5)
+else()
+    set(other_major 6)
+endif()
 function(check_find_package dir major plugindir host translationsdir how)
     set(work ${WORK}/consumer-${major}-${how})
     file(REMOVE_RECURSE ${work})
     if(how STREQUAL "asked")
         set(choice -Dqelsimdlgs33_QT_MAJOR=${major})
+    elseif(how STREQUAL "asked-none")
+        set(choice -Dqelsimdlgs33_QT_MAJOR=${major} ${no_language})
     else()
         set(choice -DCONSUMER_QT=${major})
     endif()
@@ -131,7 +188,28 @@ if(HOST STREQUAL "qelsimhost")
     # The default flavour also answers to the plain name.
     check_pkgconfig(${prefix} qelsimdlgs33 ${QT_MAJOR} ${PLUGINDIR})
 endif()
-check_find_package(${prefix} ${QT_MAJOR} ${PLUGINDIR} ${HOST} ${TRANSLATIONSDIR} asked)
+foreach(how asked asked-none)
+    check_find_package(${prefix} ${QT_MAJOR} ${PLUGINDIR} ${HOST} ${TRANSLATIONSDIR} ${how})
+endforeach()
+# With one flavour installed, a consumer asking for the other Qt finds none,
+# with or without a language.
+function(check_other_flavour_refused dir major languages)
+    set(work ${WORK}/consumer-refused-${major}-${languages})
+    set(choice "")
+    if(languages STREQUAL "NONE")
+        set(choice ${no_language})
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/tests/plugin/install/consumer -B ${work}
+            -DCMAKE_PREFIX_PATH=${dir} -Dqelsimdlgs33_QT_MAJOR=${major} ${choice}
+        RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(code EQUAL 0 OR NOT err MATCHES "for Qt ${QT_MAJOR}")
+        fail("find_package asked for Qt ${major} (languages ${languages}) did not refuse the Qt ${QT_MAJOR} flavour (exit ${code}):\n${out}${err}")
+        set(failures "${failures}" PARENT_SCOPE)
+    endif()
+endfunction()
+foreach(languages CXX NONE)
+    check_other_flavour_refused(${prefix} ${other_major} ${languages})
+endforeach()
 
 # Side by side with the other Qt's build: no file of one is a file of the
 # other, and under one prefix each host, pkg-config file and find_package
@@ -159,16 +237,11 @@ if(OTHER_BUILD)
             set(other_translationsdir ${CMAKE_MATCH_1})
         endif()
     endforeach()
-    if(QT_MAJOR EQUAL 6)
-        set(other_major 5)
-    else()
-        set(other_major 6)
-    endif()
     check_host(${prefix} ${HOST})
     check_host(${prefix} ${other_host})
     check_pkgconfig(${prefix} qelsimdlgs33-qt${QT_MAJOR} ${QT_MAJOR} ${PLUGINDIR})
     check_pkgconfig(${prefix} qelsimdlgs33-qt${other_major} ${other_major} ${other_plugindir})
-    foreach(how asked found)
+    foreach(how asked asked-none found)
         check_find_package(${prefix} ${QT_MAJOR} ${PLUGINDIR} ${HOST} ${TRANSLATIONSDIR} ${how})
         check_find_package(${prefix} ${other_major} ${other_plugindir} ${other_host} ${other_translationsdir} ${how})
     endforeach()

@@ -33,6 +33,7 @@ list(SORT files)
 set(wanted
     lib/cmake/qelsimdlgs33-qt6/qelsimdlgs33Config.cmake
     lib/cmake/qelsimdlgs33-qt6/qelsimdlgs33ConfigVersion.cmake
+    lib/cmake/qelsimdlgs33-qt6/qelsimdlgs33ConfigVersionNumber.cmake
     lib/qelsimdlgs33-qt6/${PLUGIN}
     share/qelsimdlgs33-qt6/translations/qelsimdlgs33_de.qm
     share/qelsimdlgs33-qt6/translations/qelsimdlgs33_en.qm)

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "textfit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QHash>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QShowEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace DialogCommon {
+
+namespace {
+
+// The width a widget's text asks of its layout: its size hint where its
+// policy does not let it shrink, else its minimum size hint.
+int textWidthOf(const QWidget *widget)
+{
+    return widget->sizePolicy().horizontalPolicy() & QSizePolicy::ShrinkFlag
+            ? widget->minimumSizeHint().width()
+            : widget->sizeHint().width();
+}
+
+// A widget that the form placed by geometry inside a widget without a layout.
+bool placedByGeometry(const QWidget *widget)
+{
+    const QWidget *parent = widget->parentWidget();
+    return !widget->isWindow() && widget->layout() && parent && !parent->layout();
+}
+
+// Refits a dialog to its texts; lives as long as the dialog.
+class TextFitter : public QObject
+{
+public:
+    explicit TextFitter(QDialog *dialog) : QObject(dialog), dialog(dialog)
+    {
+        const QList<QWidget *> widgets = dialog->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            const bool texted =
+                    qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget);
+            if (texted && widget->minimumWidth() > 0)
+                formMinimumWidths.emplace_back(widget, widget->minimumWidth());
+            if (placedByGeometry(widget))
+                placed.append(widget);
+        }
+        for (const QPointer<QWidget> &widget : qAsConst(placed))
+            formMinimumSizes.insert(widget->parentWidget(), widget->parentWidget()->minimumSize());
+        dialog->installEventFilter(this);
+        const QList<QLineEdit *> fields = dialog->findChildren<QLineEdit *>();
+        for (QLineEdit *field : fields)
+            field->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != dialog)
+            return event->type() == QEvent::FocusIn
+                    && focusedOnShow(static_cast<QLineEdit *>(watched),
+                                     static_cast<QFocusEvent *>(event));
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!static_cast<QShowEvent *>(event)->spontaneous())
+                fit();
+            break;
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LanguageChange:
+            if (dialog->isVisible())
+                fit();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // A dialog being shown hands its first field the focus as if by Tab
+    // before the field has it, and the field selects its text with the
+    // cursor at its end, so that it shows the end of a long text. Handled
+    // here, it selects its text from the end to the beginning instead.
+    static bool focusedOnShow(QLineEdit *field, QFocusEvent *event)
+    {
+        if (event->reason() != Qt::TabFocusReason || QApplication::focusWidget() == field)
+            return false;
+        static_cast<QObject *>(field)->event(event);
+        if (field->selectedText() == field->text())
+            field->setSelection(int(field->text().size()), -int(field->text().size()));
+        return true;
+    }
+
+    void fit()
+    {
+        // A label or button of a form minimum below its text's width would
+        // be cut whenever its row runs short of room.
+        for (const auto &[widget, formMinimum] : formMinimumWidths) {
+            if (widget)
+                widget->setMinimumWidth(std::max(formMinimum, textWidthOf(widget)));
+        }
+        // A widget placed by geometry is as large as its contents ask, and
+        // its box no smaller than what holds it with the margin it was
+        // placed at.
+        for (const QPointer<QWidget> &widget : qAsConst(placed)) {
+            if (!widget)
+                continue;
+            widget->resize(widget->size().expandedTo(widget->sizeHint()));
+            QWidget *box = widget->parentWidget();
+            const QRect holds = widget->geometry();
+            const QSize needs(holds.right() + 1 + holds.left(), holds.bottom() + 1 + holds.left());
+            box->setMinimumSize(formMinimumSizes.value(box).expandedTo(needs));
+        }
+        if (QLayout *layout = dialog->layout())
+            layout->activate();
+        // Opened at the larger of its own width and the width its contents
+        // ask. Its layout keeps it tall enough for every text; no field
+        // grows with more height.
+        const QSize size(std::max(dialog->width(), dialog->sizeHint().width()), dialog->height());
+        if (size != dialog->size())
+            dialog->resize(size);
+    }
+
+    QDialog *const dialog;
+    std::vector<std::pair<QPointer<QWidget>, int>> formMinimumWidths;
+    QList<QPointer<QWidget>> placed;
+    QHash<QWidget *, QSize> formMinimumSizes;
+};
+
+// QComboBox fills its style option in a protected function; named through a
+// class of its own, the function is QComboBox's to call on any combo.
+struct ComboOption : QComboBox
+{
+    using QComboBox::initStyleOption;
+};
+
+// Paints a combo box as QComboBox does, with its current entry elided to the
+// room its edit field has.
+class ElidingPainter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *combo = qobject_cast<QComboBox *>(watched);
+        if (event->type() != QEvent::Paint || !combo || combo->isEditable())
+            return false;
+        QStylePainter painter(combo);
+        painter.setPen(combo->palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        void (QComboBox::*const initOption)(QStyleOptionComboBox *) const =
+                &ComboOption::initStyleOption;
+        (combo->*initOption)(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        if (combo->currentIndex() < 0 && !combo->placeholderText().isEmpty()) {
+            option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+            option.currentText = combo->placeholderText();
+        }
+        // The styles draw the label one pixel in from either side of the
+        // edit field.
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        int room = field.width() - 2;
+        if (!option.currentIcon.isNull())
+            room -= option.iconSize.width() + 4;
+        option.currentText = elidedToWidth(option.currentText, combo->fontMetrics(), room);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        return true;
+    }
+};
+
+} // namespace
+
+void keepTextsWhole(QDialog *dialog)
+{
+    new TextFitter(dialog);
+}
+
+void elideLongEntries(QComboBox *combo, int shownLetters)
+{
+    // Sized by its entries, a combo would grow with every letter of the
+    // longest, and lay all of it out to find its width.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(shownLetters);
+    // That policy keeps room for an icon, which makes the combo taller than
+    // its text asks; the entries have none.
+    combo->setIconSize(QSize(0, 0));
+    combo->installEventFilter(new ElidingPainter(combo));
+}
+
+QString elidedToWidth(const QString &text, const QFontMetrics &metrics, int width)
+{
+    // No character the fonts draw is narrower than a pixel, bar marks that
+    // combine with the one before: laying out more of a long text than a
+    // few times the width would only cost memory and time.
+    const int enough = std::max(64, 4 * width);
+    if (text.size() <= enough)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    int cut = enough;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    const QString head = text.left(cut);
+    const QString elided = metrics.elidedText(head, Qt::ElideRight, width);
+    if (elided != head)
+        return elided;
+    // The beginning fits, yet the text goes on.
+    return metrics.elidedText(head + QChar(0x2026), Qt::ElideRight, width);
+}
+
+void showBeginnings(QWidget *area)
+{
+    const QList<QLineEdit *> fields = area->findChildren<QLineEdit *>();
+    for (QLineEdit *field : fields)
+        field->setCursorPosition(0);
+}
+
+} // namespace DialogCommon
