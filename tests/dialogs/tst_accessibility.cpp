@@ -603,6 +603,21 @@ void TestAccessibility::refusedJobListShouldHaveTheFocus()
     QCOMPARE(selectedAfter, QStringLiteral("j1, j2"));
 }
 
+namespace {
+
+// The host's answer `command` to a cluster request: the start acknowledged,
+// or a list of two names.
+void answerRequest(const QByteArray &command)
+{
+    if (command.endsWith("Started"))
+        FakeHost::command(command.constData(), { ryxhost::makeInteger(1) });
+    else
+        FakeHost::command(command.constData(),
+                          { textList({ QStringLiteral("node01"), QStringLiteral("long") }) });
+}
+
+} // namespace
+
 void TestAccessibility::finishedRequestShouldGiveTheFocusBack_data()
 {
     QTest::addColumn<int>("mode");
@@ -651,13 +666,7 @@ void TestAccessibility::finishedRequestShouldGiveTheFocusBack()
     auto *origin = DialogTesting::find<QPushButton>(dialog, qPrintable(button));
 
     const QByteArray command = answer.toLatin1();
-    const auto giveAnswer = [&] {
-        if (command.endsWith("Started"))
-            FakeHost::command(command.constData(), { ryxhost::makeInteger(1) });
-        else
-            FakeHost::command(command.constData(),
-                              { textList({ QStringLiteral("node01"), QStringLiteral("long") }) });
-    };
+    const auto giveAnswer = [&] { answerRequest(command); };
     if (ending == QLatin1String("answer during the call"))
         host->answerDuring(function, [&](const auto &) { giveAnswer(); });
 
@@ -682,6 +691,8 @@ void TestAccessibility::finishedRequestShouldGiveTheFocusBack()
     QCOMPARE(focusIn(dialog), describe(origin));
 }
 
+namespace {
+
 // The label a screen reader says for a radio button: the first target of the
 // Label relations its interface reports, "" for none.
 QString rowLabelOf(QWidget *button)
@@ -691,6 +702,8 @@ QString rowLabelOf(QWidget *button)
                               : decltype(iface->relations(QAccessible::Label))();
     return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
 }
+
+} // namespace
 
 void TestAccessibility::radioRowShouldBeLabelledWhenTheFocusEntersIt_data()
 {
@@ -918,13 +931,7 @@ void TestAccessibility::clusterRequestShouldBeHeard()
     const QStringList before = Accessible::announced(dialog);
     const auto announced = [&] { return Accessible::announced(dialog).mid(before.size()); };
     const QByteArray command = answer.toLatin1();
-    const auto giveAnswer = [&] {
-        if (command.endsWith("Started"))
-            FakeHost::command(command.constData(), { ryxhost::makeInteger(1) });
-        else
-            FakeHost::command(command.constData(),
-                              { textList({ QStringLiteral("node01"), QStringLiteral("long") }) });
-    };
+    const auto giveAnswer = [&] { answerRequest(command); };
     if (during)
         host->answerDuring(function, [&](const auto &) { giveAnswer(); });
     origin->setFocus(Qt::TabFocusReason);
