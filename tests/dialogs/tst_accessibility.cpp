@@ -824,7 +824,7 @@ void TestAccessibility::comboTextShouldFollowItsEntry()
         int start = -1, end = -1;
         QCOMPARE(text->selectionCount(), 1);
         text->selection(0, &start, &end);
-        QCOMPARE(QPair(start, end), QPair(0, int(combo->currentText().size())));
+        QCOMPARE(qMakePair(start, end), qMakePair(0, int(combo->currentText().size())));
     });
 }
 
