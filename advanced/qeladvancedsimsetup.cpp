@@ -2,6 +2,7 @@
 #include "qeladvancedsimsetup.h"
 #include "ui_qeladvancedsimsetup.h"
 
+#include "accessible.h"
 #include "dialogcommon.h"
 #include "joblist.h"
 #include "pluginlog.h"
@@ -46,6 +47,7 @@ QelAdvancedSimSetup::QelAdvancedSimSetup(QWidget *parent, Qt::WindowFlags flags)
             &QelAdvancedSimSetup::ui_controlButtonPressed);
     setUpChoices();
     fitToTexts();
+    setUpAccessibility();
 }
 
 void QelAdvancedSimSetup::fitToTexts()
@@ -63,6 +65,16 @@ void QelAdvancedSimSetup::setUpChoices()
                                     ui->startAfterJobsRadioAdvanced });
     expireModeChoice =
             choiceGroup(this, { ui->expireNeverRadioAdvanced, ui->expireAtTimeRadioAdvanced });
+}
+
+void QelAdvancedSimSetup::setUpAccessibility()
+{
+    Accessible::adopt(this);
+    Accessible::labelRow(ui->startLabelAdvanced,
+                         { ui->startNowRadioAdvanced, ui->startAtTimeRadioAdvanced,
+                           ui->startAfterJobsRadioAdvanced });
+    Accessible::labelRow(ui->expireLabelAdvanced,
+                         { ui->expireNeverRadioAdvanced, ui->expireAtTimeRadioAdvanced });
 }
 
 QelAdvancedSimSetup::~QelAdvancedSimSetup()

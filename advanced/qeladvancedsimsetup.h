@@ -66,6 +66,9 @@ private:
     // Every text whole at any font, language and length of name: the
     // window fits its texts when shown, the combos elide long entries.
     void fitToTexts();
+    // What a screen reader says beyond Qt's defaults: the labels of the rows
+    // of radio buttons.
+    void setUpAccessibility();
     // After the refusal of the job list: the focus in that field, its text
     // selected for typing over.
     void focusStartAfterJobs();

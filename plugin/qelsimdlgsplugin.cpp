@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "qelsimdlgsplugin.h"
 
+#include "accessible.h"
 #include "qeladvancedsimsetup.h"
 #include "qelsimsetup.h"
 
@@ -10,6 +11,8 @@ QelSimDlgsPlugin::~QelSimDlgsPlugin()
 {
     delete simSetup;
     delete advancedSimSetup;
+    // The dialogs' accessibility factory goes with the dialogs.
+    Accessible::remove();
 }
 
 QelSimSetup *QelSimDlgsPlugin::simSetupDialog()

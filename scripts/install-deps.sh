@@ -51,6 +51,7 @@ profile_test=(
     help2man
     time
     at-spi2-core dbus dbus-x11 python3-pyatspi gir1.2-atspi-2.0
+    orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng openbox xdotool locales
 )
 # With run: the Build-Depends of debian/control, which dpkg-buildpackage checks.
 # shellcheck disable=SC2034

@@ -2,6 +2,7 @@
 #include "qelsimsetup.h"
 #include "ui_qelsimsetup.h"
 
+#include "accessible.h"
 #include "dialogcommon.h"
 #include "pluginlog.h"
 #include "simsetupdata.h"
@@ -43,6 +44,7 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
     ui->localRadioButton->setChecked(true);
     setUpChoices();
     fitToTexts();
+    setUpAccessibility();
 
     // Only a click switches the page: checking a button from code does not.
     // Modes 1 to 3 show pages 0 to 2.
@@ -82,6 +84,23 @@ void QelSimSetup::fitToTexts()
     for (QComboBox *combo :
          { ui->defaultRemoteHostCombo, ui->simulationTypeCombo, ui->defaultQueueComboDistributed })
         elideLongEntries(combo);
+}
+
+void QelSimSetup::setUpAccessibility()
+{
+    Accessible::adopt(this);
+    Accessible::nameRow(
+            tr("Simulation mode"),
+            { ui->localRadioButton, ui->remoteRadioButton, ui->distributedRadioButton });
+    Accessible::labelRow(
+            ui->groupBox_2,
+            { ui->foregroundRadioButton, ui->backgroundRadioButton, ui->queuedRadioButton });
+    Accessible::labelRow(ui->submitLabelDistributed,
+                         { ui->submitImmediatelyRadioDistributed,
+                           ui->submitAfterAdvancedSetupRadioDistributed });
+    Accessible::namePages(
+            ui->stackedWidget,
+            { tr("Local settings"), tr("Remote settings"), tr("Distributed settings") });
 }
 
 QelSimSetup::~QelSimSetup()

@@ -78,6 +78,9 @@ private:
     // Every text whole at any font, language and length of name: the
     // window fits its texts when shown, the combos elide long entries.
     void fitToTexts();
+    // What a screen reader says beyond Qt's defaults: the names of the rows
+    // of radio buttons and of the pages.
+    void setUpAccessibility();
     // Focuses the first field of the page shown, or the checked mode button
     // when that page has none the user can change.
     void focusCurrentPage();

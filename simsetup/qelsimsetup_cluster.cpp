@@ -6,6 +6,7 @@
 #include "qelsimsetup.h"
 #include "ui_qelsimsetup.h"
 
+#include "accessible.h"
 #include "dialogcommon.h"
 #include "hostcalls.h"
 #include "pluginlog.h"
@@ -33,6 +34,10 @@ const char *const queueDataTimedOutText = QT_TRANSLATE_NOOP(
         "QelSimSetup", "Pvm Execution.\nWait for get queues request timed out.\n");
 const char *const checkTimedOutText = QT_TRANSLATE_NOOP(
         "QelSimSetup", "Pvm Execution.\nWait for distributed setup check timed out.\n");
+
+// What a screen reader says while a request waits and when its answer came.
+const char *const waitingText = QT_TRANSLATE_NOOP("QelSimSetup", "Waiting for the cluster");
+const char *const startedText = QT_TRANSLATE_NOOP("QelSimSetup", "The cluster has started");
 
 const char *const stopQuestionText =
         QT_TRANSLATE_NOOP("QelSimSetup", "Are you sure you want to stop the whole PVM cluster?\n");
@@ -64,6 +69,7 @@ void QelSimSetup::awaitAnswer(void (QelSimSetup::*timeoutSlot)(), QWidget *origi
     connect(watchdogTimer.get(), &QTimer::timeout, this, timeoutSlot);
     watchdogTimer->start(watchdogTimeoutMs);
     setEnabled(false);
+    Accessible::announce(this, tr(waitingText));
 }
 
 void QelSimSetup::answerArrived()
@@ -152,20 +158,28 @@ void QelSimSetup::startPvmClusterActionSucceeded(int)
 {
     QEL_TRACE("qelsimsetup startPvmClusterAction succeeded\n");
     answerArrived();
+    Accessible::announce(this, tr(startedText));
 }
 
 void QelSimSetup::getPvmClusterSetupActionSucceeded(const ListRYXValue &list)
 {
     QEL_TRACE("in qelsimsetup getPvmClusterSetupAction succeeded\n");
+    const QPointer<QelSimSetup> self(this);
     takeAnswer(list, &SimSetupData::setRemoteHostListFromRyx, &SimSetupData::reconcileRemoteHost,
                &QelSimSetup::loadDialog_remoteHostList);
+    if (self)
+        Accessible::announce(this, tr("%n hosts", nullptr, ui->defaultRemoteHostCombo->count()));
 }
 
 void QelSimSetup::getSimClusterQueuesActionSucceeded(const ListRYXValue &list)
 {
     QEL_TRACE("in qelsimsetup getSimClusterQueuesAction Succeeded\n");
+    const QPointer<QelSimSetup> self(this);
     takeAnswer(list, &SimSetupData::setQueueListFromRyx, &SimSetupData::reconcileQueue,
                &QelSimSetup::loadDialog_queueList);
+    if (self)
+        Accessible::announce(this,
+                             tr("%n queues", nullptr, ui->defaultQueueComboDistributed->count()));
 }
 
 void QelSimSetup::reportTimeOut(const char *text)

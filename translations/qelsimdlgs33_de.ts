@@ -251,6 +251,44 @@ Wählen Sie localhost oder einen Rechner aus der Liste der entfernten Rechner.
         <source>ZedAzo</source>
         <translation>ZedAzo</translation>
     </message>
+    <message>
+        <source>Simulation mode</source>
+        <translation>Simulationsmodus</translation>
+    </message>
+    <message>
+        <source>Local settings</source>
+        <translation>Lokale Einstellungen</translation>
+    </message>
+    <message>
+        <source>Remote settings</source>
+        <translation>Entfernte Einstellungen</translation>
+    </message>
+    <message>
+        <source>Distributed settings</source>
+        <translation>Verteilte Einstellungen</translation>
+    </message>
+    <message>
+        <source>Waiting for the cluster</source>
+        <translation>Warten auf den Cluster</translation>
+    </message>
+    <message>
+        <source>The cluster has started</source>
+        <translation>Der Cluster ist gestartet</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hosts</source>
+        <translation>
+            <numerusform>%n Rechner</numerusform>
+            <numerusform>%n Rechner</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n queues</source>
+        <translation>
+            <numerusform>%n Warteschlange</numerusform>
+            <numerusform>%n Warteschlangen</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QelSimSetupClass</name>

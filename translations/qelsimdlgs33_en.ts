@@ -232,6 +232,44 @@ Choose localhost or a host from the remote host list
         <source>ZedAzo</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Simulation mode</source>
+        <translation>Simulation mode</translation>
+    </message>
+    <message>
+        <source>Local settings</source>
+        <translation>Local settings</translation>
+    </message>
+    <message>
+        <source>Remote settings</source>
+        <translation>Remote settings</translation>
+    </message>
+    <message>
+        <source>Distributed settings</source>
+        <translation>Distributed settings</translation>
+    </message>
+    <message>
+        <source>Waiting for the cluster</source>
+        <translation>Waiting for the cluster</translation>
+    </message>
+    <message>
+        <source>The cluster has started</source>
+        <translation>The cluster has started</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hosts</source>
+        <translation>
+            <numerusform>%n host</numerusform>
+            <numerusform>%n hosts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n queues</source>
+        <translation>
+            <numerusform>%n queue</numerusform>
+            <numerusform>%n queues</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QelSimSetupClass</name>

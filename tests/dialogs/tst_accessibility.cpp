@@ -4,6 +4,7 @@
 // shortcuts the catalogues give, and where the focus is when a dialog opens,
 // after the job-list refusal and after a cluster request.
 
+#include "accessible.h"
 #include "dialogtesting.h"
 #include "exports.h"
 #include "fakehost.h"
@@ -245,6 +246,14 @@ private slots:
     void tabShouldFollowTheReadingOrder_data();
     void tabShouldFollowTheReadingOrder();
     void tabShouldEnterARowAtTheChoiceMadeElsewhere();
+    void radioRowShouldBeLabelledWhenTheFocusEntersIt_data();
+    void radioRowShouldBeLabelledWhenTheFocusEntersIt();
+    void fieldShouldReadItsValueWhole_data();
+    void fieldShouldReadItsValueWhole();
+    void comboTextShouldFollowItsEntry();
+    void shortcutShouldCheckTheButtonBeforeItIsRead();
+    void pageChangeShouldBeAnnounced();
+    void hostWidgetsShouldKeepQtsInterfaces();
 
     // Shortcuts come from the catalogues only
     void shortcutsShouldBeUniqueWithinAPage_data();
@@ -258,6 +267,8 @@ private slots:
     void refusedJobListShouldHaveTheFocus();
     void finishedRequestShouldGiveTheFocusBack_data();
     void finishedRequestShouldGiveTheFocusBack();
+    void clusterRequestShouldBeHeard_data();
+    void clusterRequestShouldBeHeard();
 
 private:
     void addViewRows(bool withLanguages);
@@ -592,6 +603,21 @@ void TestAccessibility::refusedJobListShouldHaveTheFocus()
     QCOMPARE(selectedAfter, QStringLiteral("j1, j2"));
 }
 
+namespace {
+
+// The host's answer `command` to a cluster request: the start acknowledged,
+// or a list of two names.
+void answerRequest(const QByteArray &command)
+{
+    if (command.endsWith("Started"))
+        FakeHost::command(command.constData(), { ryxhost::makeInteger(1) });
+    else
+        FakeHost::command(command.constData(),
+                          { textList({ QStringLiteral("node01"), QStringLiteral("long") }) });
+}
+
+} // namespace
+
 void TestAccessibility::finishedRequestShouldGiveTheFocusBack_data()
 {
     QTest::addColumn<int>("mode");
@@ -640,13 +666,7 @@ void TestAccessibility::finishedRequestShouldGiveTheFocusBack()
     auto *origin = DialogTesting::find<QPushButton>(dialog, qPrintable(button));
 
     const QByteArray command = answer.toLatin1();
-    const auto giveAnswer = [&] {
-        if (command.endsWith("Started"))
-            FakeHost::command(command.constData(), { ryxhost::makeInteger(1) });
-        else
-            FakeHost::command(command.constData(),
-                              { textList({ QStringLiteral("node01"), QStringLiteral("long") }) });
-    };
+    const auto giveAnswer = [&] { answerRequest(command); };
     if (ending == QLatin1String("answer during the call"))
         host->answerDuring(function, [&](const auto &) { giveAnswer(); });
 
@@ -668,6 +688,261 @@ void TestAccessibility::finishedRequestShouldGiveTheFocusBack()
         QCOMPARE(host->boxes.size(), 1);
     }
     QVERIFY(dialog->isEnabled());
+    QCOMPARE(focusIn(dialog), describe(origin));
+}
+
+namespace {
+
+// The label a screen reader says for a radio button: the first target of the
+// Label relations its interface reports, "" for none.
+QString rowLabelOf(QWidget *button)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+    const auto labels = iface ? iface->relations(QAccessible::Label)
+                              : decltype(iface->relations(QAccessible::Label))();
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+}
+
+} // namespace
+
+void TestAccessibility::radioRowShouldBeLabelledWhenTheFocusEntersIt_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("simulation mode") << int(LocalPage) << "localRadioButton"
+                                     << "remoteRadioButton"
+                                     << "Simulation mode";
+    QTest::newRow("process mode") << int(LocalPage) << "foregroundRadioButton"
+                                  << "backgroundRadioButton"
+                                  << "Default process mode";
+    QTest::newRow("submit mode") << int(DistributedPage) << "submitImmediatelyRadioDistributed"
+                                 << "submitAfterAdvancedSetupRadioDistributed"
+                                 << "Submit";
+    QTest::newRow("start mode") << int(AdvancedDialog) << "startNowRadioAdvanced"
+                                << "startAtTimeRadioAdvanced"
+                                << "Start ";
+    QTest::newRow("expire mode") << int(AdvancedDialog) << "expireNeverRadioAdvanced"
+                                 << "expireAtTimeRadioAdvanced"
+                                 << "Expire";
+}
+
+void TestAccessibility::radioRowShouldBeLabelledWhenTheFocusEntersIt()
+{
+    QFETCH(int, view);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, label);
+    withView(View(view), [&](QDialog *dialog) {
+        auto *one = DialogTesting::find<QRadioButton>(dialog, qPrintable(first));
+        auto *other = DialogTesting::find<QRadioButton>(dialog, qPrintable(second));
+        auto *outside = dialog->findChild<QDialogButtonBox *>()->buttons().first();
+        outside->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(outside->hasFocus());
+        one->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(one->hasFocus());
+        QCOMPARE(rowLabelOf(one), label);
+        // Within the row the label is said once, not with every button.
+        other->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(rowLabelOf(other), QString());
+    });
+}
+
+void TestAccessibility::fieldShouldReadItsValueWhole_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("queue combo box") << int(DistributedPage) << "defaultQueueComboDistributed"
+                                     << "Alt+Q";
+    QTest::newRow("remote host combo box") << int(RemotePage) << "defaultRemoteHostCombo"
+                                           << "Alt+M";
+    QTest::newRow("simulation type combo box")
+            << int(AdvancedDialog) << "simulationTypeComboAdvanced"
+            << "Alt+T";
+    QTest::newRow("advanced queue combo box") << int(AdvancedDialog) << "queueComboAdvanced"
+                                              << "Alt+Q";
+    QTest::newRow("remote directory") << int(DistributedPage) << "tempRemoteDirFieldDistributed"
+                                      << "";
+    QTest::newRow("job name") << int(AdvancedDialog) << "jobNameFieldAdvanced"
+                              << "";
+}
+
+void TestAccessibility::fieldShouldReadItsValueWhole()
+{
+    QFETCH(int, view);
+    QFETCH(QString, field);
+    QFETCH(QString, shortcut);
+    Catalogue catalogue;
+    QVERIFY(catalogue.install(QStringLiteral("en")));
+    withView(View(view), [&](QDialog *dialog) {
+        auto *widget = DialogTesting::find<QWidget>(dialog, qPrintable(field));
+        auto *combo = qobject_cast<QComboBox *>(widget);
+        const QString shown =
+                combo ? combo->currentText() : qobject_cast<QLineEdit *>(widget)->text();
+        QVERIFY(!shown.isEmpty());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        QAccessibleTextInterface *text = iface->textInterface();
+        QVERIFY2(text, "a screen reader reads a field's value from its text");
+        QCOMPARE(text->characterCount(), int(shown.size()));
+        QCOMPARE(text->text(0, text->characterCount()), shown);
+        QCOMPARE(iface->text(QAccessible::Value), shown);
+        // The text is one run of attributes: read run by run, it is whole.
+        QString byRuns;
+        for (int offset = 0; offset < text->characterCount();) {
+            int start = -1, end = -1;
+            text->attributes(offset, &start, &end);
+            QVERIFY2(start <= offset && end > offset, qPrintable(QString::number(offset)));
+            byRuns += text->text(offset, end);
+            offset = end;
+        }
+        QCOMPARE(byRuns, shown);
+        if (combo) {
+            QAccessibleActionInterface *actions = iface->actionInterface();
+            QVERIFY(actions);
+            const QString first = actions->actionNames().value(0);
+            QCOMPARE(actions->keyBindingsForAction(first).value(0), shortcut);
+        }
+    });
+}
+
+void TestAccessibility::comboTextShouldFollowItsEntry()
+{
+    withView(DistributedPage, [](QDialog *dialog) {
+        auto *combo = DialogTesting::find<QComboBox>(dialog, "defaultQueueComboDistributed");
+        QVERIFY(combo->count() > 1);
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        QTest::keyClick(combo, Qt::Key_Down);
+        QAccessibleTextInterface *text =
+                QAccessible::queryAccessibleInterface(combo)->textInterface();
+        QCOMPARE(text->text(0, text->characterCount()), combo->currentText());
+        // The entry is the list's selected one, and reads as selected text,
+        // which a screen reader says as it comes.
+        int start = -1, end = -1;
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(qMakePair(start, end), qMakePair(0, int(combo->currentText().size())));
+    });
+}
+
+void TestAccessibility::shortcutShouldCheckTheButtonBeforeItIsRead()
+{
+    Catalogue catalogue;
+    QVERIFY(catalogue.install(QStringLiteral("en")));
+    withView(AdvancedDialog, [](QDialog *dialog) {
+        auto *now = DialogTesting::find<QRadioButton>(dialog, "startNowRadioAdvanced");
+        auto *atTime = DialogTesting::find<QRadioButton>(dialog, "startAtTimeRadioAdvanced");
+        now->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(now->hasFocus());
+        QVERIFY(now->isChecked());
+        // Qt gives the button the focus at once and checks it a moment
+        // later; a screen reader asks its state as the focus arrives.
+        QTest::keyClick(dialog, Qt::Key_A, Qt::AltModifier);
+        QVERIFY(atTime->hasFocus());
+        QVERIFY(QAccessible::queryAccessibleInterface(atTime)->state().checked);
+        QTRY_VERIFY(atTime->isChecked());
+        QVERIFY(QAccessible::queryAccessibleInterface(atTime)->state().checked);
+        QVERIFY(!QAccessible::queryAccessibleInterface(now)->state().checked);
+    });
+}
+
+void TestAccessibility::pageChangeShouldBeAnnounced()
+{
+    withView(LocalPage, [](QDialog *dialog) {
+        auto *stack = dialog->findChild<QStackedWidget *>();
+        QCOMPARE(QAccessible::queryAccessibleInterface(stack)->text(QAccessible::Name),
+                 QStringLiteral("Local settings"));
+        auto *local = DialogTesting::find<QRadioButton>(dialog, "localRadioButton");
+        local->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(local->hasFocus());
+        QTest::keyClick(local, Qt::Key_Right);
+        QTRY_COMPARE(Accessible::announced(dialog),
+                     QStringList{ QStringLiteral("Remote settings") });
+        QCOMPARE(QAccessible::queryAccessibleInterface(stack)->text(QAccessible::Name),
+                 QStringLiteral("Remote settings"));
+    });
+}
+
+void TestAccessibility::hostWidgetsShouldKeepQtsInterfaces()
+{
+    // The same kinds of widgets in a window of the host's own.
+    QDialog window;
+    auto *combo = new QComboBox(&window);
+    combo->addItems({ QStringLiteral("one"), QStringLiteral("two") });
+    auto *edit = new QLineEdit(QStringLiteral("text"), &window);
+    auto *label = new QLabel(QStringLiteral("&Label"), &window);
+    label->setBuddy(combo);
+    QAccessibleInterface *comboFace = QAccessible::queryAccessibleInterface(combo);
+    QVERIFY(!comboFace->textInterface());
+    int start = -1, end = -1;
+    QAccessible::queryAccessibleInterface(edit)->textInterface()->attributes(3, &start, &end);
+    QCOMPARE(end, 3);
+    Q_UNUSED(label)
+}
+
+void TestAccessibility::clusterRequestShouldBeHeard_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("during");
+    QTest::addColumn<QStringList>("heard");
+    const QString waiting = QStringLiteral("Waiting for the cluster");
+    QTest::newRow("host list, answered later") << 2 << "getHostListButtonPvm"
+                                               << "ZedazoDeSetup_requestHostData"
+                                               << "zedazo_deSetup_provideClusterHostData" << false
+                                               << QStringList{ waiting, QStringLiteral("2 hosts") };
+    // An answer that comes at once overtakes the wait, which is not said.
+    QTest::newRow("host list, answered during the call")
+            << 2 << "getHostListButtonPvm"
+            << "ZedazoDeSetup_requestHostData"
+            << "zedazo_deSetup_provideClusterHostData" << true
+            << QStringList{ QStringLiteral("2 hosts") };
+    QTest::newRow("queue list, answered later")
+            << 3 << "getQueueListButtonDistributed"
+            << "ZedazoDeSetup_requestQueueData"
+            << "zedazo_deSetup_provideSimClusterQueuesData" << false
+            << QStringList{ waiting, QStringLiteral("2 queues") };
+    QTest::newRow("start, answered later")
+            << 2 << "startButtonPvm"
+            << "ZedazoDeSetup_startConsole"
+            << "zedazo_deSetup_notifyClusterStarted" << false
+            << QStringList{ waiting, QStringLiteral("The cluster has started") };
+}
+
+void TestAccessibility::clusterRequestShouldBeHeard()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, button);
+    QFETCH(QString, function);
+    QFETCH(QString, answer);
+    QFETCH(bool, during);
+    QFETCH(QStringList, heard);
+    SetupList list;
+    list.simulationMode = mode;
+    FakeHost::command("zedazo_deSetup_call_dialog", { list.toRyx() });
+    QelSimSetup *dialog = pluginDialog();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *origin = DialogTesting::find<QPushButton>(dialog, qPrintable(button));
+    const QStringList before = Accessible::announced(dialog);
+    const auto announced = [&] { return Accessible::announced(dialog).mid(before.size()); };
+    const QByteArray command = answer.toLatin1();
+    const auto giveAnswer = [&] { answerRequest(command); };
+    if (during)
+        host->answerDuring(function, [&](const auto &) { giveAnswer(); });
+    origin->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(origin, Qt::Key_Space);
+    QCOMPARE(host->count(function), 1);
+    if (!during) {
+        QVERIFY(!dialog->isEnabled());
+        QTRY_COMPARE(announced(), heard.mid(0, 1));
+        giveAnswer();
+    }
+    QTRY_COMPARE(announced(), heard);
     QCOMPARE(focusIn(dialog), describe(origin));
 }
 

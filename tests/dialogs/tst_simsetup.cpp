@@ -263,11 +263,14 @@ void TestSimSetup::formShouldKeepAnObjectNameTheDialogAlreadyHas()
 void TestSimSetup::formTextsShouldBeTranslatedInTheirContexts()
 {
     // At construction the class's own context serves only the placeholder
-    // of the remote directories.
+    // of the remote directories and the names that a screen reader alone
+    // says (the mode row's, the pages').
     DialogTesting::checkTranslationContexts<QelSimSetup>(
             { QStringLiteral("QelSimSetup"), QStringLiteral(" Check setup"),
               QStringLiteral("Default process mode") },
-            { QStringLiteral("<use setting of local directory>") });
+            { QStringLiteral("<use setting of local directory>"), QStringLiteral("Simulation mode"),
+              QStringLiteral("Local settings"), QStringLiteral("Remote settings"),
+              QStringLiteral("Distributed settings") });
 }
 
 void TestSimSetup::processModeButtonsShouldNotBeCutOff()

@@ -128,7 +128,9 @@ void TestTranslation::catalogueShouldTranslateEveryText()
         } else if (xml.name() == QLatin1String("translation")) {
             ++messages;
             const QString type = xml.attributes().value(QLatin1String("type")).toString();
-            if (!type.isEmpty() || xml.readElementText().isEmpty())
+            // A text with a number has its forms as child elements.
+            if (!type.isEmpty()
+                || xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().isEmpty())
                 untranslated << context + QLatin1String(": ") + source;
         }
     }
