@@ -14,7 +14,7 @@ for lang in en de; do
     mkdir "$work/$lang"
     if [ "$lang" = de ]; then set -- --lang de; else set --; fi
     (cd "$work/$lang" && QT_FONT_DPI=168 QT_QPA_PLATFORM=xcb \
-        xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" \
+        sh "$here/../../tests/withxvfb.sh" \
         "$build/bin/qelsimhost" "$@" --setup "$here/../../examples/setup.json" \
         "$here/large-font.json" > transcript.jsonl)
     for shot in remote distributed advanced; do
