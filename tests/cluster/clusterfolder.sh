@@ -217,19 +217,31 @@ done
 SLURM_CONF="$QELSIM_CLUSTER_DIR/slurm/slurm.conf" timeout 20 scontrol ping | grep -q " is UP" ||
     fail "the fixture's controller does not answer"
 
-# Another user binds, without listening, the two ports that a connection
-# test would find free first (a connection to them is refused): start
-# takes others, and its controller answers.
-first=6817
-while (exec 3<> "/dev/tcp/127.0.0.1/$first") 2> /dev/null; do first=$((first + 1)); done
-setsid runuser -u nobody -- perl -MSocket -e 'for my $p (@ARGV) {
-    socket(my $s, PF_INET, SOCK_STREAM, 0) or die; bind($s, pack_sockaddr_in($p, inet_aton("127.0.0.1"))) or die;
-    push @keep, $s } sleep 300' "$first" "$((first + 1))" &
+# Another user binds, without listening, the first two ports from Slurm's
+# own upwards that are free to bind (a connection to them is refused, so a
+# connection test would take them): start takes others, and its controller
+# answers. The binder itself says which ports it holds: a port that looked
+# free a moment before can be taken by the time it binds (the other tests'
+# clusters start beside this one, and a port in TIME_WAIT refuses a bind).
+held=$(mktemp)
+setsid runuser -u nobody -- perl -MSocket -e '$| = 1; my @keep; my $p = 6817;
+    while (@keep < 2 && $p < 65536) {
+        socket(my $s, PF_INET, SOCK_STREAM, 0) or die;
+        if (bind($s, pack_sockaddr_in($p, inet_aton("127.0.0.1")))) { push @keep, $s; print "$p\n" }
+        $p++ }
+    sleep 300' > "$held" &
 binder=$!
-sleep 1
+for _ in $(seq 100); do
+    [ "$(wc -l < "$held")" -ge 2 ] && break
+    sleep 0.1
+done
+first=$(sed -n 1p "$held")
+second=$(sed -n 2p "$held")
+rm -f -- "$held"
+[ -n "$second" ] || fail "nobody could bind two ports from 6817 upwards"
 if output=$(QELSIM_CLUSTER_DIR=$ports timeout 120 bash "$cluster" start --nodes 1 2>&1); then
     port=$(sed -n 's/^SlurmctldPort=//p' "$ports/slurm/slurm.conf")
-    [ "$port" != "$first" ] && [ "$port" != "$((first + 1))" ] ||
+    [ "$port" != "$first" ] && [ "$port" != "$second" ] ||
         fail "start took the port $port that nobody holds"
     SLURM_CONF="$ports/slurm/slurm.conf" timeout 20 scontrol ping | grep -q " is UP" ||
         fail "the controller of $ports does not answer"
@@ -245,12 +257,12 @@ if output=$(QELSIM_CLUSTER_DIR=$ports timeout 120 bash "$cluster" start --nodes 
     pgrep -fx "sleep 3011" > /dev/null || fail "the job $job of $ports did not run"
     output=$(QELSIM_CLUSTER_DIR=$ports timeout 120 bash "$cluster" stop 2>&1) || fail "stop of $ports failed: $output"
     for pid in $(pgrep -x slurmstepd); do
-        tr '\0' '\n' < "/proc/$pid/environ" 2> /dev/null | grep -qxF "SLURM_CONF=$ports/slurm/slurm.conf" &&
+        tr '\0' '\n' 2> /dev/null < "/proc/$pid/environ" | grep -qxF "SLURM_CONF=$ports/slurm/slurm.conf" &&
             fail "stop left the job step $pid of $ports running"
     done
     ! pgrep -fx "sleep 3011" > /dev/null || fail "stop left the job's command of $ports running"
 else
-    fail "start in $ports failed while nobody held the ports $first and $((first + 1)): $output"
+    fail "start in $ports failed while nobody held the ports $first and $second: $output"
 fi
 kill -- "-$binder" 2> /dev/null
 wait "$binder" 2> /dev/null
