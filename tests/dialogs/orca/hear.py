@@ -2,6 +2,7 @@
 """Walks both dialogs by keyboard with Orca speaking, and checks what it says.
 
     hear.py QELSIMHOST SETUPLIST.json WORKDIR
+    hear.py --plain ORCA_PLAINQT WORKDIR
 
 Runs as the first process of a pid namespace of its own (runorca.sh), so
 that whatever it starts ends with it. Starts Xvfb on a free display, openbox,
@@ -10,6 +11,11 @@ English and in German, qelsimhost with each dialog, presses keys with
 xdotool and after each compares the SPEECH OUTPUT lines that Orca logged
 with the table STOPS. Every wait polls the debug file, with a bound. Exit
 code 0 when all was heard, 1 when not.
+
+With --plain it walks the plain Qt window of plainqt/ in English instead and
+prints what Orca said at each stop and what its debug file logged of the
+description change: it shows what Qt gives, and fails only where Orca never
+spoke.
 """
 
 import json
@@ -250,6 +256,50 @@ ADVANCED_WALK = [
 ]
 
 
+# The plain Qt window: its first line edit has the focus on opening, Tab
+# enters the second one, whose text Orca reads twice, and the button changes
+# its accessible description.
+PLAIN_WALK = [
+    (None, {"en": ["First name text", "ann."]}, []),
+    ("Tab", {"en": ["jonas", "Second name text", "jona selected"]}, []),
+    ("Tab", {"en": ["Describe push button"]}, []),
+    ("space", {"en": ["The description changed"]}, []),
+]
+
+
+def plain(host, work):
+    """Walks the plain Qt window with Orca speaking, prints what it said and
+    what the debug file logged of the description change."""
+    problems = []
+    desktop = Desktop(work)
+    try:
+        orca = Orca(desktop, "en")
+        if not orca.ready:
+            print("orca: Orca (en) never spoke")
+            return 1
+        walk(orca, host, [], PLAIN_WALK, "plain Qt", problems)
+        orca.close()
+    finally:
+        desktop.close()
+    for problem in problems:
+        print("orca: not heard: " + problem)
+    with open(orca.speech.path, encoding="utf-8", errors="replace") as f:
+        lines = f.read().splitlines()
+    logged = ("OBJECT EVENT: object:property-change:accessible-description",
+              "in onDescriptionChanged", "self.presentMessage(", "SPEECH: bad content")
+    event = False
+    for number, line in enumerate(lines):
+        if any(part in line for part in logged):
+            print("orca: debug: " + line.strip())
+            event = event or logged[0] in line
+        # The description event's data, which Orca speaks: the next line
+        # says what it is.
+        if event and "ANY DATA:" in line and number + 1 < len(lines):
+            print("orca: debug: ANY DATA: " + lines[number + 1].strip())
+            event = False
+    return 0
+
+
 def walk(orca, host, args, stops, label, problems):
     """Opens qelsimhost with `args`, goes through `stops` and appends to
     `problems` what was not heard as it must be."""
@@ -282,6 +332,8 @@ def walk(orca, host, args, stops, label, problems):
 
 
 def main():
+    if sys.argv[1] == "--plain":
+        return plain(sys.argv[2], sys.argv[3])
     host, list_file, work = sys.argv[1:4]
     here = os.path.dirname(os.path.abspath(__file__))
     scenario = os.path.join(here, "listen.json")

@@ -5,10 +5,14 @@
 # session bus with the accessibility bus, speech-dispatcher with a silent
 # audio driver and Orca, which logs what it says to a debug file.
 #   runorca.sh QELSIMHOST SETUPLIST.json WORKDIR
+#   runorca.sh --plain ORCA_PLAINQT WORKDIR
+# --plain walks the plain Qt window of plainqt/ instead, in English, and
+# prints what Orca said and what its debug file says of it.
 # WORKDIR (in the build tree) is the HOME of the run. Exit code 77, a skip for
 # CTest, when a tool is missing; scripts/install-deps.sh installs them.
 set -u
-host=$1 list=$2 work=$3
+# The third argument is WORKDIR either way.
+work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
@@ -30,6 +34,8 @@ fi
 rm -rf "$work"
 mkdir -p "$work/run" "$work/locale" "$work/.config/speech-dispatcher" || exit 1
 chmod 700 "$work/run"
+# Absolute: it is the HOME of everything below.
+work=$(cd "$work" && pwd)
 # The German locale, made into the run's own folder (LOCPATH), so the system's
 # locales stay as they are.
 localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" 2>/dev/null
@@ -70,4 +76,4 @@ timeout -s KILL 240 unshare $userns --pid --fork --mount-proc --kill-child \
     XDG_CONFIG_HOME="$work/.config" XDG_DATA_HOME="$work/.local/share" \
     XDG_CACHE_HOME="$work/.cache" LOCPATH="$work/locale" LANG=C.UTF-8 DISPLAY=":$display" \
     QELSIM_ORCA_LANGS="${QELSIM_ORCA_LANGS:-en de}" \
-    "$python" "$here/hear.py" "$host" "$list" "$work"
+    "$python" "$here/hear.py" "$1" "$2" "$work"
