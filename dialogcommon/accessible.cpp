@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -432,6 +433,42 @@ public:
     }
 };
 
+// Qt's line edit selects its text as Tab, Backtab or a shortcut brings the
+// focus in, and Qt reports that selection before the focus: a screen reader
+// reads the text once as a selection, then again with the field's name. Here
+// the field takes the focus as for any other reason, and selects its text as
+// Qt would one turn of the event loop later, after the focus was reported.
+// Where Qt would keep what is there (an input mask, a selection already made)
+// the event goes to the field as it came.
+class SelectAfterFocus : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        auto *field = static_cast<QLineEdit *>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // The focus that a dialog being shown gives is not the field's yet,
+        // and stays with the show-time handling of the field.
+        if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason
+             && reason != Qt::ShortcutFocusReason)
+            || QApplication::focusWidget() != field || !field->inputMask().isEmpty()
+            || field->hasSelectedText()) {
+            return false;
+        }
+        QFocusEvent other(QEvent::FocusIn, Qt::OtherFocusReason);
+        static_cast<QObject *>(field)->event(&other);
+        // Not when the focus left meanwhile, nor over a selection made since.
+        QTimer::singleShot(0, field, [field] {
+            if (field->hasFocus() && !field->hasSelectedText())
+                field->selectAll();
+        });
+        return true;
+    }
+};
+
 // Tells a screen reader that the combo box's text is now `text`, as text
 // inserted (not replaced: the old entry going would read as deleted).
 void sayEntry(QComboBox *combo, const QString &text)
@@ -490,6 +527,12 @@ void adopt(QWidget *dialog)
         button->installEventFilter(watch);
         QObject::connect(button, &QAbstractButton::clicked, button,
                          [button] { button->setProperty(shortcutProperty, QVariant()); });
+    }
+    auto *selectAfterFocus = new SelectAfterFocus(dialog);
+    for (QLineEdit *field : dialog->findChildren<QLineEdit *>()) {
+        // A line edit inside a combo or spin box has its focus through it.
+        if (!field->focusProxy())
+            field->installEventFilter(selectAfterFocus);
     }
     for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
         QObject::connect(

@@ -222,6 +222,28 @@ QString focusIn(QWidget *window)
     return describe(window->focusWidget());
 }
 
+// What a screen reader hears first as the focus comes into `field`: Qt tells
+// it of the focus right after QApplication::focusChanged, and of a selection
+// as the line edit's selectionChanged. Watched through the signals, which the
+// offscreen platform of the tests sends as any other, where its accessibility
+// stays inactive and sends no event.
+class FocusLog : public QObject
+{
+public:
+    explicit FocusLog(QLineEdit *field)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this, field](QWidget *, QWidget *now) {
+            if (now == field)
+                events.append(QStringLiteral("focus"));
+        });
+        connect(field, &QLineEdit::selectionChanged, this, [this, field] {
+            if (field->hasSelectedText())
+                events.append(QStringLiteral("selection"));
+        });
+    }
+    QStringList events;
+};
+
 QelSimSetup *pluginDialog()
 {
     return qelSimDlgsPlugin->simSetupDialog();
@@ -250,6 +272,8 @@ private slots:
     void radioRowShouldBeLabelledWhenTheFocusEntersIt();
     void fieldShouldReadItsValueWhole_data();
     void fieldShouldReadItsValueWhole();
+    void tabShouldSelectTheTextAfterTheFocusIsTold_data();
+    void tabShouldSelectTheTextAfterTheFocusIsTold();
     void comboTextShouldFollowItsEntry();
     void shortcutShouldCheckTheButtonBeforeItIsRead();
     void pageChangeShouldBeAnnounced();
@@ -805,6 +829,84 @@ void TestAccessibility::fieldShouldReadItsValueWhole()
             const QString first = actions->actionNames().value(0);
             QCOMPARE(actions->keyBindingsForAction(first).value(0), shortcut);
         }
+    });
+}
+
+void TestAccessibility::tabShouldSelectTheTextAfterTheFocusIsTold_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("field");
+    // Tab, Backtab, or the shortcut of the field's label when none.
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("tab") << int(DistributedPage) << "tempRemoteDirFieldDistributed"
+                         << "defaultSubmitUserFieldDistributed" << QKeySequence(Qt::Key_Tab)
+                         << int(Qt::TabFocusReason);
+    QTest::newRow("backtab") << int(DistributedPage) << "defaultEmailCheckBoxDistributed"
+                             << "defaultSubmitUserFieldDistributed"
+                             << QKeySequence(Qt::SHIFT | Qt::Key_Tab)
+                             << int(Qt::BacktabFocusReason);
+    QTest::newRow("label shortcut") << int(DistributedPage) << "tempRemoteDirFieldDistributed"
+                                    << "defaultSubmitUserFieldDistributed" << QKeySequence()
+                                    << int(Qt::ShortcutFocusReason);
+    QTest::newRow("backtab, advanced")
+            << int(AdvancedDialog) << "simulationTypeComboAdvanced"
+            << "jobNameFieldAdvanced" << QKeySequence(Qt::SHIFT | Qt::Key_Tab)
+            << int(Qt::BacktabFocusReason);
+}
+
+void TestAccessibility::tabShouldSelectTheTextAfterTheFocusIsTold()
+{
+    QFETCH(int, view);
+    QFETCH(QString, from);
+    QFETCH(QString, field);
+    QFETCH(QKeySequence, key);
+    QFETCH(int, reason);
+    Catalogue catalogue;
+    QVERIFY(catalogue.install(QStringLiteral("en")));
+    withView(View(view), [&](QDialog *dialog) {
+        auto *origin = DialogTesting::find<QWidget>(dialog, qPrintable(from));
+        auto *edit = DialogTesting::find<QLineEdit>(dialog, qPrintable(field));
+        QVERIFY(!edit->text().isEmpty());
+        origin->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(origin->hasFocus());
+        QVERIFY(!edit->hasSelectedText());
+        if (key.isEmpty()) {
+            for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+                if (label->buddy() == edit)
+                    key = QKeySequence::mnemonic(label->text());
+            }
+            QVERIFY2(!key.isEmpty(), "the field's label has a shortcut");
+        }
+        FocusLog log(edit);
+        QTest::keySequence(QApplication::focusWidget(), key);
+        QVERIFY(edit->hasFocus());
+        QTRY_VERIFY(edit->hasSelectedText());
+        // Selected after the focus was told, and so read once with its name.
+        QCOMPARE(log.events, QStringList({ QStringLiteral("focus"), QStringLiteral("selection") }));
+        const QString text = edit->text();
+        const QString selected = edit->selectedText();
+        const int start = edit->selectionStart();
+        const int cursor = edit->cursorPosition();
+
+        // A line edit of no dialog of ours, focused for the same reason:
+        // what Qt shows a sighted user.
+        QWidget plain;
+        auto *before = new QLineEdit(&plain);
+        auto *reference = new QLineEdit(text, &plain);
+        reference->move(0, before->sizeHint().height());
+        reference->setCursorPosition(edit->text().size() > 1 ? 1 : 0);
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowActive(&plain));
+        before->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(before->hasFocus());
+        reference->setFocus(Qt::FocusReason(reason));
+        QTRY_VERIFY(reference->hasFocus());
+        QCOMPARE(reference->selectedText(), text);
+        QCOMPARE(selected, reference->selectedText());
+        QCOMPARE(start, reference->selectionStart());
+        QCOMPARE(cursor, reference->cursorPosition());
     });
 }
 

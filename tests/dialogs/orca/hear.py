@@ -169,10 +169,12 @@ SETUP_WALK = [
       "de": ["Verteilte Einstellungen", "Entferntes Verzeichnis Text",
              "/cluster/jonas/sim ausgewählt"]},
      ["jonas/si "]),
+    # Tab into a text field reads its text once, after the field's name.
     ("Tab",
      {"en": ["Default submit user text", "jonas selected", "Alt+u"],
       "de": ["Standardbenutzer für Jobs Text", "jonas ausgewählt", "Alt+b"]},
-     ["jona "]),
+     ["jona ", "selected | Default submit user text",
+      "ausgewählt | Standardbenutzer für Jobs Text"]),
     ("Tab",
      {"en": ["Default e-mail notification check box checked"],
       "de": ["E-Mail-Benachrichtigung Kontrollkästchen ausgewählt"]},
@@ -180,7 +182,7 @@ SETUP_WALK = [
     ("Tab",
      {"en": ["E-mail address text", "jonas@example.org selected"],
       "de": ["E-Mail-Adresse Text", "jonas@example.org ausgewählt"]},
-     ["example.or "]),
+     ["example.or ", "selected | E-mail address text", "ausgewählt | E-Mail-Adresse Text"]),
     # Entering a row of radio buttons says its label.
     ("Tab",
      {"en": ["Submit.", "after advanced job setup", "selected radio button", "Alt+J"],
@@ -257,7 +259,8 @@ ADVANCED_WALK = [
 
 
 # The plain Qt window: its first line edit has the focus on opening, Tab
-# enters the second one, whose text Orca reads twice, and the button changes
+# enters the second one, whose text Orca reads twice (Qt tells the selection
+# before the focus), and the button changes
 # its accessible description.
 PLAIN_WALK = [
     (None, {"en": ["First name text", "ann."]}, []),
