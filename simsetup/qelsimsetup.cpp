@@ -3,6 +3,7 @@
 #include "ui_qelsimsetup.h"
 
 #include "accessible.h"
+#include "clusterrequest.h"
 #include "dialogcommon.h"
 #include "pluginlog.h"
 #include "simsetupdata.h"
@@ -12,7 +13,6 @@
 #include <QButtonGroup>
 #include <QPointer>
 #include <QShowEvent>
-#include <QTimer>
 
 #include <utility>
 
@@ -109,9 +109,7 @@ QelSimSetup::~QelSimSetup()
     delete modeMapper;
     modeMapper = nullptr;
     setupData.reset();
-    if (watchdogTimer)
-        watchdogTimer->stop();
-    watchdogTimer.reset();
+    request.reset();
 }
 
 void QelSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
