@@ -11,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QPointer>
 #include <QShowEvent>
 
 #include <utility>
@@ -255,14 +254,9 @@ void QelSimSetup::controlButtonPressed(QAbstractButton *button)
     const QDialogButtonBox::ButtonRole role = ui->buttonBox->buttonRole(button);
     QEL_TRACE("qelsimsetup controlButtonPressed %d\n", int(role));
     switch (role) {
-    case QDialogButtonBox::AcceptRole: {
-        // accept() calls the host, which may call back into the plug-in.
-        const QPointer<QelSimSetup> self(this);
-        accept();
-        if (self)
-            done(Accepted);
+    case QDialogButtonBox::AcceptRole:
+        acceptThenClose(this);
         break;
-    }
     case QDialogButtonBox::RejectRole:
         reject();
         break;

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// Both dialogs across the host's save call that Ok makes: the host may close
+// the dialog from inside its save callback, or delete it, at once or later
+// from an event loop of its own; Ok touches nothing of a dialog that is gone.
+// Run in the sanitizer build, a dialog used after its deletion fails here.
+
+#include "dialogtesting.h"
+#include "exports.h"
+#include "fakehost.h"
+#include "qeladvancedsimsetup.h"
+#include "qelsimdlgsplugin.h"
+#include "qelsimsetup.h"
+#include "setuplist.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QString saveCallback = QStringLiteral("zedazoDeSetup_save_from_dialog_cb");
+
+class Registry : public RyxRegistry
+{
+public:
+    int addCommandKind(const char *) override { return 1; }
+    int addLanguage(const char *) override { return 1; }
+};
+
+enum class Dialog { Setup, Advanced };
+enum class HostAct { Deletes, DeletesLaterInItsLoop, Closes };
+
+// A dialog of the kind, loaded with `list`, of the test's own: the plug-in's
+// two live as long as it does.
+QDialog *makeDialog(Dialog kind, const SetupList &list)
+{
+    if (kind == Dialog::Setup) {
+        auto *dialog = new QelSimSetup;
+        dialog->loadFromRyxInvokeArgs(list.toRyx());
+        return dialog;
+    }
+    auto *dialog = new QelAdvancedSimSetup;
+    dialog->loadFromRyxInvokeArgs(list.toRyx());
+    return dialog;
+}
+
+void act(HostAct what, QDialog *dialog)
+{
+    switch (what) {
+    case HostAct::Deletes:
+        delete dialog;
+        break;
+    case HostAct::DeletesLaterInItsLoop: {
+        // A host that lets its event loop run inside the callback (a box of
+        // its own, a wait) has the deferred deletion done there.
+        dialog->deleteLater();
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        break;
+    }
+    case HostAct::Closes:
+        dialog->close();
+        break;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Dialog)
+Q_DECLARE_METATYPE(HostAct)
+
+class TestSaveCall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void okShouldOutliveWhatTheSaveCallbackDoesToTheDialog_data();
+    void okShouldOutliveWhatTheSaveCallbackDoesToTheDialog();
+
+private:
+    Registry registry;
+    FakeHost host;
+};
+
+void TestSaveCall::initTestCase()
+{
+    RegisterLibraryContents(&registry);
+    QVERIFY(qelSimDlgsPlugin);
+}
+
+void TestSaveCall::cleanup()
+{
+    host.answerDuring(saveCallback, nullptr);
+    host.clear();
+    DialogTesting::checkNoWindowLeft({});
+    // What a failed row left of its own dialog goes before the next row.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QelSimSetup *>(window) || qobject_cast<QelAdvancedSimSetup *>(window))
+            delete window;
+    }
+}
+
+void TestSaveCall::okShouldOutliveWhatTheSaveCallbackDoesToTheDialog_data()
+{
+    QTest::addColumn<Dialog>("kind");
+    QTest::addColumn<HostAct>("hostAct");
+
+    const QList<QPair<const char *, Dialog>> dialogs = {
+        { "setup dialog, shown", Dialog::Setup },
+        { "advanced dialog, in exec()", Dialog::Advanced },
+    };
+    const QList<QPair<const char *, HostAct>> acts = {
+        { "deleted in the callback", HostAct::Deletes },
+        { "deleted later from the host's own loop", HostAct::DeletesLaterInItsLoop },
+        { "closed in the callback", HostAct::Closes },
+    };
+    for (const auto &[dialogName, kind] : dialogs) {
+        for (const auto &[actName, hostAct] : acts)
+            QTest::addRow("%s, %s", dialogName, actName) << kind << hostAct;
+    }
+}
+
+void TestSaveCall::okShouldOutliveWhatTheSaveCallbackDoesToTheDialog()
+{
+    QFETCH(Dialog, kind);
+    QFETCH(HostAct, hostAct);
+
+    SetupList list;
+    list.jobName = QStringLiteral("job_one");
+    const QPointer<QDialog> dialog = makeDialog(kind, list);
+    int callbacks = 0;
+    host.answerDuring(saveCallback, [&](const auto &) {
+        ++callbacks;
+        act(hostAct, dialog);
+    });
+
+    // The host shows the setup dialog and runs the advanced one with exec();
+    // either way the user presses Ok.
+    const auto pressOk = [&dialog] {
+        DialogTesting::boxButton(dialog, QDialogButtonBox::Ok)->click();
+    };
+    if (kind == Dialog::Setup) {
+        dialog->show();
+        pressOk();
+    } else {
+        DialogTesting::ModalDriver driver(QelAdvancedSimSetup::staticMetaObject,
+                                          [&](QWidget *) { pressOk(); });
+        const int result = dialog->exec();
+        QVERIFY(driver.ran());
+        QVERIFY(!driver.leftOpen());
+        // A dialog deleted inside its exec() is rejected, by Qt's own rule.
+        if (hostAct != HostAct::Closes)
+            QCOMPARE(result, int(QDialog::Rejected));
+    }
+
+    QCOMPARE(callbacks, 1);
+    QCOMPARE(host.saved().size(), 1);
+    QCOMPARE(host.saved().constFirst().jobName, QStringLiteral("job_one"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (hostAct == HostAct::Closes) {
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isVisible());
+        delete dialog;
+    } else {
+        QVERIFY(!dialog);
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    // Headless unless the run names a platform (the Windows leg does).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestSaveCall test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_savecall.moc"
