@@ -87,6 +87,8 @@ private slots:
 
     void okShouldOutliveWhatTheSaveCallbackDoesToTheDialog_data();
     void okShouldOutliveWhatTheSaveCallbackDoesToTheDialog();
+    void nextCommandShouldMakeAFreshDialogWhenTheHostDeletedIt_data();
+    void nextCommandShouldMakeAFreshDialogWhenTheHostDeletedIt();
 
 private:
     Registry registry;
@@ -103,13 +105,17 @@ void TestSaveCall::cleanup()
 {
     host.answerDuring(saveCallback, nullptr);
     host.clear();
-    DialogTesting::checkNoWindowLeft({});
+    // The plug-in's two dialogs live as long as it does, hidden.
+    DialogTesting::checkNoWindowLeft(
+            { qelSimDlgsPlugin->simSetupDialog(), qelSimDlgsPlugin->advancedSimSetupDialog() });
     // What a failed row left of its own dialog goes before the next row.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QPointer<QWidget>> dialogs;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (qobject_cast<QelSimSetup *>(window) || qobject_cast<QelAdvancedSimSetup *>(window))
-            delete window;
+            dialogs.append(window);
     }
+    qDeleteAll(dialogs);
 }
 
 void TestSaveCall::okShouldOutliveWhatTheSaveCallbackDoesToTheDialog_data()
@@ -176,6 +182,66 @@ void TestSaveCall::okShouldOutliveWhatTheSaveCallbackDoesToTheDialog()
     } else {
         QVERIFY(!dialog);
     }
+}
+
+void TestSaveCall::nextCommandShouldMakeAFreshDialogWhenTheHostDeletedIt_data()
+{
+    QTest::addColumn<Dialog>("kind");
+    QTest::newRow("setup dialog") << Dialog::Setup;
+    QTest::newRow("advanced dialog") << Dialog::Advanced;
+}
+
+void TestSaveCall::nextCommandShouldMakeAFreshDialogWhenTheHostDeletedIt()
+{
+    QFETCH(Dialog, kind);
+
+    // The plug-in's own dialog, called up by its command, deleted by the
+    // host in the save callback of its Ok; the plug-in keeps no pointer to
+    // it, and its next command works on a fresh one.
+    const char *const command = kind == Dialog::Setup ? "zedazo_deSetup_call_dialog"
+                                                      : "zedazo_deAdvancedSetup_call_dialog";
+    const auto pluginDialog = [kind]() -> QDialog * {
+        if (kind == Dialog::Setup)
+            return qelSimDlgsPlugin->simSetupDialog();
+        return qelSimDlgsPlugin->advancedSimSetupDialog();
+    };
+    QPointer<QDialog> first;
+    host.answerDuring(saveCallback, [&](const auto &) { delete first; });
+    SetupList list;
+    list.jobName = QStringLiteral("job_one");
+
+    if (kind == Dialog::Setup) {
+        FakeHost::command(command, { list.toRyx() });
+        first = pluginDialog();
+        QVERIFY(first->isVisible());
+        DialogTesting::boxButton(first, QDialogButtonBox::Ok)->click();
+    } else {
+        DialogTesting::ModalDriver ok(QelAdvancedSimSetup::staticMetaObject, [&](QWidget *window) {
+            first = static_cast<QDialog *>(window);
+            DialogTesting::boxButton(window, QDialogButtonBox::Ok)->click();
+        });
+        QCOMPARE(FakeHost::intResult(FakeHost::command(command, { list.toRyx() })), 0);
+        QVERIFY(ok.ran());
+    }
+    QVERIFY(!first);
+    QCOMPARE(host.saved().size(), 1);
+
+    list.jobName = QStringLiteral("job_two");
+    if (kind == Dialog::Setup) {
+        FakeHost::command(command, { list.toRyx() });
+        QDialog *next = pluginDialog();
+        QVERIFY(next->isVisible());
+        DialogTesting::boxButton(next, QDialogButtonBox::Apply)->click();
+        next->hide();
+    } else {
+        DialogTesting::ModalDriver ok(QelAdvancedSimSetup::staticMetaObject, [](QWidget *window) {
+            DialogTesting::boxButton(window, QDialogButtonBox::Ok)->click();
+        });
+        QCOMPARE(FakeHost::intResult(FakeHost::command(command, { list.toRyx() })), 1);
+        QVERIFY(ok.ran());
+    }
+    QCOMPARE(host.saved().size(), 2);
+    QCOMPARE(host.saved().constLast().jobName, QStringLiteral("job_two"));
 }
 
 int main(int argc, char *argv[])
