@@ -4,6 +4,7 @@
 // the signal that ends it, as the dialog's time-out box and answers may.
 
 #include "clusterrequest.h"
+#include "widgettestmain.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -147,15 +148,6 @@ void TestClusterRequest::receiverMayReplaceTheRequestFromTheSignalThatEndsIt()
     QCOMPARE(request->state(), ClusterRequest::State::Ready);
 }
 
-int main(int argc, char *argv[])
-{
-    // Headless unless the run names a platform (the Windows leg does).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TestClusterRequest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QELSIM_WIDGET_TEST_MAIN(TestClusterRequest)
 
 #include "tst_clusterrequest.moc"

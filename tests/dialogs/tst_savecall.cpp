@@ -11,6 +11,7 @@
 #include "qelsimdlgsplugin.h"
 #include "qelsimsetup.h"
 #include "setuplist.h"
+#include "widgettestmain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -244,15 +245,6 @@ void TestSaveCall::nextCommandShouldMakeAFreshDialogWhenTheHostDeletedIt()
     QCOMPARE(host.saved().constLast().jobName, QStringLiteral("job_two"));
 }
 
-int main(int argc, char *argv[])
-{
-    // Headless unless the run names a platform (the Windows leg does).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TestSaveCall test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QELSIM_WIDGET_TEST_MAIN(TestSaveCall)
 
 #include "tst_savecall.moc"
