@@ -3,6 +3,7 @@
 #include "ui_qelsimsetup.h"
 
 #include "accessible.h"
+#include "clusterrequest.h"
 #include "dialogcommon.h"
 #include "pluginlog.h"
 #include "simsetupdata.h"
@@ -10,9 +11,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QPointer>
 #include <QShowEvent>
-#include <QTimer>
 
 #include <utility>
 
@@ -109,9 +108,7 @@ QelSimSetup::~QelSimSetup()
     delete modeMapper;
     modeMapper = nullptr;
     setupData.reset();
-    if (watchdogTimer)
-        watchdogTimer->stop();
-    watchdogTimer.reset();
+    request.reset();
 }
 
 void QelSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
@@ -257,14 +254,9 @@ void QelSimSetup::controlButtonPressed(QAbstractButton *button)
     const QDialogButtonBox::ButtonRole role = ui->buttonBox->buttonRole(button);
     QEL_TRACE("qelsimsetup controlButtonPressed %d\n", int(role));
     switch (role) {
-    case QDialogButtonBox::AcceptRole: {
-        // accept() calls the host, which may call back into the plug-in.
-        const QPointer<QelSimSetup> self(this);
-        accept();
-        if (self)
-            done(Accepted);
+    case QDialogButtonBox::AcceptRole:
+        acceptThenClose(this);
         break;
-    }
     case QDialogButtonBox::RejectRole:
         reject();
         break;
