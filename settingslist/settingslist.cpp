@@ -2,7 +2,7 @@
 #include "settingslist.h"
 
 #include "pluginlog.h"
-#include "qtcompat.h"
+#include "qtcompatcore.h"
 #include "ryx.h"
 
 #include <algorithm>
