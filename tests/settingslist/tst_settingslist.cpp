@@ -18,8 +18,9 @@ namespace {
 // group whole, with a mark in each setting the rows read.
 QVariantList savedList()
 {
-    const QVariantList distributed{ 0,  "/l", "/r", "anna", 0, "a@b", 1, "", "short",
-                                    QVariantList{ "short" }, 0, "--mem=1G" };
+    const QVariantList distributed{ 0,     "/l",      "/r", "anna",  0,
+                                    "a@b", 1,         "",   "short", QVariantList{ "short" },
+                                    0,     "--mem=1G" };
     const QVariantList job{ "sim", 1, "", "", 1, "", 0, "touch done" };
     return { 3, QVariantList{ 1 }, QVariantList{ "", "", "", QVariantList() }, distributed, job };
 }
@@ -86,16 +87,15 @@ void TestSettingsList::shouldReadEachSavedValueAsItsKindAllows_data()
 
     // Numbers: an int as the host's runtime bridge makes it, and the forms
     // JSON gives a whole number (a qlonglong in Qt 6, a double in Qt 5).
-    QTest::newRow("an int") << withElement(EmailNotificationState, 2)
-                            << int(EmailNotificationState) << true << true << 2 << QString();
+    QTest::newRow("an int") << withElement(EmailNotificationState, 2) << int(EmailNotificationState)
+                            << true << true << 2 << QString();
     QTest::newRow("a whole number from JSON")
             << withElement(EmailNotificationState, QJsonValue(2).toVariant())
             << int(EmailNotificationState) << true << true << 2 << QString();
-    QTest::newRow("a whole double") << withElement(StartMode, 3.0) << int(StartMode) << true
-                                    << true << 3 << QString();
-    QTest::newRow("a qlonglong an int holds")
-            << withElement(ExpireMode, qlonglong(-5)) << int(ExpireMode) << true << true << -5
-            << QString();
+    QTest::newRow("a whole double")
+            << withElement(StartMode, 3.0) << int(StartMode) << true << true << 3 << QString();
+    QTest::newRow("a qlonglong an int holds") << withElement(ExpireMode, qlonglong(-5))
+                                              << int(ExpireMode) << true << true << -5 << QString();
     QTest::newRow("the least int as a double")
             << withElement(ExpireMode, double(intMin)) << int(ExpireMode) << true << true << intMin
             << QString();
@@ -119,26 +119,26 @@ void TestSettingsList::shouldReadEachSavedValueAsItsKindAllows_data()
     QTest::newRow("one past the greatest int as a double")
             << withElement(ResourceStringState, double(intMax) + 1) << int(ResourceStringState)
             << true << false << untouched << QString();
-    QTest::newRow("not a number")
-            << withElement(StartMode, std::nan("")) << int(StartMode) << true << false << untouched
-            << QString();
+    QTest::newRow("not a number") << withElement(StartMode, std::nan("")) << int(StartMode) << true
+                                  << false << untouched << QString();
     QTest::newRow("infinity") << withElement(StartMode, std::numeric_limits<double>::infinity())
                               << int(StartMode) << true << false << untouched << QString();
     QTest::newRow("a text of digits")
-            << withElement(ShellCmdAtFinishState, QStringLiteral("2"))
-            << int(ShellCmdAtFinishState) << true << false << untouched << QStringLiteral("2");
+            << withElement(ShellCmdAtFinishState, QStringLiteral("2")) << int(ShellCmdAtFinishState)
+            << true << false << untouched << QStringLiteral("2");
     QTest::newRow("a bool") << withElement(ShellCmdAtFinishState, true)
                             << int(ShellCmdAtFinishState) << true << false << untouched
                             << QString();
     QTest::newRow("a list") << withElement(ShellCmdAtFinishState, QVariantList{ 2 })
                             << int(ShellCmdAtFinishState) << true << false << untouched
                             << QString();
-    QTest::newRow("JSON's null")
-            << withElement(ShellCmdAtFinishState, QJsonValue(QJsonValue::Null).toVariant())
-            << int(ShellCmdAtFinishState) << true << false << untouched << QString();
-    QTest::newRow("an empty element") << withElement(ShellCmdAtFinishState, QVariant())
-                                      << int(ShellCmdAtFinishState) << true << false << untouched
-                                      << QString();
+    QTest::newRow("JSON's null") << withElement(ShellCmdAtFinishState,
+                                                QJsonValue(QJsonValue::Null).toVariant())
+                                 << int(ShellCmdAtFinishState) << true << false << untouched
+                                 << QString();
+    QTest::newRow("an empty element")
+            << withElement(ShellCmdAtFinishState, QVariant()) << int(ShellCmdAtFinishState) << true
+            << false << untouched << QString();
 
     // Texts: only a QString is one.
     QTest::newRow("a text") << savedList() << int(Queue) << true << false << untouched
@@ -157,21 +157,20 @@ void TestSettingsList::shouldReadEachSavedValueAsItsKindAllows_data()
     QTest::newRow("past the end of a short group")
             << withGroup(4, jobGroupOfLength(7)) << int(ShellCmdAtFinish) << false << false
             << untouched << QString();
-    QTest::newRow("inside a short group")
-            << withGroup(4, jobGroupOfLength(2)) << int(StartMode) << false << true << 1
-            << QString();
+    QTest::newRow("inside a short group") << withGroup(4, jobGroupOfLength(2)) << int(StartMode)
+                                          << false << true << 1 << QString();
     QTest::newRow("in a group longer than its settings")
             << withGroup(4, jobGroupOfLength(9)) << int(ShellCmdAtFinish) << true << false
             << untouched << QStringLiteral("touch done");
     QTest::newRow("in a group that is no list")
             << withGroup(3, QStringLiteral("short")) << int(Queue) << false << false << untouched
             << QString();
-    QTest::newRow("in a group of texts that is no plain list")
-            << withGroup(3, QStringList{ "0", "/l", "/r", "anna", "0", "a@b", "1", "", "short", "",
-                                         "0", "" }) << int(Queue) << false
-            << false << untouched << QString();
-    QTest::newRow("in an empty list") << QVariantList() << int(JobName) << false << false
-                                      << untouched << QString();
+    QTest::newRow("in a group of texts that is no plain list") << withGroup(
+            3, QStringList{ "0", "/l", "/r", "anna", "0", "a@b", "1", "", "short", "", "0", "" })
+                                                               << int(Queue) << false << false
+                                                               << untouched << QString();
+    QTest::newRow("in an empty list")
+            << QVariantList() << int(JobName) << false << false << untouched << QString();
     QTest::newRow("a setting of an empty list")
             << QVariantList() << int(SimulationMode) << false << false << untouched << QString();
 }
