@@ -3,6 +3,7 @@
 
 #include "joblist.h"
 #include "jsonvalues.h"
+#include "settingmodes.h"
 #include "settingslist.h"
 #include "shellwords.h"
 
@@ -14,12 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-// A checked box, and the start and expire modes of a time or a job list.
-constexpr int checked = 2;
-constexpr int startAtTime = 2;
-constexpr int startAfterJobs = 3;
-constexpr int expireAtTime = 2;
 
 // Whether a word of the resource string is sbatch's --wrap, which gives the
 // job's command, or an abbreviation of it that sbatch takes for it.
@@ -68,10 +63,10 @@ bool SlurmJob::read(const QVariantList &record, QString *error)
         return value;
     };
     m_queue = settings.text(Queue);
-    m_mail = number(EmailNotificationState) == checked;
+    m_mail = number(EmailNotificationState) == CheckStates::Checked;
     m_mailUser = settings.text(EmailAddress);
     m_resources.clear();
-    if (number(ResourceStringState) == checked
+    if (number(ResourceStringState) == CheckStates::Checked
         && !ShellWords::split(settings.text(ResourceString), &m_resources, error)) {
         *error = QStringLiteral("the resource string does not parse: %1").arg(*error);
         return false;
@@ -88,13 +83,13 @@ bool SlurmJob::read(const QVariantList &record, QString *error)
     m_begin.clear();
     m_afterJobNames.clear();
     const int startMode = number(StartMode);
-    if (startMode == startAtTime) {
+    if (startMode == StartModes::AtTime) {
         m_begin = slurmTime(settings.text(StartAtTime).trimmed());
         if (m_begin.isEmpty()) {
             *error = QStringLiteral("the job starts at a time, but its start time is empty");
             return false;
         }
-    } else if (startMode == startAfterJobs) {
+    } else if (startMode == StartModes::AfterJobs) {
         const QString jobs = settings.text(StartAfterJobs);
         if (!JobList::isList(jobs)) {
             *error = QStringLiteral("the jobs to wait for are not a list like ['j1','j2']: %1")
@@ -104,15 +99,16 @@ bool SlurmJob::read(const QVariantList &record, QString *error)
         m_afterJobNames = JobList::names(jobs);
     }
     m_deadline.clear();
-    if (number(ExpireMode) == expireAtTime) {
+    if (number(ExpireMode) == ExpireModes::AtTime) {
         m_deadline = slurmTime(settings.text(ExpireAtTime).trimmed());
         if (m_deadline.isEmpty()) {
             *error = QStringLiteral("the job expires at a time, but its expiry time is empty");
             return false;
         }
     }
-    m_finishCommand =
-            number(ShellCmdAtFinishState) == checked ? settings.text(ShellCmdAtFinish) : QString();
+    m_finishCommand = number(ShellCmdAtFinishState) == CheckStates::Checked
+            ? settings.text(ShellCmdAtFinish)
+            : QString();
     return true;
 }
 
