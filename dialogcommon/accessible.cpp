@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -41,11 +43,17 @@ constexpr int maxSaid = 10;
 bool installed = false;
 // Where the focus was before it came to the widget that has it now.
 QPointer<QWidget> previousFocus;
+// The dialogs adopt() took in, while they live.
+QList<QPointer<QWidget>> adoptedDialogs;
 
 bool adopted(const QObject *object)
 {
     const auto *widget = qobject_cast<const QWidget *>(object);
-    return widget && widget->window()->property(adoptedProperty).toBool();
+    if (!widget)
+        return false;
+    const QWidget *window = widget->window();
+    return std::any_of(adoptedDialogs.cbegin(), adoptedDialogs.cend(),
+                       [window](const QPointer<QWidget> &dialog) { return dialog == window; });
 }
 
 QObject *rowLabel(const QObject *button)
@@ -376,24 +384,34 @@ public:
 // Whether the factory answers for `widget` (once its dialog is adopted).
 bool handled(const QWidget *widget)
 {
-    const QString className = QString::fromLatin1(widget->metaObject()->className());
-    if (className == QLatin1String("QComboBox"))
+    const char *const className = widget->metaObject()->className();
+    if (qstrcmp(className, "QComboBox") == 0)
         return !static_cast<const QComboBox *>(widget)->isEditable();
-    if (className == QLatin1String("QStackedWidget"))
+    if (qstrcmp(className, "QStackedWidget") == 0)
         return widget->property(pageNamesProperty).isValid();
-    if (className == QLatin1String("QLineEdit"))
+    if (qstrcmp(className, "QLineEdit") == 0)
         return static_cast<const QLineEdit *>(widget)->echoMode() == QLineEdit::Normal;
-    return className == QLatin1String("QRadioButton");
+    return qstrcmp(className, "QRadioButton") == 0;
 }
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
-    if (auto *spoken = dynamic_cast<Spoken *>(object))
-        return className == QLatin1String("QObject") ? new SpokenInterface(spoken) : nullptr;
+    // Asked for every class of every object, from the object's own up, and
+    // whether or not a screen reader listens: any other class name is
+    // answered by its name alone.
+    if (className == QLatin1String("QObject")) {
+        auto *spoken = dynamic_cast<Spoken *>(object);
+        return spoken ? new SpokenInterface(spoken) : nullptr;
+    }
+    if (className != QLatin1String("QComboBox") && className != QLatin1String("QLineEdit")
+        && className != QLatin1String("QRadioButton")
+        && className != QLatin1String("QStackedWidget")) {
+        return nullptr;
+    }
     if (!adopted(object))
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
-    // Asked for each class from the widget's own up: only for its own class.
+    // Only for the widget's own class, not for a class derived from these.
     if (className != QLatin1String(widget->metaObject()->className()) || !handled(widget))
         return nullptr;
     if (auto *combo = qobject_cast<QComboBox *>(widget))
@@ -413,8 +431,12 @@ void renew(QWidget *widget)
     if (!handled(widget))
         return;
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
-    if (iface && !dynamic_cast<ComboInterface *>(iface) && !dynamic_cast<RadioInterface *>(iface)
-        && !dynamic_cast<StackInterface *>(iface) && !dynamic_cast<LineEditInterface *>(iface))
+    if (!iface)
+        return;
+    // The exact classes the factory makes, told apart without a cast.
+    const std::type_info &made = typeid(*iface);
+    if (made != typeid(ComboInterface) && made != typeid(RadioInterface)
+        && made != typeid(StackInterface) && made != typeid(LineEditInterface))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
@@ -520,6 +542,8 @@ void adopt(QWidget *dialog)
 {
     install();
     dialog->setProperty(adoptedProperty, true);
+    adoptedDialogs.removeAll(nullptr);
+    adoptedDialogs.append(dialog);
     for (QWidget *widget : dialog->findChildren<QWidget *>())
         renew(widget);
     auto *watch = new ShortcutWatch(dialog);
