@@ -440,6 +440,46 @@ void renew(QWidget *widget)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
+void renewAll(QWidget *dialog)
+{
+    const QList<QWidget *> widgets = dialog->findChildren<QWidget *>();
+    for (QWidget *widget : widgets)
+        renew(widget);
+}
+
+// Whether anybody listens: Qt's platform says so once a screen reader (or a
+// program reading the interfaces as one) is there, and a program that tells
+// Qt so itself (QAccessible::setActive) reaches only the observers. Until
+// then nobody reads an interface, and what Qt made for a dialog's widgets
+// before it was adopted gives way only once somebody listens.
+class Listening : public QAccessible::ActivationObserver
+{
+public:
+    Listening() { QAccessible::installActivationObserver(this); }
+    ~Listening() override { QAccessible::removeActivationObserver(this); }
+    Listening(const Listening &) = delete;
+    Listening &operator=(const Listening &) = delete;
+
+    bool now() const { return told || QAccessible::isActive(); }
+
+    void accessibilityActiveChanged(bool active) override
+    {
+        told = active;
+        if (!active)
+            return;
+        for (const QPointer<QWidget> &dialog : qAsConst(adoptedDialogs)) {
+            if (dialog)
+                renewAll(dialog);
+        }
+    }
+
+private:
+    bool told = false;
+};
+
+// From the library's start, so that no announcement is missed.
+Listening listening;
+
 // Marks a radio button whose shortcut was pressed until Qt's click lands.
 class ShortcutWatch : public QObject
 {
@@ -544,8 +584,8 @@ void adopt(QWidget *dialog)
     dialog->setProperty(adoptedProperty, true);
     adoptedDialogs.removeAll(nullptr);
     adoptedDialogs.append(dialog);
-    for (QWidget *widget : dialog->findChildren<QWidget *>())
-        renew(widget);
+    if (listening.now())
+        renewAll(dialog);
     auto *watch = new ShortcutWatch(dialog);
     for (QRadioButton *button : dialog->findChildren<QRadioButton *>()) {
         button->installEventFilter(watch);
@@ -586,7 +626,8 @@ void nameRow(const QString &name, std::initializer_list<QAbstractButton *> butto
 void namePages(QStackedWidget *stack, const QStringList &names)
 {
     stack->setProperty(pageNamesProperty, names);
-    renew(stack);
+    if (listening.now())
+        renew(stack);
     QObject::connect(stack, &QStackedWidget::currentChanged, stack, [stack](int index) {
         QWidget *focus = QApplication::focusWidget();
         if (focus && focus->window() == stack->window() && !stack->isAncestorOf(focus))
