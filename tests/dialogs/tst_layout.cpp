@@ -533,10 +533,10 @@ void TestLayout::fieldShouldShowTheBeginningOnceItsTextNoLongerFits()
     const auto restore = qScopeGuard([setup, opened] { setup->resize(opened); });
     auto *field = setup->findChild<QLineEdit *>(QStringLiteral("submitHostPortFieldDistributed"));
     QVERIFY(field);
-    // A text that fills most of the field as the dialog shows it, loaded
-    // into the shown dialog.
+    // A text that fills the field but for a few pixels as the dialog shows
+    // it, loaded into the shown dialog.
     QString text = QStringLiteral("submit01.");
-    while (field->fontMetrics().horizontalAdvance(text + QLatin1Char('x')) < field->width() * 4 / 5)
+    while (field->fontMetrics().horizontalAdvance(text + QLatin1Char('x')) < field->width() - 16)
         text += QLatin1Char('x');
     list.submitHostPort = text;
     FakeHost::command("zedazo_deSetup_call_dialog", { list.toRyx() });
