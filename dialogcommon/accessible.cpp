@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -41,11 +43,17 @@ constexpr int maxSaid = 10;
 bool installed = false;
 // Where the focus was before it came to the widget that has it now.
 QPointer<QWidget> previousFocus;
+// The dialogs adopt() took in, while they live.
+QList<QPointer<QWidget>> adoptedDialogs;
 
 bool adopted(const QObject *object)
 {
     const auto *widget = qobject_cast<const QWidget *>(object);
-    return widget && widget->window()->property(adoptedProperty).toBool();
+    if (!widget)
+        return false;
+    const QWidget *window = widget->window();
+    return std::any_of(adoptedDialogs.cbegin(), adoptedDialogs.cend(),
+                       [window](const QPointer<QWidget> &dialog) { return dialog == window; });
 }
 
 QObject *rowLabel(const QObject *button)
@@ -376,24 +384,34 @@ public:
 // Whether the factory answers for `widget` (once its dialog is adopted).
 bool handled(const QWidget *widget)
 {
-    const QString className = QString::fromLatin1(widget->metaObject()->className());
-    if (className == QLatin1String("QComboBox"))
+    const char *const className = widget->metaObject()->className();
+    if (qstrcmp(className, "QComboBox") == 0)
         return !static_cast<const QComboBox *>(widget)->isEditable();
-    if (className == QLatin1String("QStackedWidget"))
+    if (qstrcmp(className, "QStackedWidget") == 0)
         return widget->property(pageNamesProperty).isValid();
-    if (className == QLatin1String("QLineEdit"))
+    if (qstrcmp(className, "QLineEdit") == 0)
         return static_cast<const QLineEdit *>(widget)->echoMode() == QLineEdit::Normal;
-    return className == QLatin1String("QRadioButton");
+    return qstrcmp(className, "QRadioButton") == 0;
 }
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
-    if (auto *spoken = dynamic_cast<Spoken *>(object))
-        return className == QLatin1String("QObject") ? new SpokenInterface(spoken) : nullptr;
+    // Asked for every class of every object, from the object's own up, and
+    // whether or not a screen reader listens: any other class name is
+    // answered by its name alone.
+    if (className == QLatin1String("QObject")) {
+        auto *spoken = dynamic_cast<Spoken *>(object);
+        return spoken ? new SpokenInterface(spoken) : nullptr;
+    }
+    if (className != QLatin1String("QComboBox") && className != QLatin1String("QLineEdit")
+        && className != QLatin1String("QRadioButton")
+        && className != QLatin1String("QStackedWidget")) {
+        return nullptr;
+    }
     if (!adopted(object))
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
-    // Asked for each class from the widget's own up: only for its own class.
+    // Only for the widget's own class, not for a class derived from these.
     if (className != QLatin1String(widget->metaObject()->className()) || !handled(widget))
         return nullptr;
     if (auto *combo = qobject_cast<QComboBox *>(widget))
@@ -413,10 +431,54 @@ void renew(QWidget *widget)
     if (!handled(widget))
         return;
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
-    if (iface && !dynamic_cast<ComboInterface *>(iface) && !dynamic_cast<RadioInterface *>(iface)
-        && !dynamic_cast<StackInterface *>(iface) && !dynamic_cast<LineEditInterface *>(iface))
+    if (!iface)
+        return;
+    // The exact classes the factory makes, told apart without a cast.
+    const std::type_info &made = typeid(*iface);
+    if (made != typeid(ComboInterface) && made != typeid(RadioInterface)
+        && made != typeid(StackInterface) && made != typeid(LineEditInterface))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
+
+void renewAll(QWidget *dialog)
+{
+    const QList<QWidget *> widgets = dialog->findChildren<QWidget *>();
+    for (QWidget *widget : widgets)
+        renew(widget);
+}
+
+// Whether anybody listens: Qt's platform says so once a screen reader (or a
+// program reading the interfaces as one) is there, and a program that tells
+// Qt so itself (QAccessible::setActive) reaches only the observers. Until
+// then nobody reads an interface, and what Qt made for a dialog's widgets
+// before it was adopted gives way only once somebody listens.
+class Listening : public QAccessible::ActivationObserver
+{
+public:
+    Listening() { QAccessible::installActivationObserver(this); }
+    ~Listening() override { QAccessible::removeActivationObserver(this); }
+    Listening(const Listening &) = delete;
+    Listening &operator=(const Listening &) = delete;
+
+    bool now() const { return told || QAccessible::isActive(); }
+
+    void accessibilityActiveChanged(bool active) override
+    {
+        told = active;
+        if (!active)
+            return;
+        for (const QPointer<QWidget> &dialog : qAsConst(adoptedDialogs)) {
+            if (dialog)
+                renewAll(dialog);
+        }
+    }
+
+private:
+    bool told = false;
+};
+
+// From the library's start, so that no announcement is missed.
+Listening listening;
 
 // Marks a radio button whose shortcut was pressed until Qt's click lands.
 class ShortcutWatch : public QObject
@@ -520,8 +582,10 @@ void adopt(QWidget *dialog)
 {
     install();
     dialog->setProperty(adoptedProperty, true);
-    for (QWidget *widget : dialog->findChildren<QWidget *>())
-        renew(widget);
+    adoptedDialogs.removeAll(nullptr);
+    adoptedDialogs.append(dialog);
+    if (listening.now())
+        renewAll(dialog);
     auto *watch = new ShortcutWatch(dialog);
     for (QRadioButton *button : dialog->findChildren<QRadioButton *>()) {
         button->installEventFilter(watch);
@@ -562,7 +626,8 @@ void nameRow(const QString &name, std::initializer_list<QAbstractButton *> butto
 void namePages(QStackedWidget *stack, const QStringList &names)
 {
     stack->setProperty(pageNamesProperty, names);
-    renew(stack);
+    if (listening.now())
+        renew(stack);
     QObject::connect(stack, &QStackedWidget::currentChanged, stack, [stack](int index) {
         QWidget *focus = QApplication::focusWidget();
         if (focus && focus->window() == stack->window() && !stack->isAncestorOf(focus))

@@ -15,9 +15,11 @@
 #include <QPointer>
 #include <QShowEvent>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStylePainter>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -175,10 +177,143 @@ public:
         int room = field.width() - 2;
         if (!option.currentIcon.isNull())
             room -= option.iconSize.width() + 4;
-        option.currentText = elidedToWidth(option.currentText, combo->fontMetrics(), room);
+        // Elided again only when the entry, the font or the room changed:
+        // a combo repaints at each refill, mostly with the same entry.
+        if (room != elidedRoom || option.currentText != whole || combo->font() != elidedFont) {
+            whole = option.currentText;
+            elidedFont = combo->font();
+            elidedRoom = room;
+            elided = elidedToWidth(whole, combo->fontMetrics(), room);
+        }
+        option.currentText = elided;
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);
         return true;
     }
+
+private:
+    QString whole;
+    QFont elidedFont;
+    int elidedRoom = -1;
+    QString elided;
+};
+
+// QLineEdit fills its style option in a protected function, as QComboBox.
+struct FieldOption : QLineEdit
+{
+    using QLineEdit::initStyleOption;
+};
+
+// Keeps a field showing the beginning of the text a load gave it. A text
+// that fits its field shows the same wherever the cursor stands; a wider one
+// shows the part around the cursor, which setText() leaves at the end. So
+// the cursor goes to the beginning only where the text is wider than its
+// field, now or later (a narrower window, a larger font), until the person
+// places the cursor or selects.
+class FieldBeginning : public QObject
+{
+public:
+    explicit FieldBeginning(QLineEdit *field) : QObject(field), field(field)
+    {
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::cursorPositionChanged, this, [this] { asLoaded = false; });
+        connect(field, &QLineEdit::selectionChanged, this, [this] { asLoaded = false; });
+    }
+
+    // The load has set the field's text. A hidden field may not have its
+    // width yet; it is measured as it is shown.
+    void loaded()
+    {
+        if (field->isVisible() && !fits())
+            field->setCursorPosition(0);
+        asLoaded = field->cursorPosition() != 0;
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::StyleChange:
+            roomWidth = -1;
+            Q_FALLTHROUGH();
+        case QEvent::Resize:
+        case QEvent::FontChange:
+        case QEvent::Show:
+            if (asLoaded && !field->hasSelectedText() && !fits())
+                field->setCursorPosition(0);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+            asLoaded = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // Whether the field shows its whole text whatever the cursor. The text's
+    // width and the field's room are measured again only when the text, the
+    // font or the width changed; a doubt of a pixel or two counts as too
+    // wide.
+    bool fits()
+    {
+        const QString shown = field->displayText();
+        if (shown.isEmpty())
+            return true;
+        if (shown != measuredText || field->font() != measuredFont) {
+            measuredText = shown;
+            measuredFont = field->font();
+            textWidth = int(std::ceil(QFontMetricsF(measuredFont).horizontalAdvance(shown)));
+        }
+        if (field->width() != roomWidth) {
+            roomWidth = field->width();
+            QStyleOptionFrame option;
+            void (QLineEdit::*const initOption)(QStyleOptionFrame *) const =
+                    &FieldOption::initStyleOption;
+            (field->*initOption)(&option);
+            const QRect contents =
+                    field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+            const QMargins margins = field->textMargins();
+            // QLineEdit keeps two pixels free on either side of its text.
+            room = contents.width() - margins.left() - margins.right() - 4;
+        }
+        // Actions (a clear button) take room of their own beside the text.
+        return textWidth + 3 <= room && field->actions().isEmpty();
+    }
+
+    QLineEdit *const field;
+    // Nobody has moved the cursor or selected since the load.
+    bool asLoaded = false;
+    QString measuredText;
+    QFont measuredFont;
+    int textWidth = 0;
+    int roomWidth = -1;
+    int room = 0;
+};
+
+// The fields of an area whose loads show beginnings, found once.
+class Beginnings : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Beginnings(QWidget *area) : QObject(area)
+    {
+        const QList<QLineEdit *> found = area->findChildren<QLineEdit *>();
+        for (QLineEdit *field : found)
+            fields.append(new FieldBeginning(field));
+    }
+
+    void loaded()
+    {
+        for (const QPointer<FieldBeginning> &field : qAsConst(fields)) {
+            if (field)
+                field->loaded();
+        }
+    }
+
+private:
+    QList<QPointer<FieldBeginning>> fields;
 };
 
 } // namespace
@@ -221,9 +356,12 @@ QString elidedToWidth(const QString &text, const QFontMetrics &metrics, int widt
 
 void showBeginnings(QWidget *area)
 {
-    const QList<QLineEdit *> fields = area->findChildren<QLineEdit *>();
-    for (QLineEdit *field : fields)
-        field->setCursorPosition(0);
+    auto *beginnings = area->findChild<Beginnings *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!beginnings)
+        beginnings = new Beginnings(area);
+    beginnings->loaded();
 }
 
 } // namespace DialogCommon
+
+#include "textfit.moc"

@@ -35,7 +35,9 @@ void elideLongEntries(QComboBox *combo, int shownLetters = 20);
 QString elidedToWidth(const QString &text, const QFontMetrics &metrics, int width);
 
 // Every line edit of `area` shows the beginning of its text, where a path or
-// a name tells itself apart from another, rather than its end.
+// a name tells itself apart from another, rather than its end. Call it after
+// each load: a cursor moves only in a field too narrow for its text, then or
+// later (a narrower window, a larger font), until the person moves it.
 void showBeginnings(QWidget *area);
 
 } // namespace DialogCommon

@@ -278,6 +278,8 @@ private slots:
     void shortcutShouldCheckTheButtonBeforeItIsRead();
     void pageChangeShouldBeAnnounced();
     void hostWidgetsShouldKeepQtsInterfaces();
+    void dialogMadeWithoutAScreenReaderShouldSpeakOnceOneListens_data();
+    void dialogMadeWithoutAScreenReaderShouldSpeakOnceOneListens();
 
     // Shortcuts come from the catalogues only
     void shortcutsShouldBeUniqueWithinAPage_data();
@@ -983,6 +985,40 @@ void TestAccessibility::hostWidgetsShouldKeepQtsInterfaces()
     QAccessible::queryAccessibleInterface(edit)->textInterface()->attributes(3, &start, &end);
     QCOMPARE(end, 3);
     Q_UNUSED(label)
+}
+
+void TestAccessibility::dialogMadeWithoutAScreenReaderShouldSpeakOnceOneListens_data()
+{
+    QTest::addColumn<bool>("advanced");
+    QTest::newRow("setup dialog") << false;
+    QTest::newRow("advanced dialog") << true;
+}
+
+void TestAccessibility::dialogMadeWithoutAScreenReaderShouldSpeakOnceOneListens()
+{
+    QFETCH(bool, advanced);
+    QAccessible::setActive(false);
+    const auto listening = qScopeGuard([] { QAccessible::setActive(true); });
+    std::unique_ptr<QDialog> dialog;
+    if (advanced)
+        dialog = std::make_unique<QelAdvancedSimSetup>();
+    else
+        dialog = std::make_unique<QelSimSetup>();
+    // Qt made an interface of its own for the field as the form was built,
+    // before the dialog took its widgets in.
+    auto *field = dialog->findChild<QLineEdit *>(advanced ? "jobNameFieldAdvanced"
+                                                          : "tempRemoteDirFieldDistributed");
+    QVERIFY(field);
+    field->setText(QStringLiteral("jonas"));
+
+    QAccessible::setActive(true);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(face && face->textInterface());
+    // The text as one run of attributes, where Qt's own reports one a letter.
+    int start = -1, end = -1;
+    face->textInterface()->attributes(3, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, 5);
 }
 
 void TestAccessibility::clusterRequestShouldBeHeard_data()

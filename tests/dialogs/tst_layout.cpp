@@ -268,6 +268,8 @@ private slots:
     void widerWindowShouldWidenItsFields();
     void fieldShouldShowTheBeginningOfALongText_data();
     void fieldShouldShowTheBeginningOfALongText();
+    void fieldShouldShowTheBeginningOnceItsTextNoLongerFits_data();
+    void fieldShouldShowTheBeginningOnceItsTextNoLongerFits();
     void longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole_data();
     void longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole();
     void elidedTextShouldBeABeginningWithinTheWidth_data();
@@ -507,6 +509,59 @@ void TestLayout::fieldShouldShowTheBeginningOfALongText()
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, field->height() / 2));
     QVERIFY(field->cursorPosition() > 0);
     QVERIFY(!field->hasSelectedText());
+}
+
+void TestLayout::fieldShouldShowTheBeginningOnceItsTextNoLongerFits_data()
+{
+    QTest::addColumn<bool>("largerFont");
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("the window shrunk") << false << false;
+    QTest::newRow("a larger font") << true << false;
+    QTest::newRow("the window shrunk after a click placed the cursor") << false << true;
+}
+
+void TestLayout::fieldShouldShowTheBeginningOnceItsTextNoLongerFits()
+{
+    QFETCH(bool, largerFont);
+    QFETCH(bool, clicked);
+    SetupList list;
+    list.simulationMode = 3;
+    FakeHost::command("zedazo_deSetup_call_dialog", { list.toRyx() });
+    QelSimSetup *setup = qelSimDlgsPlugin->simSetupDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(setup));
+    const QSize opened = setup->size();
+    const auto restore = qScopeGuard([setup, opened] { setup->resize(opened); });
+    auto *field = setup->findChild<QLineEdit *>(QStringLiteral("submitHostPortFieldDistributed"));
+    QVERIFY(field);
+    // A text that fills the field but for a few pixels as the dialog shows
+    // it, loaded into the shown dialog.
+    QString text = QStringLiteral("submit01.");
+    while (field->fontMetrics().horizontalAdvance(text + QLatin1Char('x')) < field->width() - 16)
+        text += QLatin1Char('x');
+    list.submitHostPort = text;
+    FakeHost::command("zedazo_deSetup_call_dialog", { list.toRyx() });
+    QCOMPARE(field->text(), text);
+    int placed = 0;
+    if (clicked) {
+        QTest::mouseClick(field, Qt::LeftButton, {},
+                          QPoint(field->width() / 3, field->height() / 2));
+        placed = field->cursorPosition();
+        QVERIFY(placed > 0 && placed < text.size());
+    }
+
+    if (largerFont) {
+        QFont font = applicationFont;
+        font.setPointSizeF(applicationFont.pointSizeF() * 3);
+        QApplication::setFont(font);
+    } else {
+        setup->resize(setup->minimumSize());
+    }
+    QTRY_VERIFY2(field->fontMetrics().horizontalAdvance(text) > field->width(),
+                 qPrintable(QStringLiteral("%1 px of text in a field of %2 px")
+                                    .arg(field->fontMetrics().horizontalAdvance(text))
+                                    .arg(field->width())));
+    // Shown from the beginning, unless the person put the cursor elsewhere.
+    QCOMPARE(field->cursorPosition(), placed);
 }
 
 void TestLayout::longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole_data()
