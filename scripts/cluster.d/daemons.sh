@@ -116,23 +116,36 @@ start_munge() {
     wait_for munged 50 test -S "$dir/munge/munge.socket"
 }
 
+# The Slurm configuration of the cluster: of this one machine ($nodes 1),
+# or of the nodes node1 to node$nodes in their namespaces, with the
+# controller on the submit host.
 write_slurm_conf() {
-    local ctld_port slurmd_port node
-    ctld_port=$(free_port 6817)
-    slurmd_port=$(free_port $((ctld_port + 1)))
+    local hardware ctld_host each="" i ctld_port slurmd_port
     # slurmd names the node and its hardware as the controller must see it.
-    node=$(timeout 10 slurmd -C | head -n 1)
+    hardware=$(timeout 10 slurmd -C | head -n 1)
     mkdir -m 0700 -- "$dir/slurm" "$dir/slurm/state" "$dir/slurm/spool" "$dir/jobs"
+    if [ "$nodes" -eq 1 ]; then
+        ctld_port=$(free_port 6817)
+        slurmd_port=$(free_port $((ctld_port + 1)))
+        ctld_host="$short(127.0.0.1)"
+    else
+        # Each node claims two cores of this machine, so that jobs spread;
+        # its daemon's files carry its name (%n).
+        hardware=$(grep -o 'RealMemory=[0-9]*' <<< "$hardware")
+        ctld_host="submit($net.1)"
+        each="-%n"
+        for i in $(seq "$nodes"); do mkdir -m 0700 -- "$dir/slurm/spool/node$i"; done
+    fi
     # NoCtldInAddrAny and NoInAddrAny: the daemons bind the addresses given
-    # here (127.0.0.1), not every address of the machine.
-    # The main scheduler looks at every pending job every 2 s and the
-    # backfill scheduler every second, so that a job whose begin time has
-    # come starts within seconds, also on a loaded machine.
-    cat > "$conf" << EOF
-ClusterName=qelsim
-SlurmctldHost=$short(127.0.0.1)
-SlurmctldPort=$ctld_port
-SlurmdPort=$slurmd_port
+    # here (127.0.0.1, or the node's on the bridge), not every address of
+    # the machine. The main scheduler looks at every pending job every 2 s
+    # and the backfill scheduler every second, so that a job whose begin
+    # time has come starts within seconds, also on a loaded machine.
+    {
+        echo "ClusterName=qelsim"
+        echo "SlurmctldHost=$ctld_host"
+        [ "$nodes" -gt 1 ] || printf 'SlurmctldPort=%s\nSlurmdPort=%s\n' "$ctld_port" "$slurmd_port"
+        cat << EOF
 CommunicationParameters=NoCtldInAddrAny,NoInAddrAny
 SlurmUser=root
 SlurmdUser=root
@@ -140,11 +153,11 @@ AuthType=auth/munge
 AuthInfo=socket=$dir/munge/munge.socket
 CredType=cred/munge
 StateSaveLocation=$dir/slurm/state
-SlurmdSpoolDir=$dir/slurm/spool
+SlurmdSpoolDir=$dir/slurm/spool${each:+/%n}
 SlurmctldPidFile=$dir/slurm/slurmctld.pid
-SlurmdPidFile=$dir/slurm/slurmd.pid
+SlurmdPidFile=$dir/slurm/slurmd$each.pid
 SlurmctldLogFile=$dir/slurm/slurmctld.log
-SlurmdLogFile=$dir/slurm/slurmd.log
+SlurmdLogFile=$dir/slurm/slurmd$each.log
 ProctrackType=proctrack/linuxproc
 TaskPlugin=task/none
 JobAcctGatherType=jobacct_gather/none
@@ -156,13 +169,23 @@ SelectTypeParameters=CR_Core
 SchedulerType=sched/backfill
 SchedulerParameters=batch_sched_delay=0,sched_interval=2,bf_interval=1,bf_continue
 ReturnToService=2
-MinJobAge=600
-MailProg=/bin/true
-$node NodeAddr=127.0.0.1 State=UNKNOWN
+EOF
+        [ "$nodes" -eq 1 ] || echo "SlurmdTimeout=30"
+        echo "MinJobAge=600"
+        echo "MailProg=/bin/true"
+        if [ "$nodes" -eq 1 ]; then
+            echo "$hardware NodeAddr=127.0.0.1 State=UNKNOWN"
+        else
+            for i in $(seq "$nodes"); do
+                echo "NodeName=node$i NodeAddr=$net.$((10 + i)) CPUs=2 $hardware State=UNKNOWN"
+            done
+        fi
+        cat << EOF
 PartitionName=short Nodes=ALL Default=YES MaxTime=60 State=UP
 PartitionName=long Nodes=ALL MaxTime=INFINITE State=UP
 PartitionName=night Nodes=ALL MaxTime=INFINITE State=UP
 EOF
+    } > "$conf"
     # slurmd wants the cgroup plug-in named even where it uses none of it.
     echo "CgroupPlugin=cgroup/v1" > "$dir/slurm/cgroup.conf"
 }
@@ -238,53 +261,6 @@ stop_all() {
     end_pids $(munged_pids)
 }
 
-write_nodes_conf() {
-    local hardware i
-    # Each node claims two cores of this machine, so that jobs spread.
-    hardware=$(timeout 10 slurmd -C | head -n 1 | grep -o 'RealMemory=[0-9]*')
-    mkdir -m 0700 -- "$dir/slurm" "$dir/slurm/state" "$dir/slurm/spool" "$dir/jobs"
-    for i in $(seq "$nodes"); do mkdir -m 0700 -- "$dir/slurm/spool/node$i"; done
-    cat > "$conf" << CONF
-ClusterName=qelsim
-SlurmctldHost=submit($net.1)
-CommunicationParameters=NoCtldInAddrAny,NoInAddrAny
-SlurmUser=root
-SlurmdUser=root
-AuthType=auth/munge
-AuthInfo=socket=$dir/munge/munge.socket
-CredType=cred/munge
-StateSaveLocation=$dir/slurm/state
-SlurmdSpoolDir=$dir/slurm/spool/%n
-SlurmctldPidFile=$dir/slurm/slurmctld.pid
-SlurmdPidFile=$dir/slurm/slurmd-%n.pid
-SlurmctldLogFile=$dir/slurm/slurmctld.log
-SlurmdLogFile=$dir/slurm/slurmd-%n.log
-ProctrackType=proctrack/linuxproc
-TaskPlugin=task/none
-JobAcctGatherType=jobacct_gather/none
-AccountingStorageType=accounting_storage/none
-JobCompType=jobcomp/none
-MpiDefault=none
-SelectType=select/cons_tres
-SelectTypeParameters=CR_Core
-SchedulerType=sched/backfill
-SchedulerParameters=batch_sched_delay=0,sched_interval=2,bf_interval=1,bf_continue
-ReturnToService=2
-SlurmdTimeout=30
-MinJobAge=600
-MailProg=/bin/true
-CONF
-    for i in $(seq "$nodes"); do
-        echo "NodeName=node$i NodeAddr=$net.$((10 + i)) CPUs=2 $hardware State=UNKNOWN" >> "$conf"
-    done
-    cat >> "$conf" << CONF
-PartitionName=short Nodes=ALL Default=YES MaxTime=60 State=UP
-PartitionName=long Nodes=ALL MaxTime=INFINITE State=UP
-PartitionName=night Nodes=ALL MaxTime=INFINITE State=UP
-CONF
-    echo "CgroupPlugin=cgroup/v1" > "$dir/slurm/cgroup.conf"
-}
-
 nodes_idle() {
     [ "$(slurm sinfo -h -N -p short -t idle -o %N | sort -u | wc -l)" -eq "$nodes" ]
 }
@@ -292,7 +268,7 @@ nodes_idle() {
 start_nodes_slurm() {
     local i
     local -a starts=()
-    write_nodes_conf
+    write_slurm_conf
     SLURM_CONF="$conf" in_node submit slurmctld -f "$conf" -i
     wait_for slurmctld 100 slurm scontrol ping
     # The node daemons start side by side (each returns once it runs in the
