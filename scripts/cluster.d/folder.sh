@@ -5,15 +5,20 @@
 
 # The folder with its parent resolved, so that no symbolic link stands
 # between what is checked and what is used. Sets dir, parent (empty when
-# the parent does not exist) and conf.
+# the parent does not exist) and conf. Refuses (and ends the script) a
+# folder named by a way through a symbolic link, whose parent is no folder
+# or whose parents others could change (check_parents), so that stop and
+# status refuse what start would.
 resolve_dir() {
-    local name
+    local name named
     name=$(basename -- "$given")
     case "$name" in
     . | .. | /) die "QELSIM_CLUSTER_DIR=$given names no folder of its own" ;;
     esac
+    # The parent as named (absolute, its symbolic links kept) and as it is.
+    named=$(realpath -m -s -- "$(dirname -- "$given")")
     parent=$(realpath -e -- "$(dirname -- "$given")" 2> /dev/null) || parent=""
-    dir="${parent:-$(dirname -- "$given")}"
+    dir="${parent:-$named}"
     dir="${dir%/}/$name"
     # The path goes into the engines' configuration files, which cannot
     # hold blanks, '=', '#' or line breaks.
@@ -22,6 +27,14 @@ resolve_dir() {
     conf="$dir/slurm/slurm.conf"
     # What PVM's programs need to find this folder's daemon.
     pvm_vars=(PVM_ALLOW_ROOT=1 "PVM_TMP=$dir/pvm" PVM_ROOT=/usr/lib/pvm3)
+    [ -n "$parent" ] || return 0
+    # A link on the way could lead elsewhere by the time the host uses the
+    # name it was given.
+    [ "$parent" = "$named" ] ||
+        die "refusing ${named%/}/$name: the way to it leads through a symbolic link; name it by its own path, $dir"
+    [ -d "$parent" ] ||
+        die "refusing $dir: its parent $parent is not a folder; choose another folder with QELSIM_CLUSTER_DIR"
+    check_parents
 }
 
 marker_text() { echo "qelsim-cluster $dir"; }
@@ -69,9 +82,10 @@ check_own() {
         [ "$gid" != "$(getent group munge | cut -d: -f3)" ]; then
         refuse "its group $(getent group "$gid" | cut -d: -f1) can reach it"
     fi
+    # The marker holds exactly the line start wrote, byte for byte.
     if ! { [ -f "$dir/$marker_name" ] && [ ! -L "$dir/$marker_name" ] &&
         [ "$(stat -c %u -- "$dir/$marker_name")" -eq "$(id -u)" ] &&
-        [ "$(cat -- "$dir/$marker_name")" = "$(marker_text)" ]; }; then
+        cmp -s -- "$dir/$marker_name" <(marker_text); }; then
         refuse "it carries no marker of scripts/cluster, which did not make it"
     fi
 }
