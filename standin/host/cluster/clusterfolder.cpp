@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -125,20 +126,37 @@ bool ClusterFolder::identify(quint64 *device, quint64 *inode) const
 
 QString ClusterFolder::refusalOf(const QString &folder)
 {
-    // The same rules as scripts/cluster's: the parent resolved, every folder
-    // above it root's or ours and changeable by nobody else (unless sticky),
-    // the folder itself ours, a real folder, closed to others, with the
-    // marker that the script wrote into it.
+    // The same rules as scripts/cluster's (tests/host/folderrules holds both
+    // to one table): the parent resolved, every folder above it root's or
+    // ours and changeable by nobody else (unless sticky), the folder itself
+    // ours, a real folder, closed to others, with the marker that the script
+    // wrote into it, byte for byte.
     const QString path = ownPath(folder);
     const QString parent = QFileInfo(path).path();
-    if (!QFileInfo::exists(parent))
-        return QString();
     const auto refused = [&path](const QString &why) {
         return QStringLiteral("refusing the cluster folder %1: %2; nothing of it was used. "
                               "scripts/cluster start (as root) makes a folder of its own; "
                               "choose another one with QELSIM_CLUSTER_DIR")
                 .arg(path, why);
     };
+#if !defined(_WIN32)
+    // The script makes a folder only by a name of its own (not "." or
+    // ".."), and only where the engines' configuration files can hold its
+    // path (no blanks, '=', '#' or line breaks): no other is one it made.
+    QString last = folder;
+    while (last.size() > 1 && last.endsWith(QLatin1Char('/')))
+        last.chop(1);
+    last = last.mid(last.lastIndexOf(QLatin1Char('/')) + 1);
+    if (last == QLatin1String(".") || last == QLatin1String("..")
+        || (!folder.isEmpty() && last.isEmpty()))
+        return refused(QStringLiteral("it names no folder of its own"));
+    static const QRegularExpression plain(QStringLiteral("^/[A-Za-z0-9._/+-]+$"));
+    if (!plain.match(path).hasMatch())
+        return refused(QStringLiteral("a cluster folder's path may hold only letters, digits and "
+                                      ". _ / + -"));
+#endif
+    if (!QFileInfo::exists(parent))
+        return QString();
     // What is checked must be what is used: a symbolic link on the way
     // could lead elsewhere once the check is done.
     if (path != absolutePath(folder))
@@ -149,6 +167,8 @@ QString ClusterFolder::refusalOf(const QString &folder)
     // folder, so there is nothing of one to trust or refuse.
     return QString();
 #else
+    if (!QFileInfo(parent).isDir())
+        return refused(QStringLiteral("its parent %1 is not a folder").arg(parent));
     struct stat status;
     QString above = QStringLiteral("/");
     QStringList parts = parent.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -191,7 +211,7 @@ QString ClusterFolder::refusalOf(const QString &folder)
     QFile marker(markerPath);
     if (::lstat(QFile::encodeName(markerPath).constData(), &status) != 0 || !S_ISREG(status.st_mode)
         || status.st_uid != ::geteuid() || !marker.open(QIODevice::ReadOnly)
-        || marker.read(4096).trimmed() != "qelsim-cluster " + QFile::encodeName(path))
+        || marker.read(8192) != "qelsim-cluster " + QFile::encodeName(path) + '\n')
         return refused(QStringLiteral("it carries no marker of scripts/cluster, which did not "
                                       "make it"));
     return QString();
