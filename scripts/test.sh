@@ -51,24 +51,35 @@ elif ! mountpoint -q /; then
         "so the cluster's machines cannot be entered as network namespaces"
     leave_out=cluster
 fi
-# CTest's arguments that leave out the labels given and those left out above.
-without() {
-    local labels=$1
-    [ -n "$leave_out" ] && labels="${labels:+$labels|}$leave_out"
-    [ -n "$labels" ] && echo "-LE $labels"
-    return 0
-}
-
-# Builds in DIR with the CMake options given and runs CTest with CTEST_ARGS;
-# a leg that fails is named at the end, after the other legs have run.
+# Builds in DIR with the CMake options given and runs CTest there, leaving
+# out the tests of the labels given (a|b); a leg that fails is named at the
+# end, after the other legs have run. The tests against the real engines
+# mostly wait on their daemons: they run in a CTest of their own beside the
+# rest, so that their waiting holds none of the rest's parallel slots (on a
+# machine of two cores it would hold both for minutes), one after the other
+# within each of their clusters as their resource locks say.
 run_suite() {
-    local name=$1 dir=$2 ctest_args=$3; shift 3
+    local name=$1 dir=$2 labels=$3; shift 3
     echo "== $name =="
-    # shellcheck disable=SC2086
-    if ! { cmake -S . -B "$dir" -G Ninja "$@" && cmake --build "$dir" -j"$jobs" \
-           && (cd "$dir" && ctest --output-on-failure -j"$jobs" $ctest_args); }; then
+    if ! { cmake -S . -B "$dir" -G Ninja "$@" && cmake --build "$dir" -j"$jobs"; }; then
         failed+=("$name")
+        return
     fi
+    local rest=cluster engines=""
+    [ -n "$labels" ] && rest="$labels|cluster"
+    if [ -z "$leave_out" ]; then
+        (cd "$dir" && ctest --output-on-failure -j2 -L cluster ${labels:+-LE "$labels"} \
+            > engine-tests.log 2>&1) &
+        engines=$!
+    fi
+    local ok=1
+    (cd "$dir" && ctest --output-on-failure -j"$jobs" -LE "$rest") || ok=0
+    if [ -n "$engines" ]; then
+        echo "-- the tests against the real engines (label cluster), beside the others:"
+        wait "$engines" || ok=0
+        cat "$dir/engine-tests.log"
+    fi
+    [ "$ok" = 1 ] || failed+=("$name")
 }
 
 # The style and licence checks (label format) do not depend on the build:
@@ -85,13 +96,13 @@ run_longrun() {
     fi
 }
 
-run_suite "Qt 6: build and test" build "$(without 'longrun')" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=6
+run_suite "Qt 6: build and test" build 'longrun' -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=6
 run_longrun "Qt 6: long runs" build
 run_suite "Qt 6: build and test with AddressSanitizer and UndefinedBehaviorSanitizer" build-sanitize \
-    "$(without 'watchdog|format|longrun')" -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON -DQELSIM_QT_MAJOR=6
+    'watchdog|format|longrun' -DCMAKE_BUILD_TYPE=Debug -DQELSIM_SANITIZE=ON -DQELSIM_QT_MAJOR=6
 run_longrun "Qt 6: long runs with AddressSanitizer and LeakSanitizer" build-sanitize
 # Its install check installs the Qt 6 build beside it, as both flavours go.
-run_suite "Qt 5.15: build and test" build-qt5 "$(without 'watchdog|format|longrun')" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5 \
+run_suite "Qt 5.15: build and test" build-qt5 'watchdog|format|longrun' -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_QT_MAJOR=5 \
     -DQELSIM_OTHER_FLAVOUR_BUILD="$PWD/build"
 
 name="fuzz targets, 20 s each (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
