@@ -88,7 +88,7 @@ run_suite() {
 run_longrun() {
     local name=$1 dir=$2
     echo "== $name =="
-    if (cd "$dir" && ctest --output-on-failure -V -L longrun >longrun.log 2>&1); then
+    if (cd "$dir" && ctest --output-on-failure -V -j"$jobs" -L longrun >longrun.log 2>&1); then
         grep -E 'longrun:' "$dir/longrun.log"
     else
         cat "$dir/longrun.log"
