@@ -721,7 +721,7 @@ QString batchHostWithin(const QString &id, int seconds, QString *last)
 
 } // namespace
 
-class tst_Cluster : public QObject
+class tst_Engines : public QObject
 {
     Q_OBJECT
 
@@ -768,7 +768,7 @@ private slots:
     void shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop();
 };
 
-void tst_Cluster::initTestCase()
+void tst_Engines::initTestCase()
 {
     if (::geteuid() != 0)
         QSKIP("the local cluster runs as root");
@@ -777,7 +777,7 @@ void tst_Cluster::initTestCase()
     QCOMPARE(partitions(), (QStringList{ "short", "long", "night" }));
 }
 
-void tst_Cluster::shouldStartListAndHaltTheVirtualMachine()
+void tst_Engines::shouldStartListAndHaltTheVirtualMachine()
 {
     // Start while the daemon runs, list, halt, start it again and list.
     const HostRun run = playHost({
@@ -808,7 +808,7 @@ void tst_Cluster::shouldStartListAndHaltTheVirtualMachine()
              true);
 }
 
-void tst_Cluster::shouldGiveNoHostListWhenNoDaemonRuns()
+void tst_Engines::shouldGiveNoHostListWhenNoDaemonRuns()
 {
     const HostRun halted = playHost(afterStop("getHostListButtonPvm", 1000));
     QVERIFY2(halted.exitCode == 0, qPrintable(halted.dump()));
@@ -832,7 +832,7 @@ void tst_Cluster::shouldGiveNoHostListWhenNoDaemonRuns()
     QCOMPARE(started.returns(startedAnswer), 1);
 }
 
-void tst_Cluster::shouldListTheQueuesOfTheControllerAsked_data()
+void tst_Engines::shouldListTheQueuesOfTheControllerAsked_data()
 {
     QTest::addColumn<QString>("submitHost");
     QTest::addColumn<bool>("setUp");
@@ -861,7 +861,7 @@ void tst_Cluster::shouldListTheQueuesOfTheControllerAsked_data()
             << QString() << false << QStringLiteral("no Slurm configuration");
 }
 
-void tst_Cluster::shouldListTheQueuesOfTheControllerAsked()
+void tst_Engines::shouldListTheQueuesOfTheControllerAsked()
 {
     QFETCH(QString, submitHost);
     QFETCH(bool, setUp);
@@ -900,7 +900,7 @@ void tst_Cluster::shouldListTheQueuesOfTheControllerAsked()
     }
 }
 
-void tst_Cluster::shouldSubmitTheJobOfEachStartMode_data()
+void tst_Engines::shouldSubmitTheJobOfEachStartMode_data()
 {
     QTest::addColumn<int>("startMode");
     QTest::addColumn<int>("expireMode");
@@ -912,7 +912,7 @@ void tst_Cluster::shouldSubmitTheJobOfEachStartMode_data()
     QTest::newRow("now, expires at a time") << 1 << 2 << 0;
 }
 
-void tst_Cluster::shouldSubmitTheJobOfEachStartMode()
+void tst_Engines::shouldSubmitTheJobOfEachStartMode()
 {
     QFETCH(int, startMode);
     QFETCH(int, expireMode);
@@ -999,7 +999,7 @@ void tst_Cluster::shouldSubmitTheJobOfEachStartMode()
     QCOMPARE(modeOf(output.fileName()), 0600);
 }
 
-void tst_Cluster::shouldPassHostileTextsAsPlainValues()
+void tst_Engines::shouldPassHostileTextsAsPlainValues()
 {
     QTemporaryDir marks;
     const QString mark = marks.filePath(QStringLiteral("touched"));
@@ -1048,7 +1048,7 @@ void tst_Cluster::shouldPassHostileTextsAsPlainValues()
     QVERIFY2(!QFile::exists(mark), "a value was run by a shell");
 }
 
-void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable_data()
+void tst_Engines::shouldShowTheEnginesRefusalAndStayUsable_data()
 {
     QTest::addColumn<int>("startMode");
     QTest::addColumn<QString>("field");
@@ -1081,7 +1081,7 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable_data()
                 << "sbatch gave no job id but: ";
 }
 
-void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable()
+void tst_Engines::shouldShowTheEnginesRefusalAndStayUsable()
 {
     QFETCH(int, startMode);
     QFETCH(QString, field);
@@ -1124,7 +1124,7 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable()
     QCOMPARE(returns.last().value(QLatin1String("value")).toInt(-1), 0);
 }
 
-void tst_Cluster::shouldRefuseAResourceStringThatDoesNotParse()
+void tst_Engines::shouldRefuseAResourceStringThatDoesNotParse()
 {
     const QJsonArray list = setupList(3, QString(), { 2, "--comment='open" },
                                       { "qelsim-open", 1, "", "", 1, "", 0, "" });
@@ -1140,7 +1140,7 @@ void tst_Cluster::shouldRefuseAResourceStringThatDoesNotParse()
                             "at character 11 is not closed"));
 }
 
-void tst_Cluster::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames_data()
+void tst_Engines::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames_data()
 {
     QTest::addColumn<QString>("waitsFor"); // {shared}, {others}, {digits}, {after newline}
     QTest::addColumn<bool>("submits"); // after the root's job of the shared name
@@ -1151,7 +1151,7 @@ void tst_Cluster::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames_data()
     QTest::newRow("a name after a newline in another job's name") << "{after newline}" << false;
 }
 
-void tst_Cluster::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames()
+void tst_Engines::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames()
 {
     QFETCH(QString, waitsFor);
     QFETCH(bool, submits);
@@ -1197,7 +1197,7 @@ void tst_Cluster::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames()
     }
 }
 
-void tst_Cluster::shouldKeepTheHostsOptionsWhateverTheResourceStringHolds()
+void tst_Engines::shouldKeepTheHostsOptionsWhateverTheResourceStringHolds()
 {
     // A word that is no option: sbatch would take it for the script, and
     // every option after it for that script's arguments.
@@ -1222,7 +1222,7 @@ void tst_Cluster::shouldKeepTheHostsOptionsWhateverTheResourceStringHolds()
     QVERIFY(!QFile::exists(mark));
 }
 
-void tst_Cluster::shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting()
+void tst_Engines::shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting()
 {
     const QString name = uniqueName("qelsim-last");
     const QJsonArray list =
@@ -1244,7 +1244,7 @@ void tst_Cluster::shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting()
              qPrintable(info));
 }
 
-void tst_Cluster::shouldReportWhatBecomesOfTheJobsItSubmitted()
+void tst_Engines::shouldReportWhatBecomesOfTheJobsItSubmitted()
 {
     PlacedJobs placed;
     const QString name = uniqueName("qelsim-followed");
@@ -1298,7 +1298,7 @@ void tst_Cluster::shouldReportWhatBecomesOfTheJobsItSubmitted()
     QVERIFY2(running, qPrintable(run.dump()));
 }
 
-void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer_data()
+void tst_Engines::shouldAskTheControllerWhenASubmissionGetsNoAnswer_data()
 {
     // The resource string's words before the job's own name ("NAME"), and
     // the name the job has then.
@@ -1312,7 +1312,7 @@ void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer_data()
                                                               << "other";
 }
 
-void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer()
+void tst_Engines::shouldAskTheControllerWhenASubmissionGetsNoAnswer()
 {
     QFETCH(QString, resources);
     QFETCH(QString, jobName);
@@ -1388,7 +1388,7 @@ void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer()
     QVERIFY(argsOf(run, 1).contains(QStringLiteral("--dependency=afterany:") + id));
 }
 
-void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake_data()
+void tst_Engines::shouldUseNothingOfAFolderTheScriptDidNotMake_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("why");
@@ -1405,7 +1405,7 @@ void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake_data()
                                                            << "it is a symbolic link";
 }
 
-void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake()
+void tst_Engines::shouldUseNothingOfAFolderTheScriptDidNotMake()
 {
     QFETCH(QString, kind);
     QFETCH(QString, why);
@@ -1503,7 +1503,7 @@ bool asNobody(const QStringList &program)
 
 } // namespace
 
-void tst_Cluster::shouldRunNothingOfAFolderAnotherUserMadeAfterStop()
+void tst_Engines::shouldRunNothingOfAFolderAnotherUserMadeAfterStop()
 {
     if (clusterNodes().size() > 1)
         QSKIP("a cluster of its own, of one machine, beside the fixture's");
@@ -1600,10 +1600,10 @@ void tst_Cluster::shouldRunNothingOfAFolderAnotherUserMadeAfterStop()
     QVERIFY2(!ran().isEmpty(), "the planted plug-ins are none that squeue loads");
 }
 
-void tst_Cluster::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()
+void tst_Engines::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()
 {
     if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
-        QSKIP("waits 45 s: run by the test tst_cluster_watchdog (QELSIM_SLOW=1)");
+        QSKIP("waits 45 s: run by the test tst_engines_watchdog (QELSIM_SLOW=1)");
     const HostRun run = playHost({
             command(setupCommand, plainList(2)),
             step("click", "stopButtonPvm"),
@@ -1635,7 +1635,7 @@ void tst_Cluster::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()
              QJsonArray{ shortHostName() });
 }
 
-void tst_Cluster::shouldListEveryNodesHost()
+void tst_Engines::shouldListEveryNodesHost()
 {
     const QStringList nodes = clusterNodes();
     if (nodes.size() < 2)
@@ -1657,7 +1657,7 @@ void tst_Cluster::shouldListEveryNodesHost()
              true);
 }
 
-void tst_Cluster::shouldListTheQueuesOfTheSubmitHost_data()
+void tst_Engines::shouldListTheQueuesOfTheSubmitHost_data()
 {
     QTest::addColumn<QString>("submitHost");
 
@@ -1666,7 +1666,7 @@ void tst_Cluster::shouldListTheQueuesOfTheSubmitHost_data()
     QTest::newRow("by name and port") << QStringLiteral("submit:6817");
 }
 
-void tst_Cluster::shouldListTheQueuesOfTheSubmitHost()
+void tst_Engines::shouldListTheQueuesOfTheSubmitHost()
 {
     QFETCH(QString, submitHost);
     if (clusterNodes().size() < 2)
@@ -1690,7 +1690,7 @@ void tst_Cluster::shouldListTheQueuesOfTheSubmitHost()
              true);
 }
 
-void tst_Cluster::shouldRunTheJobsOnMoreThanOneNode()
+void tst_Engines::shouldRunTheJobsOnMoreThanOneNode()
 {
     const QStringList nodes = clusterNodes();
     if (nodes.size() < 2)
@@ -1725,7 +1725,7 @@ void tst_Cluster::shouldRunTheJobsOnMoreThanOneNode()
     QVERIFY2(used.size() > 1, qPrintable(QStringList(used.begin(), used.end()).join(' ')));
 }
 
-void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut_data()
+void tst_Engines::shouldGiveNoQueueListWhileTheControllersLinkIsCut_data()
 {
     QTest::addColumn<int>("delayMs"); // 0: cut
 
@@ -1734,7 +1734,7 @@ void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut_data()
     QTest::newRow("delayed beyond the time limit") << 16000;
 }
 
-void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut()
+void tst_Engines::shouldGiveNoQueueListWhileTheControllersLinkIsCut()
 {
     QFETCH(int, delayMs);
     if (clusterNodes().size() < 2)
@@ -1772,16 +1772,16 @@ void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut()
     QCOMPARE(healed.returns(queuesAnswer), 1);
 }
 
-void tst_Cluster::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored_data()
+void tst_Engines::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored_data()
 {
     shouldGiveNoQueueListWhileTheControllersLinkIsCut_data();
 }
 
-void tst_Cluster::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored()
+void tst_Engines::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored()
 {
     QFETCH(int, delayMs);
     if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
-        QSKIP("waits 45 s: run by the test tst_cluster_nodes_watchdog (QELSIM_SLOW=1)");
+        QSKIP("waits 45 s: run by the test tst_engines_nodes_watchdog (QELSIM_SLOW=1)");
     if (clusterNodes().size() < 2)
         QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
               "several");
@@ -1816,7 +1816,7 @@ void tst_Cluster::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndResto
     QVERIFY2(nodesIdleWithin(completionSeconds, &last), qPrintable(last));
 }
 
-void tst_Cluster::shouldTakeTheLateQueueListOfADelayedController()
+void tst_Engines::shouldTakeTheLateQueueListOfADelayedController()
 {
     if (clusterNodes().size() < 2)
         QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
@@ -1864,7 +1864,7 @@ void tst_Cluster::shouldTakeTheLateQueueListOfADelayedController()
     QVERIFY2(nodesIdleWithin(completionSeconds, &last), qPrintable(last));
 }
 
-void tst_Cluster::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
+void tst_Engines::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
 {
     const QStringList nodes = clusterNodes();
     if (nodes.size() < 2)
@@ -1982,10 +1982,10 @@ void tst_Cluster::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
              qPrintable(last));
 }
 
-void tst_Cluster::shouldListNoHostWhosePvmDaemonWasKilled()
+void tst_Engines::shouldListNoHostWhosePvmDaemonWasKilled()
 {
     if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
-        QSKIP("waits minutes for PVM to give the host up: run by tst_cluster_nodes_watchdog "
+        QSKIP("waits minutes for PVM to give the host up: run by tst_engines_nodes_watchdog "
               "(QELSIM_SLOW=1)");
     const QStringList nodes = clusterNodes();
     if (nodes.size() < 2)
@@ -2033,7 +2033,7 @@ void tst_Cluster::shouldListNoHostWhosePvmDaemonWasKilled()
     QCOMPARE(listed, others);
 }
 
-void tst_Cluster::shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop()
+void tst_Engines::shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop()
 {
     const QStringList nodes = clusterNodes();
     if (nodes.size() < 2)
@@ -2073,5 +2073,5 @@ void tst_Cluster::shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop()
     QVERIFY2(pvmHostsWithin(nodes, 60, &last), qPrintable(last));
 }
 
-QTEST_GUILESS_MAIN(tst_Cluster)
-#include "tst_cluster.moc"
+QTEST_GUILESS_MAIN(tst_Engines)
+#include "tst_engines.moc"
