@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -118,7 +119,6 @@ QString jobReportWithin(const QString &id, const QString &pattern, const char *w
     return QString();
 }
 
-
 } // namespace
 
 bool completesWithin(const QString &id, int seconds, QString *last)
@@ -166,8 +166,6 @@ PlacedJobs::~PlacedJobs()
         engine(QStringLiteral("scancel"), ids);
 }
 
-
-
 qint64 ownController()
 {
     QFile pidFile(clusterFolder() + QStringLiteral("/slurm/slurmctld.pid"));
@@ -204,7 +202,6 @@ Stalled::~Stalled()
     resume();
 }
 
-
 namespace {
 
 // The machines of a cluster of several (scripts/cluster start --nodes N):
@@ -223,7 +220,6 @@ QStringList clusterMachines()
     }
     return names;
 }
-
 
 } // namespace
 
@@ -262,22 +258,20 @@ QString bridgeAddress()
             : QString();
 }
 
-
 } // namespace
 
 LinkCut::LinkCut(const QString &host, const QString &peer) : m_namespace(machine(host).value(0))
 {
-    const QString in = peer.isEmpty() ? QStringLiteral("drop")
-                                      : QStringLiteral("ip saddr %1 drop").arg(peer);
-    const QString out = peer.isEmpty() ? QStringLiteral("drop")
-                                       : QStringLiteral("ip daddr %1 drop").arg(peer);
-    m_cut = nft(
-            QStringLiteral(
-                    "table netdev qelsim_fault {\n"
-                    " chain in { type filter hook ingress device \"eth0\" priority 0; %1; }\n"
-                    " chain out { type filter hook egress device \"eth0\" priority 0; %2; }\n"
-                    "}\n")
-                    .arg(in, out));
+    const QString in =
+            peer.isEmpty() ? QStringLiteral("drop") : QStringLiteral("ip saddr %1 drop").arg(peer);
+    const QString out =
+            peer.isEmpty() ? QStringLiteral("drop") : QStringLiteral("ip daddr %1 drop").arg(peer);
+    m_cut = nft(QStringLiteral(
+                        "table netdev qelsim_fault {\n"
+                        " chain in { type filter hook ingress device \"eth0\" priority 0; %1; }\n"
+                        " chain out { type filter hook egress device \"eth0\" priority 0; %2; }\n"
+                        "}\n")
+                        .arg(in, out));
 }
 
 LinkCut::~LinkCut()
@@ -314,8 +308,6 @@ bool LinkCut::nft(const QString &script) const
     }
     return process.exitCode() == 0;
 }
-
-
 
 bool clusterScript(const QStringList &arguments, QString *output, const QString &folder)
 {
@@ -364,8 +356,6 @@ QString LinkDelay::said() const
     return m_said;
 }
 
-
-
 std::unique_ptr<LinkFault> controllersLinkFault(int delayMs)
 {
     if (delayMs > 0)
@@ -384,7 +374,6 @@ QString nodeState(const QString &node)
             .section(QLatin1Char('\n'), 0, 0)
             .trimmed();
 }
-
 
 } // namespace
 
@@ -494,6 +483,90 @@ bool asNobody(const QStringList &program)
                     + program);
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
             && process.exitCode() == 0;
+}
+
+namespace {
+
+// Where a test function runs, from its tags.
+struct Place
+{
+    bool oneMachine = true;
+    bool severalMachines = false;
+    bool slow = false;
+};
+
+// The method of `tests` that QtTest runs as the test function `name`, or
+// an invalid one: a private slot without parameters, neither a data
+// function nor one of those QtTest calls around the tests.
+QMetaMethod testFunction(const QMetaObject &tests, const QByteArray &name)
+{
+    static const QList<QByteArray> around{ "initTestCase", "initTestCase_data", "cleanupTestCase",
+                                           "init", "cleanup" };
+    if (name.endsWith("_data") || around.contains(name))
+        return QMetaMethod();
+    const int index = tests.indexOfMethod(name + "()");
+    const QMetaMethod method = index < 0 ? QMetaMethod() : tests.method(index);
+    return method.methodType() == QMetaMethod::Slot && method.access() == QMetaMethod::Private
+            ? method
+            : QMetaMethod();
+}
+
+Place placeOf(const QMetaMethod &function)
+{
+    const QList<QByteArray> tags = QByteArray(function.tag()).split(' ');
+    Place place;
+    place.oneMachine = !tags.contains("SEVERAL_MACHINES");
+    place.severalMachines =
+            tags.contains("SEVERAL_MACHINES") || tags.contains("ONE_OR_SEVERAL_MACHINES");
+    place.slow = tags.contains("SLOW");
+    return place;
+}
+
+bool onThisCluster(const Place &place)
+{
+    return severalMachines() ? place.severalMachines : place.oneMachine;
+}
+
+bool slowRun()
+{
+    return !qEnvironmentVariableIsEmpty("QELSIM_SLOW");
+}
+
+} // namespace
+
+QStringList argumentsOfTheRun(const QStringList &arguments, const QMetaObject &tests)
+{
+    for (const QString &argument : arguments.mid(1)) {
+        if (testFunction(tests, argument.section(QLatin1Char(':'), 0, 0).toLatin1()).isValid())
+            return arguments;
+    }
+    QStringList run = arguments;
+    for (int i = tests.methodOffset(); i < tests.methodCount(); ++i) {
+        const QMetaMethod function = testFunction(tests, tests.method(i).name());
+        if (!function.isValid())
+            continue;
+        const Place place = placeOf(function);
+        if (onThisCluster(place) && place.slow == slowRun())
+            run << QString::fromLatin1(function.name());
+    }
+    return run.size() > arguments.size() ? run : QStringList();
+}
+
+QString whyNotHere(const QMetaObject &tests, const char *name)
+{
+    const QMetaMethod function = testFunction(tests, name);
+    if (!function.isValid())
+        return QString();
+    const Place place = placeOf(function);
+    if (!onThisCluster(place))
+        return place.severalMachines
+                ? QStringLiteral("a test of several machines: the fixture of scripts/cluster "
+                                 "start --nodes 3 has them")
+                : QStringLiteral("a test of a cluster of this one machine: the fixture of "
+                                 "scripts/cluster start --nodes 1 has it");
+    if (place.slow && !slowRun())
+        return QStringLiteral("slow: run with QELSIM_SLOW=1, as the CTest tests *_watchdog do");
+    return QString();
 }
 
 } // namespace EngineFixture

@@ -3,6 +3,7 @@
 #define ENGINEFIXTURE_H
 
 #include <QByteArray>
+#include <QMetaObject>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -167,6 +168,31 @@ bool pvmHostsWithin(const QStringList &wanted, int seconds, QString *last);
 
 // Runs `program` as the user nobody; whether it succeeded.
 bool asNobody(const QStringList &program);
+
+// Where a test function runs, said once, at its declaration, by tags that
+// the class's meta-object keeps (QMetaMethod::tag()):
+//     SEVERAL_MACHINES void shouldListEveryNodesHost();
+// An untagged function runs on the cluster of this one machine
+// (scripts/cluster start --nodes 1); SEVERAL_MACHINES on the cluster of
+// several (--nodes 3) only, ONE_OR_SEVERAL_MACHINES on either; SLOW (beside
+// either of those) only with QELSIM_SLOW set.
+#ifndef Q_MOC_RUN
+#define SEVERAL_MACHINES
+#define ONE_OR_SEVERAL_MACHINES
+#define SLOW
+#endif
+
+// The arguments for QTest::qExec: `arguments` as given where they name a
+// test function of `tests`; otherwise with the functions of this run
+// added, in the class's order: those of the cluster of QELSIM_CLUSTER_DIR
+// (one machine or several), and with QELSIM_SLOW set the slow ones alone.
+// Empty when no function is of this run. A CTest test runs the program
+// without names and gets its functions so.
+QStringList argumentsOfTheRun(const QStringList &arguments, const QMetaObject &tests);
+// Why the test function `name` of `tests` does not run here (the cluster
+// is not one it runs on, or it is slow and QELSIM_SLOW is not set); empty
+// when it runs.
+QString whyNotHere(const QMetaObject &tests, const char *name);
 
 } // namespace EngineFixture
 

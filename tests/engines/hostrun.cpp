@@ -75,8 +75,7 @@ QString HostRun::dump() const
     return lines.join(QLatin1Char('\n')) + QStringLiteral("\nstderr:\n") + errors;
 }
 
-HostRun playHost(const QJsonArray &steps, const QString &folder,
-                 const QStringList &hostArguments,
+HostRun playHost(const QJsonArray &steps, const QString &folder, const QStringList &hostArguments,
                  const std::function<void(const QJsonObject &)> &onEvent)
 {
     HostRun run;
@@ -162,7 +161,6 @@ QJsonObject command(const char *name, const QJsonValue &param)
     return QJsonObject{ { QStringLiteral("command"), QLatin1String(name) },
                         { QStringLiteral("param"), param } };
 }
-
 
 QJsonArray afterStop(const char *button, int waitMs)
 {

@@ -37,8 +37,14 @@ class tst_Engines : public QObject
 {
     Q_OBJECT
 
+    // Where each function runs is said by its tags (enginefixture.h): the
+    // untagged ones on the cluster of this one machine (CTest's
+    // tst_engines), SEVERAL_MACHINES ones on the cluster of several
+    // (tst_engines_nodes), the SLOW ones only in the runs of their own
+    // (tst_engines_watchdog, tst_engines_nodes_watchdog).
 private slots:
     void initTestCase();
+    void init();
 
     void shouldStartListAndHaltTheVirtualMachine();
     void shouldGiveNoHostListWhenNoDaemonRuns();
@@ -54,30 +60,33 @@ private slots:
     void shouldWaitOnlyForTheUsersOwnJobsOfThoseNames();
     void shouldKeepTheHostsOptionsWhateverTheResourceStringHolds();
     void shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting();
-    void shouldReportWhatBecomesOfTheJobsItSubmitted();
+    ONE_OR_SEVERAL_MACHINES void shouldReportWhatBecomesOfTheJobsItSubmitted();
     void shouldAskTheControllerWhenASubmissionGetsNoAnswer_data();
     void shouldAskTheControllerWhenASubmissionGetsNoAnswer();
     void shouldUseNothingOfAFolderTheScriptDidNotMake_data();
     void shouldUseNothingOfAFolderTheScriptDidNotMake();
+    // Makes a cluster of its own, of one machine, beside the fixture's.
     void shouldRunNothingOfAFolderAnotherUserMadeAfterStop();
-    // Waits the real 45 s of the watchdog: run by its own CTest test.
-    void shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits();
+    // Waits the real 45 s of the watchdog.
+    SLOW void shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits();
 
     // Several machines (the fixture of scripts/cluster start --nodes 3).
-    void shouldListEveryNodesHost();
+    SEVERAL_MACHINES void shouldListEveryNodesHost();
     void shouldListTheQueuesOfTheSubmitHost_data();
-    void shouldListTheQueuesOfTheSubmitHost();
-    void shouldRunTheJobsOnMoreThanOneNode();
+    SEVERAL_MACHINES void shouldListTheQueuesOfTheSubmitHost();
+    SEVERAL_MACHINES void shouldRunTheJobsOnMoreThanOneNode();
     // Faults on the wire of several machines.
     void shouldGiveNoQueueListWhileTheControllersLinkIsCut_data();
-    void shouldGiveNoQueueListWhileTheControllersLinkIsCut();
+    SEVERAL_MACHINES void shouldGiveNoQueueListWhileTheControllersLinkIsCut();
     void shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored_data();
-    void shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored();
-    void shouldTakeTheLateQueueListOfADelayedController();
-    void shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff();
-    void shouldListNoHostWhosePvmDaemonWasKilled();
+    // Waits the real 45 s of the watchdog.
+    SLOW SEVERAL_MACHINES void shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored();
+    SEVERAL_MACHINES void shouldTakeTheLateQueueListOfADelayedController();
+    SEVERAL_MACHINES void shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff();
+    // Waits minutes for PVM to give the host up.
+    SLOW SEVERAL_MACHINES void shouldListNoHostWhosePvmDaemonWasKilled();
     // Ends in scripts/cluster start: the last of the several machines' tests.
-    void shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop();
+    SEVERAL_MACHINES void shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop();
 };
 
 void tst_Engines::initTestCase()
@@ -87,6 +96,13 @@ void tst_Engines::initTestCase()
     QVERIFY2(QFile::exists(slurmConf()),
              "no local cluster: the fixture runs scripts/cluster start");
     QCOMPARE(partitions(), (QStringList{ "short", "long", "night" }));
+}
+
+void tst_Engines::init()
+{
+    const QString why = whyNotHere(*metaObject(), QTest::currentTestFunction());
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 void tst_Engines::shouldStartListAndHaltTheVirtualMachine()
@@ -800,8 +816,6 @@ void tst_Engines::shouldUseNothingOfAFolderTheScriptDidNotMake()
 
 void tst_Engines::shouldRunNothingOfAFolderAnotherUserMadeAfterStop()
 {
-    if (clusterNodes().size() > 1)
-        QSKIP("a cluster of its own, of one machine, beside the fixture's");
     // A cluster of this test's own in a sticky folder that everyone may make
     // folders in, as the docs allow: once its stop removed its folder,
     // nobody makes it anew, with a Slurm configuration that has the engines
@@ -897,8 +911,6 @@ void tst_Engines::shouldRunNothingOfAFolderAnotherUserMadeAfterStop()
 
 void tst_Engines::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()
 {
-    if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
-        QSKIP("waits 45 s: run by the test tst_engines_watchdog (QELSIM_SLOW=1)");
     const HostRun run = playHost({
             command(setupCommand, plainList(2)),
             step("click", "stopButtonPvm"),
@@ -933,9 +945,6 @@ void tst_Engines::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()
 void tst_Engines::shouldListEveryNodesHost()
 {
     const QStringList nodes = clusterNodes();
-    if (nodes.size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     const HostRun run = playHost({
             command(setupCommand, plainList(2)),
             step("click", "getHostListButtonPvm"),
@@ -964,9 +973,6 @@ void tst_Engines::shouldListTheQueuesOfTheSubmitHost_data()
 void tst_Engines::shouldListTheQueuesOfTheSubmitHost()
 {
     QFETCH(QString, submitHost);
-    if (clusterNodes().size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     const HostRun run = playHost({
             command(setupCommand, plainList(3, submitHost)),
             step("click", "getQueueListButtonDistributed"),
@@ -988,9 +994,6 @@ void tst_Engines::shouldListTheQueuesOfTheSubmitHost()
 void tst_Engines::shouldRunTheJobsOnMoreThanOneNode()
 {
     const QStringList nodes = clusterNodes();
-    if (nodes.size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     // Each job takes both cores of a node for a while, so that the next one
     // the scheduler places goes to another node.
     const QString name = uniqueName("qelsim-nodes");
@@ -1032,9 +1035,6 @@ void tst_Engines::shouldGiveNoQueueListWhileTheControllersLinkIsCut_data()
 void tst_Engines::shouldGiveNoQueueListWhileTheControllersLinkIsCut()
 {
     QFETCH(int, delayMs);
-    if (clusterNodes().size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     const QJsonArray steps{
         command(setupCommand, plainList(3, QStringLiteral("submit"))),
         step("click", "getQueueListButtonDistributed"),
@@ -1075,11 +1075,6 @@ void tst_Engines::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndResto
 void tst_Engines::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored()
 {
     QFETCH(int, delayMs);
-    if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
-        QSKIP("waits 45 s: run by the test tst_engines_nodes_watchdog (QELSIM_SLOW=1)");
-    if (clusterNodes().size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     const std::unique_ptr<LinkFault> fault = controllersLinkFault(delayMs);
     QVERIFY(fault->isOn());
     // The link comes back once the host has given up on the controller.
@@ -1113,9 +1108,6 @@ void tst_Engines::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndResto
 
 void tst_Engines::shouldTakeTheLateQueueListOfADelayedController()
 {
-    if (clusterNodes().size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     // scontrol ping and sinfo each take a few round trips, each within its
     // 15 s time limit, together well within the dialog's 45 s.
     constexpr int delayMs = 700;
@@ -1162,9 +1154,6 @@ void tst_Engines::shouldTakeTheLateQueueListOfADelayedController()
 void tst_Engines::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
 {
     const QStringList nodes = clusterNodes();
-    if (nodes.size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     const QJsonArray list = setupList(3, QStringLiteral("submit"), { 2, "--time=5" },
                                       { uniqueName("qelsim-lost"), 1, "", "", 1, "", 0, "" });
     // The host lives through the node's failure (SlurmdTimeout) and the
@@ -1279,13 +1268,7 @@ void tst_Engines::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
 
 void tst_Engines::shouldListNoHostWhosePvmDaemonWasKilled()
 {
-    if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
-        QSKIP("waits minutes for PVM to give the host up: run by tst_engines_nodes_watchdog "
-              "(QELSIM_SLOW=1)");
     const QStringList nodes = clusterNodes();
-    if (nodes.size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     QString last;
     QVERIFY2(pvmHostsWithin(nodes, 60, &last), qPrintable(last));
     const QString victim = nodes.last();
@@ -1331,9 +1314,6 @@ void tst_Engines::shouldListNoHostWhosePvmDaemonWasKilled()
 void tst_Engines::shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop()
 {
     const QStringList nodes = clusterNodes();
-    if (nodes.size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     // Stop halts the virtual machine of every node; scripts/cluster brings
     // it back, whatever happens here.
     const QStringList start{ QStringLiteral("start"), QStringLiteral("--nodes"),
@@ -1368,5 +1348,20 @@ void tst_Engines::shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop()
     QVERIFY2(pvmHostsWithin(nodes, 60, &last), qPrintable(last));
 }
 
-QTEST_GUILESS_MAIN(tst_Engines)
+// Without function names the program runs those of this run (see
+// argumentsOfTheRun).
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = argumentsOfTheRun(app.arguments(), tst_Engines::staticMetaObject);
+    if (arguments.isEmpty()) {
+        qCritical("no test function runs on the cluster of %s%s", qPrintable(clusterFolder()),
+                  qEnvironmentVariableIsEmpty("QELSIM_SLOW") ? "" : " with QELSIM_SLOW");
+        return 1;
+    }
+    tst_Engines test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, arguments);
+}
+
 #include "tst_engines.moc"
