@@ -10,7 +10,7 @@
 #     failure and leaves no namespace, /etc/netns entry, bridge, daemon or
 #     folder behind, and the fixture's cluster still answers.
 #
-#   tests/cluster/clusternodes.sh SOURCE_DIR
+#   tests/engines/clusternodes.sh SOURCE_DIR
 #
 # Runs as root, with the fixture's cluster (--nodes 3) in $QELSIM_CLUSTER_DIR.
 set -uo pipefail

@@ -2,29 +2,28 @@
 // End to end against the real engines: qelsimhost --cluster local plays
 // scenarios with the built plug-in while the local PVM and Slurm of
 // scripts/cluster (started by the CTest fixture) answer, and the jobs it
-// submits are looked up in Slurm itself.
+// submits are looked up in Slurm itself. What the tests ask of the cluster
+// and of the host is in enginefixture.h and hostrun.h.
+
+#include "enginefixture.h"
+#include "hostrun.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QSet>
-#include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
-#include <csignal>
-#include <functional>
 #include <memory>
 
 #include <pwd.h>
@@ -32,701 +31,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+using namespace EngineFixture;
 
-QString clusterFolder()
-{
-    return qEnvironmentVariable("QELSIM_CLUSTER_DIR");
-}
-
-QString slurmConf()
-{
-    return clusterFolder() + QStringLiteral("/slurm/slurm.conf");
-}
-
-QString shortHostName()
-{
-    return QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0);
-}
-
-bool namedInHostsFile(const QString &name)
-{
-    QFile hosts(QStringLiteral("/etc/hosts"));
-    if (!hosts.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : hosts.readAll().split('\n')) {
-        const qsizetype comment = line.indexOf('#');
-        const QList<QByteArray> words =
-                (comment < 0 ? line : line.left(comment)).simplified().split(' ');
-        if (words.size() > 1 && words.mid(1).contains(name.toUtf8()))
-            return true;
-    }
-    return false;
-}
-
-// What one run of the host printed.
-struct HostRun
-{
-    int exitCode = -1;
-    QList<QJsonObject> events;
-    QString errors;
-
-    QList<QJsonObject> of(const QString &event) const
-    {
-        QList<QJsonObject> found;
-        for (const QJsonObject &e : events) {
-            if (e.value(QLatin1String("event")).toString() == event)
-                found << e;
-        }
-        return found;
-    }
-    int returns(const QString &command) const
-    {
-        int n = 0;
-        for (const QJsonObject &e : of(QStringLiteral("return")))
-            n += e.value(QLatin1String("command")).toString() == command;
-        return n;
-    }
-    // The job events of the job `id`, as the host wrote them.
-    QList<QJsonObject> reportsOf(const QString &id) const
-    {
-        QList<QJsonObject> found;
-        for (const QJsonObject &e : of(QStringLiteral("job"))) {
-            if (e.value(QLatin1String("job")).toString() == id)
-                found << e;
-        }
-        return found;
-    }
-    QJsonObject widget(const QString &name) const
-    {
-        QJsonObject last;
-        for (const QJsonObject &e : of(QStringLiteral("widget"))) {
-            if (e.value(QLatin1String("name")).toString() == name)
-                last = e;
-        }
-        return last;
-    }
-    // The items of a dumped combo box, sorted.
-    QStringList sortedItems(const QString &name) const
-    {
-        QStringList items;
-        for (const QJsonValue &item : widget(name).value(QLatin1String("items")).toArray())
-            items << item.toString();
-        items.sort();
-        return items;
-    }
-    QStringList clusterMessages() const
-    {
-        QStringList messages;
-        for (const QJsonObject &e : of(QStringLiteral("cluster")))
-            messages << e.value(QLatin1String("about")).toString() + QStringLiteral(": ")
-                            + e.value(QLatin1String("message")).toString();
-        return messages;
-    }
-    QString dump() const
-    {
-        QStringList lines;
-        for (const QJsonObject &e : events)
-            lines << QString::fromUtf8(QJsonDocument(e).toJson(QJsonDocument::Compact));
-        return lines.join(QLatin1Char('\n')) + QStringLiteral("\nstderr:\n") + errors;
-    }
-};
-
-// Plays the scenario; `onEvent` sees each event as the host writes it (to
-// change the cluster at a point of the scenario).
-HostRun playHost(const QJsonArray &steps, const QString &folder = clusterFolder(),
-                 const QStringList &hostArguments = {},
-                 const std::function<void(const QJsonObject &)> &onEvent = {})
-{
-    HostRun run;
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("scenario.json"));
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return run;
-    out.write(QJsonDocument(QJsonObject{ { QStringLiteral("steps"), steps } }).toJson());
-    out.close();
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QELSIM_CLUSTER_DIR"), folder);
-    host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(QELSIM_HOST_PATH),
-               QStringList{ QStringLiteral("--cluster"), QStringLiteral("local") } + hostArguments
-                       + QStringList{ file });
-    const auto readLines = [&run, &host, &onEvent] {
-        while (host.canReadLine()) {
-            const QByteArray line = host.readLine();
-            if (line.trimmed().isEmpty())
-                continue;
-            run.events << QJsonDocument::fromJson(line).object();
-            if (onEvent)
-                onEvent(run.events.last());
-        }
-    };
-    // Two minutes beyond what the scenario waits.
-    qint64 waits = 0;
-    for (const QJsonValue &each : steps)
-        waits += each.toObject().value(QLatin1String("wait")).toInt();
-    QDeadlineTimer deadline(120000 + waits);
-    while (host.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        host.waitForReadyRead(200);
-        readLines();
-    }
-    if (!host.waitForFinished(0) && host.state() != QProcess::NotRunning) {
-        host.kill();
-        host.waitForFinished();
-        run.errors = QStringLiteral("the host did not end");
-        return run;
-    }
-    readLines();
-    run.exitCode = host.exitCode();
-    run.errors = QString::fromLocal8Bit(host.readAllStandardError());
-    const QByteArray rest = host.readAll();
-    if (!rest.trimmed().isEmpty())
-        run.events << QJsonDocument::fromJson(rest).object();
-    return run;
-}
-
-// An engine's output, asked as the host asks it.
-QString engine(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SLURM_CONF"), slurmConf());
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-QString jobInfo(const QString &id)
-{
-    return engine(QStringLiteral("scontrol"),
-                  { QStringLiteral("show"), QStringLiteral("job"), id });
-}
-
-QStringList partitions()
-{
-    return engine(QStringLiteral("sinfo"),
-                  { QStringLiteral("-h"), QStringLiteral("-o"), QStringLiteral("%R") })
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QString slurmTime(const QDateTime &time)
-{
-    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
-QString uniqueName(const char *stem)
-{
-    return QStringLiteral("%1-%2")
-            .arg(QLatin1String(stem))
-            .arg(QDateTime::currentMSecsSinceEpoch());
-}
-
-// A settings list; the job's part as given.
-QJsonArray setupList(int mode, const QString &submitHost, const QJsonArray &distributedTail,
-                     const QJsonArray &job)
-{
-    QJsonArray distributed{
-        0,  "/tmp", "/tmp",     "root", 0,
-        "", 2,      submitHost, "long", QJsonArray{ "short", "long", "night" }
-    };
-    for (const QJsonValue &value : distributedTail)
-        distributed.append(value);
-    return QJsonArray{ mode, QJsonArray{ 1 }, QJsonArray{ "/tmp", "/tmp", "", QJsonArray() },
-                       distributed, job };
-}
-
-QJsonArray plainList(int mode, const QString &submitHost = QString())
-{
-    return setupList(mode, submitHost, { 0, "" }, { "", 1, "", "", 1, "", 0, "" });
-}
-
-QJsonObject step(const char *action, const QJsonValue &value)
-{
-    return QJsonObject{ { QLatin1String(action), value } };
-}
-
-QJsonObject typing(const char *field, const QString &text)
-{
-    return QJsonObject{ { QStringLiteral("type"), QLatin1String(field) },
-                        { QStringLiteral("text"), text } };
-}
-
-QJsonObject command(const char *name, const QJsonValue &param)
-{
-    return QJsonObject{ { QStringLiteral("command"), QLatin1String(name) },
-                        { QStringLiteral("param"), param } };
-}
-
-const char *const setupCommand = "zedazo_deSetup_call_dialog";
-const char *const advancedCommand = "zedazo_deAdvancedSetup_call_dialog";
-const QString startedAnswer = QStringLiteral("zedazo_deSetup_notifyClusterStarted");
-const QString hostsAnswer = QStringLiteral("zedazo_deSetup_provideClusterHostData");
-const QString stoppedAnswer = QStringLiteral("zedazo_deSetup_notifyClusterStopped");
-const QString queuesAnswer = QStringLiteral("zedazo_deSetup_provideSimClusterQueuesData");
-
-// The dialog's Stop, answered Yes, then a click on `button`; the dialog
-// dumped `waitMs` after it.
-QJsonArray afterStop(const char *button, int waitMs)
-{
-    return { command(setupCommand, plainList(2)),
-             step("click", "stopButtonPvm"),
-             step("answer", "Yes"),
-             step("wait", 1500),
-             step("click", button),
-             step("wait", waitMs),
-             step("dump", "QelSimSetup") };
-}
-
-// Whether the dialog ended usable, showing the controller's partitions.
-bool showsTheQueues(const HostRun &run)
-{
-    return run.widget(QStringLiteral("QelSimSetup")).value(QLatin1String("enabled")).toBool()
-            && run.widget(QStringLiteral("defaultQueueComboDistributed"))
-                       .value(QLatin1String("items"))
-                       .toArray()
-            == QJsonArray{ "short", "long", "night" };
-}
-
-QString jobOf(const HostRun &run, int index = 0)
-{
-    const QList<QJsonObject> submitted = run.of(QStringLiteral("submitted"));
-    return index < submitted.size() ? submitted.at(index).value(QLatin1String("job")).toString()
-                                    : QString();
-}
-
-QStringList argsOf(const HostRun &run, int index = 0)
-{
-    QStringList args;
-    const QList<QJsonObject> submitted = run.of(QStringLiteral("submitted"));
-    if (index < submitted.size()) {
-        for (const QJsonValue &arg : submitted.at(index).value(QLatin1String("args")).toArray())
-            args << arg.toString();
-    }
-    return args;
-}
-
-bool completed(const QString &id)
-{
-    return jobInfo(id).contains(QLatin1String("JobState=COMPLETED"));
-}
-
-// Waits for what scontrol reports of the job to match `pattern`, asking
-// every half second; gives the match's first group (the whole match when it
-// has none). The bound is what a loaded machine (the sanitizer leg, other
-// builds beside it) needs, not what the job takes; on failure the result is
-// empty and *last says what scontrol said last.
-QString jobReportWithin(const QString &id, const QString &pattern, const char *what, int seconds,
-                        QString *last)
-{
-    const QRegularExpression report(pattern);
-    QDeadlineTimer deadline(seconds * 1000);
-    for (;;) {
-        *last = jobInfo(id);
-        const QRegularExpressionMatch match = report.match(*last);
-        if (match.hasMatch())
-            return match.captured(report.captureCount() > 0 ? 1 : 0);
-        if (deadline.hasExpired())
-            break;
-        QTest::qWait(500);
-    }
-    *last = QStringLiteral("job %1 %2 within %3 s; scontrol show job says:\n%4")
-                    .arg(id, QLatin1String(what))
-                    .arg(seconds)
-                    .arg(*last);
-    return QString();
-}
-
-bool completesWithin(const QString &id, int seconds, QString *last)
-{
-    return !jobReportWithin(id, QStringLiteral("JobState=COMPLETED"), "not COMPLETED", seconds,
-                            last)
-                    .isEmpty();
-}
-
-// How long a job may take to be reported COMPLETED.
-constexpr int completionSeconds = 180;
-
-// The permission bits of a file, as stat gives them.
-int modeOf(const QString &path)
-{
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
-                                                                     : -1;
-}
-
-// The controller's port, from the local configuration.
-int controllerPort()
-{
-    QFile conf(slurmConf());
-    if (!conf.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : conf.readAll().split('\n')) {
-        if (line.startsWith("SlurmctldPort="))
-            return line.mid(14).toInt();
-    }
-    return 6817;
-}
-
-// Jobs placed for a test, cancelled when it ends, however it ends.
-struct PlacedJobs
-{
-    QStringList ids;
-
-    // A held job of `name`, as root or, with `user`, as that user.
-    QString place(const QString &name, const QString &user = QString())
-    {
-        QStringList args{ QStringLiteral("--parsable"),         QStringLiteral("--hold"),
-                          QStringLiteral("--job-name=") + name, QStringLiteral("--chdir=/tmp"),
-                          QStringLiteral("--output=/dev/null"), QStringLiteral("--wrap=true") };
-        if (!user.isEmpty())
-            args << QStringLiteral("--uid=") + user;
-        const QString id = engine(QStringLiteral("sbatch"), args).trimmed();
-        if (!id.isEmpty())
-            ids << id;
-        return id;
-    }
-    ~PlacedJobs()
-    {
-        if (!ids.isEmpty())
-            engine(QStringLiteral("scancel"), ids);
-    }
-};
-
-// The process id of this cluster's own controller, from this cluster's
-// folder: its pid file names a slurmctld started with this folder's
-// configuration, or 0.
-qint64 ownController()
-{
-    QFile pidFile(clusterFolder() + QStringLiteral("/slurm/slurmctld.pid"));
-    if (!pidFile.open(QIODevice::ReadOnly))
-        return 0;
-    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
-    const QString proc = QStringLiteral("/proc/%1").arg(pid);
-    if (pid <= 0
-        || !QFileInfo(QFile::symLinkTarget(proc + QStringLiteral("/exe")))
-                    .fileName()
-                    .startsWith(QLatin1String("slurmctld")))
-        return 0;
-    QFile environ(proc + QStringLiteral("/environ"));
-    if (!environ.open(QIODevice::ReadOnly)
-        || !environ.readAll().split('\0').contains("SLURM_CONF=" + QFile::encodeName(slurmConf())))
-        return 0;
-    return pid;
-}
-
-// Stops a process until it is resumed, at the latest when this ends.
-struct Stalled
-{
-    qint64 pid = 0;
-    explicit Stalled(qint64 stopped) : pid(stopped) { ::kill(pid_t(pid), SIGSTOP); }
-    void resume()
-    {
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGCONT);
-        pid = 0;
-    }
-    ~Stalled() { resume(); }
-};
-
-// The machines of a cluster of several (scripts/cluster start --nodes N):
-// "ADDRESS NAME" lines of its hosts file, the submit host first; empty for
-// a cluster of this one machine.
-QStringList clusterMachines()
-{
-    QStringList names;
-    QFile hosts(clusterFolder() + QStringLiteral("/net/hosts"));
-    if (hosts.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : hosts.readAll().split('\n')) {
-            const QList<QByteArray> words = line.simplified().split(' ');
-            if (words.size() == 2)
-                names << QString::fromLatin1(words.at(1));
-        }
-    }
-    return names;
-}
-
-QStringList clusterNodes()
-{
-    return clusterMachines().mid(1);
-}
-
-// The namespace and address of a machine of the cluster (several
-// machines): its line "HOST NAMESPACE ADDRESS" of net/machines.
-QStringList machine(const QString &host)
-{
-    QFile machines(clusterFolder() + QStringLiteral("/net/machines"));
-    if (machines.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : machines.readAll().split('\n')) {
-            const QStringList words =
-                    QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
-            if (words.size() == 3 && words.first() == host)
-                return words.mid(1);
-        }
-    }
-    return {};
-}
-
-// This machine's own address on the cluster's bridge.
-QString bridgeAddress()
-{
-    QFile range(clusterFolder() + QStringLiteral("/net/range"));
-    return range.open(QIODevice::ReadOnly)
-            ? QString::fromLatin1(range.readAll().trimmed()) + QStringLiteral(".254")
-            : QString();
-}
-
-// A fault on a link of the cluster's own network, made when constructed,
-// in place until it is healed or ends, however the test ends.
-class LinkFault
-{
-public:
-    virtual ~LinkFault() = default;
-    virtual bool isOn() const = 0;
-    virtual void heal() = 0;
-};
-
-// A link cut with nftables in the machine's own namespace, in a table of its
-// own (nothing of this machine's firewall changes): every packet to and from
-// `peer` (every packet of its eth0 when empty) is dropped until the cut is
-// healed or ends. The packets are dropped on the device, as a pulled cable
-// loses them: a program's send still succeeds (a drop in the output hook
-// fails it, and PVM's daemon ends on that).
-class LinkCut : public LinkFault
-{
-public:
-    LinkCut(const QString &host, const QString &peer) : m_namespace(machine(host).value(0))
-    {
-        const QString in = peer.isEmpty() ? QStringLiteral("drop")
-                                          : QStringLiteral("ip saddr %1 drop").arg(peer);
-        const QString out = peer.isEmpty() ? QStringLiteral("drop")
-                                           : QStringLiteral("ip daddr %1 drop").arg(peer);
-        m_cut = nft(
-                QStringLiteral(
-                        "table netdev qelsim_fault {\n"
-                        " chain in { type filter hook ingress device \"eth0\" priority 0; %1; }\n"
-                        " chain out { type filter hook egress device \"eth0\" priority 0; %2; }\n"
-                        "}\n")
-                        .arg(in, out));
-    }
-    ~LinkCut() override { heal(); }
-    bool isOn() const override { return m_cut; }
-    void heal() override
-    {
-        if (m_cut)
-            nft(QStringLiteral("delete table netdev qelsim_fault\n"));
-        m_cut = false;
-    }
-
-private:
-    bool nft(const QString &script) const
-    {
-        if (m_namespace.isEmpty())
-            return false;
-        QProcess process;
-        process.start(QStringLiteral("ip"),
-                      { QStringLiteral("netns"), QStringLiteral("exec"), m_namespace,
-                        QStringLiteral("nft"), QStringLiteral("-f"), QStringLiteral("-") });
-        process.write(script.toLatin1());
-        process.closeWriteChannel();
-        if (!process.waitForFinished(20000)) {
-            process.kill();
-            process.waitForFinished();
-            return false;
-        }
-        return process.exitCode() == 0;
-    }
-
-    QString m_namespace;
-    bool m_cut = false;
-};
-
-// What scripts/cluster (as the test runs it) says, and whether it succeeded.
-// `folder`: the cluster's folder, by default the test's.
-bool clusterScript(const QStringList &arguments, QString *output, const QString &folder = QString())
-{
-    QProcess script;
-    script.setProcessChannelMode(QProcess::MergedChannels);
-    if (!folder.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QELSIM_CLUSTER_DIR"), folder);
-        script.setProcessEnvironment(environment);
-    }
-    script.start(QStringLiteral("bash"),
-                 QStringList{ QStringLiteral(QELSIM_CLUSTER_SCRIPT) } + arguments);
-    const bool ended = script.waitForFinished(60000);
-    if (!ended) {
-        script.kill();
-        script.waitForFinished();
-    }
-    *output = QString::fromLocal8Bit(script.readAll());
-    return ended && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
-}
-
-// The submit host's link delayed by `ms` milliseconds each way, by a
-// wirefilter that scripts/cluster delay puts into it (the bridge's and the
-// nodes' traffic to the controller alike).
-class LinkDelay : public LinkFault
-{
-public:
-    explicit LinkDelay(int ms)
-    {
-        m_delayed = clusterScript({ QStringLiteral("delay"), QString::number(ms) }, &m_said);
-    }
-    ~LinkDelay() override { heal(); }
-    bool isOn() const override { return m_delayed; }
-    void heal() override
-    {
-        if (m_delayed && !clusterScript({ QStringLiteral("undelay") }, &m_said))
-            qWarning("scripts/cluster undelay: %s", qPrintable(m_said));
-        m_delayed = false;
-    }
-    QString said() const { return m_said; }
-
-private:
-    bool m_delayed = false;
-    QString m_said;
-};
-
-// The controller's link made faulty: cut (`delayMs` 0), or delayed.
-std::unique_ptr<LinkFault> controllersLinkFault(int delayMs)
-{
-    if (delayMs > 0)
-        return std::make_unique<LinkDelay>(delayMs);
-    return std::make_unique<LinkCut>(QStringLiteral("submit"), bridgeAddress());
-}
-
-// What sinfo says of the node's state ("idle", "down*", ...).
-QString nodeState(const QString &node)
-{
-    return engine(QStringLiteral("sinfo"),
-                  { QStringLiteral("-h"), QStringLiteral("-n"), node, QStringLiteral("-o"),
-                    QStringLiteral("%t") })
-            .section(QLatin1Char('\n'), 0, 0)
-            .trimmed();
-}
-
-// Waits (asking every half second) for sinfo to report the node in a state
-// that `accepts`; false, with *last the states seen, when not within `seconds`.
-bool nodeStateWithin(const QString &node, const std::function<bool(const QString &)> &accepts,
-                     int seconds, QString *last)
-{
-    QDeadlineTimer deadline(seconds * 1000);
-    QStringList seen;
-    for (;;) {
-        const QString state = nodeState(node);
-        if (seen.isEmpty() || seen.last() != state)
-            seen << state;
-        if (accepts(state))
-            return true;
-        if (deadline.hasExpired())
-            break;
-        QTest::qWait(500);
-    }
-    *last = QStringLiteral("%1 not in the state wanted within %2 s; sinfo said: %3")
-                    .arg(node)
-                    .arg(seconds)
-                    .arg(seen.join(QStringLiteral(", ")));
-    return false;
-}
-
-// Waits for sinfo to report every node of the cluster idle (the controller
-// reaches them all again); false, with *last what it said, when not within
-// `seconds`.
-bool nodesIdleWithin(int seconds, QString *last)
-{
-    for (const QString &node : clusterNodes()) {
-        if (!nodeStateWithin(
-                    node, [](const QString &state) { return state == QLatin1String("idle"); },
-                    seconds, last))
-            return false;
-    }
-    return true;
-}
-
-// What the PVM console says to `input`, asked as the host asks it, and
-// only while the folder's master daemon runs (the console would start a
-// daemon of its own where it finds none): empty otherwise.
-QString pvmConsole(const QByteArray &input, int limitMs)
-{
-    QFile socketName(clusterFolder() + QStringLiteral("/pvm/pvmd.%1").arg(::getuid()));
-    static const QRegularExpression daemon(QStringLiteral("pvmtmp(\\d+)\\.\\d+\\s*$"));
-    const QRegularExpressionMatch match = socketName.open(QIODevice::ReadOnly)
-            ? daemon.match(QString::fromLatin1(socketName.readAll()))
-            : QRegularExpressionMatch();
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(match.captured(1).toLongLong()));
-    const QByteArray state = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
-    if (!match.hasMatch() || !state.contains("(pvmd) ") || state.contains("(pvmd) Z"))
-        return QString();
-    QProcess console;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PVM_ROOT"), QStringLiteral("/usr/lib/pvm3"));
-    environment.insert(QStringLiteral("PVM_TMP"), clusterFolder() + QStringLiteral("/pvm"));
-    environment.insert(QStringLiteral("PVM_ALLOW_ROOT"), QStringLiteral("1"));
-    console.setProcessEnvironment(environment);
-    console.start(QStringLiteral("pvm"), QStringList());
-    console.write(input);
-    console.closeWriteChannel();
-    if (!console.waitForFinished(limitMs)) {
-        console.kill();
-        console.waitForFinished();
-    }
-    return QString::fromLocal8Bit(console.readAllStandardOutput());
-}
-
-// The hosts the console's conf lists; empty while it does not answer.
-QStringList pvmHosts()
-{
-    static const QRegularExpression node(QStringLiteral("^\\s*(node\\d+)\\s"),
-                                         QRegularExpression::MultilineOption);
-    QStringList hosts;
-    QRegularExpressionMatchIterator it = node.globalMatch(pvmConsole("conf\nquit\n", 10000));
-    while (it.hasNext())
-        hosts << it.next().captured(1);
-    hosts.sort();
-    return hosts;
-}
-
-// Waits (asking the console every half second) for its conf to list
-// exactly `wanted`; false, with *last what it listed, when not within `seconds`.
-bool pvmHostsWithin(const QStringList &wanted, int seconds, QString *last)
-{
-    QDeadlineTimer deadline(seconds * 1000);
-    QStringList hosts;
-    for (;;) {
-        hosts = pvmHosts();
-        if (hosts == wanted)
-            return true;
-        if (deadline.hasExpired())
-            break;
-        QTest::qWait(500);
-    }
-    *last = QStringLiteral("the PVM console listed not %1 within %2 s, but: %3")
-                    .arg(wanted.join(QLatin1Char(' ')))
-                    .arg(seconds)
-                    .arg(hosts.join(QLatin1Char(' ')));
-    return false;
-}
-
-// The node Slurm runs (or ran) the job on; empty when none within `seconds`.
-QString batchHostWithin(const QString &id, int seconds, QString *last)
-{
-    return jobReportWithin(id, QStringLiteral("BatchHost=(\\S+)"), "on no node", seconds, last);
-}
-
-} // namespace
-
-class tst_Cluster : public QObject
+class tst_Engines : public QObject
 {
     Q_OBJECT
 
+    // Where each function runs is said by its tags (enginefixture.h): the
+    // untagged ones on the cluster of this one machine (CTest's
+    // tst_engines), SEVERAL_MACHINES ones on the cluster of several
+    // (tst_engines_nodes), the SLOW ones only in the runs of their own
+    // (tst_engines_watchdog, tst_engines_nodes_watchdog).
 private slots:
     void initTestCase();
+    void init();
 
     void shouldStartListAndHaltTheVirtualMachine();
     void shouldGiveNoHostListWhenNoDaemonRuns();
@@ -742,33 +60,36 @@ private slots:
     void shouldWaitOnlyForTheUsersOwnJobsOfThoseNames();
     void shouldKeepTheHostsOptionsWhateverTheResourceStringHolds();
     void shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting();
-    void shouldReportWhatBecomesOfTheJobsItSubmitted();
+    ONE_OR_SEVERAL_MACHINES void shouldReportWhatBecomesOfTheJobsItSubmitted();
     void shouldAskTheControllerWhenASubmissionGetsNoAnswer_data();
     void shouldAskTheControllerWhenASubmissionGetsNoAnswer();
     void shouldUseNothingOfAFolderTheScriptDidNotMake_data();
     void shouldUseNothingOfAFolderTheScriptDidNotMake();
+    // Makes a cluster of its own, of one machine, beside the fixture's.
     void shouldRunNothingOfAFolderAnotherUserMadeAfterStop();
-    // Waits the real 45 s of the watchdog: run by its own CTest test.
-    void shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits();
+    // Waits the real 45 s of the watchdog.
+    SLOW void shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits();
 
     // Several machines (the fixture of scripts/cluster start --nodes 3).
-    void shouldListEveryNodesHost();
+    SEVERAL_MACHINES void shouldListEveryNodesHost();
     void shouldListTheQueuesOfTheSubmitHost_data();
-    void shouldListTheQueuesOfTheSubmitHost();
-    void shouldRunTheJobsOnMoreThanOneNode();
+    SEVERAL_MACHINES void shouldListTheQueuesOfTheSubmitHost();
+    SEVERAL_MACHINES void shouldRunTheJobsOnMoreThanOneNode();
     // Faults on the wire of several machines.
     void shouldGiveNoQueueListWhileTheControllersLinkIsCut_data();
-    void shouldGiveNoQueueListWhileTheControllersLinkIsCut();
+    SEVERAL_MACHINES void shouldGiveNoQueueListWhileTheControllersLinkIsCut();
     void shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored_data();
-    void shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored();
-    void shouldTakeTheLateQueueListOfADelayedController();
-    void shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff();
-    void shouldListNoHostWhosePvmDaemonWasKilled();
+    // Waits the real 45 s of the watchdog.
+    SLOW SEVERAL_MACHINES void shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored();
+    SEVERAL_MACHINES void shouldTakeTheLateQueueListOfADelayedController();
+    SEVERAL_MACHINES void shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff();
+    // Waits minutes for PVM to give the host up.
+    SLOW SEVERAL_MACHINES void shouldListNoHostWhosePvmDaemonWasKilled();
     // Ends in scripts/cluster start: the last of the several machines' tests.
-    void shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop();
+    SEVERAL_MACHINES void shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop();
 };
 
-void tst_Cluster::initTestCase()
+void tst_Engines::initTestCase()
 {
     if (::geteuid() != 0)
         QSKIP("the local cluster runs as root");
@@ -777,7 +98,14 @@ void tst_Cluster::initTestCase()
     QCOMPARE(partitions(), (QStringList{ "short", "long", "night" }));
 }
 
-void tst_Cluster::shouldStartListAndHaltTheVirtualMachine()
+void tst_Engines::init()
+{
+    const QString why = whyNotHere(*metaObject(), QTest::currentTestFunction());
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+}
+
+void tst_Engines::shouldStartListAndHaltTheVirtualMachine()
 {
     // Start while the daemon runs, list, halt, start it again and list.
     const HostRun run = playHost({
@@ -808,7 +136,7 @@ void tst_Cluster::shouldStartListAndHaltTheVirtualMachine()
              true);
 }
 
-void tst_Cluster::shouldGiveNoHostListWhenNoDaemonRuns()
+void tst_Engines::shouldGiveNoHostListWhenNoDaemonRuns()
 {
     const HostRun halted = playHost(afterStop("getHostListButtonPvm", 1000));
     QVERIFY2(halted.exitCode == 0, qPrintable(halted.dump()));
@@ -832,7 +160,7 @@ void tst_Cluster::shouldGiveNoHostListWhenNoDaemonRuns()
     QCOMPARE(started.returns(startedAnswer), 1);
 }
 
-void tst_Cluster::shouldListTheQueuesOfTheControllerAsked_data()
+void tst_Engines::shouldListTheQueuesOfTheControllerAsked_data()
 {
     QTest::addColumn<QString>("submitHost");
     QTest::addColumn<bool>("setUp");
@@ -861,7 +189,7 @@ void tst_Cluster::shouldListTheQueuesOfTheControllerAsked_data()
             << QString() << false << QStringLiteral("no Slurm configuration");
 }
 
-void tst_Cluster::shouldListTheQueuesOfTheControllerAsked()
+void tst_Engines::shouldListTheQueuesOfTheControllerAsked()
 {
     QFETCH(QString, submitHost);
     QFETCH(bool, setUp);
@@ -900,7 +228,7 @@ void tst_Cluster::shouldListTheQueuesOfTheControllerAsked()
     }
 }
 
-void tst_Cluster::shouldSubmitTheJobOfEachStartMode_data()
+void tst_Engines::shouldSubmitTheJobOfEachStartMode_data()
 {
     QTest::addColumn<int>("startMode");
     QTest::addColumn<int>("expireMode");
@@ -912,7 +240,7 @@ void tst_Cluster::shouldSubmitTheJobOfEachStartMode_data()
     QTest::newRow("now, expires at a time") << 1 << 2 << 0;
 }
 
-void tst_Cluster::shouldSubmitTheJobOfEachStartMode()
+void tst_Engines::shouldSubmitTheJobOfEachStartMode()
 {
     QFETCH(int, startMode);
     QFETCH(int, expireMode);
@@ -999,7 +327,7 @@ void tst_Cluster::shouldSubmitTheJobOfEachStartMode()
     QCOMPARE(modeOf(output.fileName()), 0600);
 }
 
-void tst_Cluster::shouldPassHostileTextsAsPlainValues()
+void tst_Engines::shouldPassHostileTextsAsPlainValues()
 {
     QTemporaryDir marks;
     const QString mark = marks.filePath(QStringLiteral("touched"));
@@ -1048,7 +376,7 @@ void tst_Cluster::shouldPassHostileTextsAsPlainValues()
     QVERIFY2(!QFile::exists(mark), "a value was run by a shell");
 }
 
-void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable_data()
+void tst_Engines::shouldShowTheEnginesRefusalAndStayUsable_data()
 {
     QTest::addColumn<int>("startMode");
     QTest::addColumn<QString>("field");
@@ -1081,7 +409,7 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable_data()
                 << "sbatch gave no job id but: ";
 }
 
-void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable()
+void tst_Engines::shouldShowTheEnginesRefusalAndStayUsable()
 {
     QFETCH(int, startMode);
     QFETCH(QString, field);
@@ -1124,7 +452,7 @@ void tst_Cluster::shouldShowTheEnginesRefusalAndStayUsable()
     QCOMPARE(returns.last().value(QLatin1String("value")).toInt(-1), 0);
 }
 
-void tst_Cluster::shouldRefuseAResourceStringThatDoesNotParse()
+void tst_Engines::shouldRefuseAResourceStringThatDoesNotParse()
 {
     const QJsonArray list = setupList(3, QString(), { 2, "--comment='open" },
                                       { "qelsim-open", 1, "", "", 1, "", 0, "" });
@@ -1140,7 +468,7 @@ void tst_Cluster::shouldRefuseAResourceStringThatDoesNotParse()
                             "at character 11 is not closed"));
 }
 
-void tst_Cluster::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames_data()
+void tst_Engines::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames_data()
 {
     QTest::addColumn<QString>("waitsFor"); // {shared}, {others}, {digits}, {after newline}
     QTest::addColumn<bool>("submits"); // after the root's job of the shared name
@@ -1151,7 +479,7 @@ void tst_Cluster::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames_data()
     QTest::newRow("a name after a newline in another job's name") << "{after newline}" << false;
 }
 
-void tst_Cluster::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames()
+void tst_Engines::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames()
 {
     QFETCH(QString, waitsFor);
     QFETCH(bool, submits);
@@ -1197,7 +525,7 @@ void tst_Cluster::shouldWaitOnlyForTheUsersOwnJobsOfThoseNames()
     }
 }
 
-void tst_Cluster::shouldKeepTheHostsOptionsWhateverTheResourceStringHolds()
+void tst_Engines::shouldKeepTheHostsOptionsWhateverTheResourceStringHolds()
 {
     // A word that is no option: sbatch would take it for the script, and
     // every option after it for that script's arguments.
@@ -1222,7 +550,7 @@ void tst_Cluster::shouldKeepTheHostsOptionsWhateverTheResourceStringHolds()
     QVERIFY(!QFile::exists(mark));
 }
 
-void tst_Cluster::shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting()
+void tst_Engines::shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting()
 {
     const QString name = uniqueName("qelsim-last");
     const QJsonArray list =
@@ -1244,7 +572,7 @@ void tst_Cluster::shouldReportTheJobsOfAScenarioThatEndsRightAfterSubmitting()
              qPrintable(info));
 }
 
-void tst_Cluster::shouldReportWhatBecomesOfTheJobsItSubmitted()
+void tst_Engines::shouldReportWhatBecomesOfTheJobsItSubmitted()
 {
     PlacedJobs placed;
     const QString name = uniqueName("qelsim-followed");
@@ -1298,7 +626,7 @@ void tst_Cluster::shouldReportWhatBecomesOfTheJobsItSubmitted()
     QVERIFY2(running, qPrintable(run.dump()));
 }
 
-void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer_data()
+void tst_Engines::shouldAskTheControllerWhenASubmissionGetsNoAnswer_data()
 {
     // The resource string's words before the job's own name ("NAME"), and
     // the name the job has then.
@@ -1312,7 +640,7 @@ void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer_data()
                                                               << "other";
 }
 
-void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer()
+void tst_Engines::shouldAskTheControllerWhenASubmissionGetsNoAnswer()
 {
     QFETCH(QString, resources);
     QFETCH(QString, jobName);
@@ -1388,7 +716,7 @@ void tst_Cluster::shouldAskTheControllerWhenASubmissionGetsNoAnswer()
     QVERIFY(argsOf(run, 1).contains(QStringLiteral("--dependency=afterany:") + id));
 }
 
-void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake_data()
+void tst_Engines::shouldUseNothingOfAFolderTheScriptDidNotMake_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("why");
@@ -1405,7 +733,7 @@ void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake_data()
                                                            << "it is a symbolic link";
 }
 
-void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake()
+void tst_Engines::shouldUseNothingOfAFolderTheScriptDidNotMake()
 {
     QFETCH(QString, kind);
     QFETCH(QString, why);
@@ -1486,27 +814,8 @@ void tst_Cluster::shouldUseNothingOfAFolderTheScriptDidNotMake()
     QCOMPARE(entries(), before);
 }
 
-namespace {
-
-// Runs `program` as the user nobody; whether it succeeded.
-bool asNobody(const QStringList &program)
+void tst_Engines::shouldRunNothingOfAFolderAnotherUserMadeAfterStop()
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(
-            QStringLiteral("runuser"),
-            QStringList{ QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--") }
-                    + program);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
-}
-
-} // namespace
-
-void tst_Cluster::shouldRunNothingOfAFolderAnotherUserMadeAfterStop()
-{
-    if (clusterNodes().size() > 1)
-        QSKIP("a cluster of its own, of one machine, beside the fixture's");
     // A cluster of this test's own in a sticky folder that everyone may make
     // folders in, as the docs allow: once its stop removed its folder,
     // nobody makes it anew, with a Slurm configuration that has the engines
@@ -1600,10 +909,8 @@ void tst_Cluster::shouldRunNothingOfAFolderAnotherUserMadeAfterStop()
     QVERIFY2(!ran().isEmpty(), "the planted plug-ins are none that squeue loads");
 }
 
-void tst_Cluster::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()
+void tst_Engines::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()
 {
-    if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
-        QSKIP("waits 45 s: run by the test tst_cluster_watchdog (QELSIM_SLOW=1)");
     const HostRun run = playHost({
             command(setupCommand, plainList(2)),
             step("click", "stopButtonPvm"),
@@ -1635,12 +942,9 @@ void tst_Cluster::shouldTimeOutWhenTheClusterIsStoppedWhileARequestWaits()
              QJsonArray{ shortHostName() });
 }
 
-void tst_Cluster::shouldListEveryNodesHost()
+void tst_Engines::shouldListEveryNodesHost()
 {
     const QStringList nodes = clusterNodes();
-    if (nodes.size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     const HostRun run = playHost({
             command(setupCommand, plainList(2)),
             step("click", "getHostListButtonPvm"),
@@ -1657,7 +961,7 @@ void tst_Cluster::shouldListEveryNodesHost()
              true);
 }
 
-void tst_Cluster::shouldListTheQueuesOfTheSubmitHost_data()
+void tst_Engines::shouldListTheQueuesOfTheSubmitHost_data()
 {
     QTest::addColumn<QString>("submitHost");
 
@@ -1666,12 +970,9 @@ void tst_Cluster::shouldListTheQueuesOfTheSubmitHost_data()
     QTest::newRow("by name and port") << QStringLiteral("submit:6817");
 }
 
-void tst_Cluster::shouldListTheQueuesOfTheSubmitHost()
+void tst_Engines::shouldListTheQueuesOfTheSubmitHost()
 {
     QFETCH(QString, submitHost);
-    if (clusterNodes().size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     const HostRun run = playHost({
             command(setupCommand, plainList(3, submitHost)),
             step("click", "getQueueListButtonDistributed"),
@@ -1690,12 +991,9 @@ void tst_Cluster::shouldListTheQueuesOfTheSubmitHost()
              true);
 }
 
-void tst_Cluster::shouldRunTheJobsOnMoreThanOneNode()
+void tst_Engines::shouldRunTheJobsOnMoreThanOneNode()
 {
     const QStringList nodes = clusterNodes();
-    if (nodes.size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     // Each job takes both cores of a node for a while, so that the next one
     // the scheduler places goes to another node.
     const QString name = uniqueName("qelsim-nodes");
@@ -1725,7 +1023,7 @@ void tst_Cluster::shouldRunTheJobsOnMoreThanOneNode()
     QVERIFY2(used.size() > 1, qPrintable(QStringList(used.begin(), used.end()).join(' ')));
 }
 
-void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut_data()
+void tst_Engines::shouldGiveNoQueueListWhileTheControllersLinkIsCut_data()
 {
     QTest::addColumn<int>("delayMs"); // 0: cut
 
@@ -1734,12 +1032,9 @@ void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut_data()
     QTest::newRow("delayed beyond the time limit") << 16000;
 }
 
-void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut()
+void tst_Engines::shouldGiveNoQueueListWhileTheControllersLinkIsCut()
 {
     QFETCH(int, delayMs);
-    if (clusterNodes().size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     const QJsonArray steps{
         command(setupCommand, plainList(3, QStringLiteral("submit"))),
         step("click", "getQueueListButtonDistributed"),
@@ -1772,19 +1067,14 @@ void tst_Cluster::shouldGiveNoQueueListWhileTheControllersLinkIsCut()
     QCOMPARE(healed.returns(queuesAnswer), 1);
 }
 
-void tst_Cluster::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored_data()
+void tst_Engines::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored_data()
 {
     shouldGiveNoQueueListWhileTheControllersLinkIsCut_data();
 }
 
-void tst_Cluster::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored()
+void tst_Engines::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndRestored()
 {
     QFETCH(int, delayMs);
-    if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
-        QSKIP("waits 45 s: run by the test tst_cluster_nodes_watchdog (QELSIM_SLOW=1)");
-    if (clusterNodes().size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     const std::unique_ptr<LinkFault> fault = controllersLinkFault(delayMs);
     QVERIFY(fault->isOn());
     // The link comes back once the host has given up on the controller.
@@ -1816,11 +1106,8 @@ void tst_Cluster::shouldTimeOutAndAnswerAgainWhenTheControllersLinkIsCutAndResto
     QVERIFY2(nodesIdleWithin(completionSeconds, &last), qPrintable(last));
 }
 
-void tst_Cluster::shouldTakeTheLateQueueListOfADelayedController()
+void tst_Engines::shouldTakeTheLateQueueListOfADelayedController()
 {
-    if (clusterNodes().size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     // scontrol ping and sinfo each take a few round trips, each within its
     // 15 s time limit, together well within the dialog's 45 s.
     constexpr int delayMs = 700;
@@ -1864,12 +1151,9 @@ void tst_Cluster::shouldTakeTheLateQueueListOfADelayedController()
     QVERIFY2(nodesIdleWithin(completionSeconds, &last), qPrintable(last));
 }
 
-void tst_Cluster::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
+void tst_Engines::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
 {
     const QStringList nodes = clusterNodes();
-    if (nodes.size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     const QJsonArray list = setupList(3, QStringLiteral("submit"), { 2, "--time=5" },
                                       { uniqueName("qelsim-lost"), 1, "", "", 1, "", 0, "" });
     // The host lives through the node's failure (SlurmdTimeout) and the
@@ -1982,15 +1266,9 @@ void tst_Cluster::shouldPlaceTheNextJobOnANodeThatIsUpWhenOneIsCutOff()
              qPrintable(last));
 }
 
-void tst_Cluster::shouldListNoHostWhosePvmDaemonWasKilled()
+void tst_Engines::shouldListNoHostWhosePvmDaemonWasKilled()
 {
-    if (qEnvironmentVariableIsEmpty("QELSIM_SLOW"))
-        QSKIP("waits minutes for PVM to give the host up: run by tst_cluster_nodes_watchdog "
-              "(QELSIM_SLOW=1)");
     const QStringList nodes = clusterNodes();
-    if (nodes.size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     QString last;
     QVERIFY2(pvmHostsWithin(nodes, 60, &last), qPrintable(last));
     const QString victim = nodes.last();
@@ -2033,12 +1311,9 @@ void tst_Cluster::shouldListNoHostWhosePvmDaemonWasKilled()
     QCOMPARE(listed, others);
 }
 
-void tst_Cluster::shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop()
+void tst_Engines::shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop()
 {
     const QStringList nodes = clusterNodes();
-    if (nodes.size() < 2)
-        QSKIP("a cluster of one machine: the fixture of scripts/cluster start --nodes 3 has "
-              "several");
     // Stop halts the virtual machine of every node; scripts/cluster brings
     // it back, whatever happens here.
     const QStringList start{ QStringLiteral("start"), QStringLiteral("--nodes"),
@@ -2073,5 +1348,20 @@ void tst_Cluster::shouldRefuseToStartTheMasterOfSeveralMachinesAfterStop()
     QVERIFY2(pvmHostsWithin(nodes, 60, &last), qPrintable(last));
 }
 
-QTEST_GUILESS_MAIN(tst_Cluster)
-#include "tst_cluster.moc"
+// Without function names the program runs those of this run (see
+// argumentsOfTheRun).
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = argumentsOfTheRun(app.arguments(), tst_Engines::staticMetaObject);
+    if (arguments.isEmpty()) {
+        qCritical("no test function runs on the cluster of %s%s", qPrintable(clusterFolder()),
+                  qEnvironmentVariableIsEmpty("QELSIM_SLOW") ? "" : " with QELSIM_SLOW");
+        return 1;
+    }
+    tst_Engines test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, arguments);
+}
+
+#include "tst_engines.moc"

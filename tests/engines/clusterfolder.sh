@@ -18,7 +18,7 @@
 #     start's; and stop ends the steps of the jobs that still run;
 #   - the running cluster's daemons listen on loopback addresses only.
 #
-#   tests/cluster/clusterfolder.sh SOURCE_DIR
+#   tests/engines/clusterfolder.sh SOURCE_DIR
 #
 # Runs as root, with the CTest fixture's cluster in $QELSIM_CLUSTER_DIR.
 # Every call is bounded in time; what it made is removed on every exit.
