@@ -15,7 +15,9 @@
 #include "scenario.h"
 #include "scenariorunner.h"
 #include "shellwords.h"
+#include "sbatchanswer.h"
 #include "slurmjob.h"
+#include "squeueanswer.h"
 #include "transcript.h"
 #include "windowwatcher.h"
 
@@ -274,8 +276,8 @@ void tst_HostCluster::shouldMapTheSavedJobToSbatchArguments()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, finish);
     SlurmJob job;
-    QString error;
-    QVERIFY2(job.read(record.toVariantList(), &error), qPrintable(error));
+    const ClusterError error = job.read(record.toVariantList());
+    QVERIFY2(!error.isError(), qPrintable(error.text));
     QCOMPARE(job.afterJobNames(), names);
     QCOMPARE(job.arguments(dependencies, QStringLiteral("/j"), QStringLiteral("run it")),
              arguments);
@@ -320,9 +322,9 @@ void tst_HostCluster::shouldRefuseASavedJobThatDoesNotParse()
     QFETCH(QJsonArray, record);
     QFETCH(QString, message);
     SlurmJob job;
-    QString error;
-    QVERIFY(!job.read(record.toVariantList(), &error));
-    QCOMPARE(error, message);
+    const ClusterError error = job.read(record.toVariantList());
+    QCOMPARE(error.code, ClusterError::NotPossible);
+    QCOMPARE(error.text, message);
 }
 
 namespace {
@@ -388,10 +390,10 @@ void tst_HostCluster::shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven()
     QFETCH(QStringList, ids);
     QFETCH(QStringList, unknown);
     QList<QueuedJob> jobs;
-    QString error;
-    QVERIFY2(SlurmJob::readQueue(output, 1000, &jobs, &error), qPrintable(error));
+    const ClusterError error = SqueueAnswer::read(output, 1000, &jobs);
+    QVERIFY2(!error.isError(), qPrintable(error.text));
     QStringList missing{ "left over" };
-    QCOMPARE(SlurmJob::idsNamed(jobs, names, &missing), ids);
+    QCOMPARE(SqueueAnswer::idsNamed(jobs, names, &missing), ids);
     QCOMPARE(missing, unknown);
 }
 
@@ -412,9 +414,9 @@ void tst_HostCluster::shouldRefuseASqueueOutputItCannotRead()
     QFETCH(QByteArray, output);
     QFETCH(QString, message);
     QList<QueuedJob> jobs;
-    QString error;
-    QVERIFY(!SlurmJob::readQueue(output, 0, &jobs, &error));
-    QCOMPARE(error, message);
+    const ClusterError error = SqueueAnswer::read(output, 0, &jobs);
+    QCOMPARE(error.code, ClusterError::BadAnswer);
+    QCOMPARE(error.text, message);
 }
 
 void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer_data()
@@ -450,10 +452,10 @@ void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer()
     QFETCH(QStringList, known);
     QFETCH(QString, id);
     QList<QueuedJob> jobs;
-    QString error;
-    QVERIFY2(SlurmJob::readQueue(output, 0, &jobs, &error), qPrintable(error));
+    const ClusterError error = SqueueAnswer::read(output, 0, &jobs);
+    QVERIFY2(!error.isError(), qPrintable(error.text));
     const QSet<QString> reported(known.cbegin(), known.cend());
-    QCOMPARE(SlurmJob::submittedSince(jobs, name, 1797932360, reported), id);
+    QCOMPARE(SqueueAnswer::submittedSince(jobs, name, 1797932360, reported), id);
 }
 
 void tst_HostCluster::shouldTakeTheJobNameAsSbatchItselfReadsIt_data()
@@ -503,11 +505,11 @@ void tst_HostCluster::shouldTakeTheJobNameAsSbatchItselfReadsIt()
     sbatch.setProcessEnvironment(environment);
     if (resources.isEmpty())
         args.removeAll(QStringLiteral("--job-name=sim"));
-    sbatch.start(QStringLiteral("sbatch"), SlurmJob::readingArguments(args));
+    sbatch.start(QStringLiteral("sbatch"), SbatchAnswer::readingArguments(args));
     QVERIFY(sbatch.waitForFinished(20000));
     const QString printed = QString::fromLocal8Bit(sbatch.readAllStandardError());
     QVERIFY2(sbatch.exitCode() != 0, qPrintable(printed));
-    QCOMPARE(SlurmJob::nameRead(printed), name);
+    QCOMPARE(SbatchAnswer::nameRead(printed), name);
 }
 
 void tst_HostCluster::shouldTakeOnlyAParsableJobIdForAJob_data()
@@ -537,7 +539,7 @@ void tst_HostCluster::shouldTakeOnlyAParsableJobIdForAJob()
 {
     QFETCH(QString, output);
     QFETCH(QString, id);
-    QCOMPARE(SlurmJob::parsableId(output), id);
+    QCOMPARE(SbatchAnswer::parsableId(output), id);
 }
 
 void tst_HostCluster::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
@@ -554,7 +556,7 @@ void tst_HostCluster::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
                 [&functions](const QString &command, const QVariant &param, QVariant *result) {
                     return functions.callCommand(command, param, result);
                 },
-                local, transcript);
+                local);
         const auto save = [](int mode) {
             QJsonArray record =
                     savedJob(distributedPart(0, "", "", 0, ""), { "j", 1, "", "", 1, "", 0, "" });
@@ -633,17 +635,30 @@ void tst_HostCluster::shouldHandOnAnEngineCommandsResultFromTheEventLoop()
     QFETCH(QString, output);
     QFETCH(QString, message);
     QObject owner;
-    std::optional<EngineResult> result;
-    EngineCommand::start(&owner, program, arguments, QProcessEnvironment::systemEnvironment(),
-                         input, limitMs, [&](const EngineResult &r) { result = r; });
+    EngineCommand *command = EngineCommand::start(
+            program, arguments, QProcessEnvironment::systemEnvironment(), input, limitMs, &owner);
+    struct Heard
+    {
+        ClusterError error;
+        bool ran = false;
+        int exitCode = -1;
+        QString output;
+        QString message;
+    };
+    std::optional<Heard> result;
+    connect(command, &ClusterJob::result, &owner, [&result, command](ClusterJob *job) {
+        QCOMPARE(job, command);
+        result = Heard{ command->failure(), command->ran(), command->exitCode(), command->output(),
+                        command->message() };
+    });
     QVERIFY(!result); // never inside start(), a failure to start included
     QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 5000);
-    QCOMPARE(result->ok, ok);
+    QCOMPARE(result->error.code == ClusterError::None, ok);
     if (ok || result->ran)
         QCOMPARE(result->exitCode, exitCode);
     if (!output.isEmpty())
         QCOMPARE(result->output, output);
-    QVERIFY2(result->message().startsWith(message), qPrintable(result->message()));
+    QVERIFY2(result->message.startsWith(message), qPrintable(result->message));
     // The command deletes itself once it has ended.
     QTRY_VERIFY(owner.findChildren<EngineCommand *>().isEmpty());
 }
@@ -656,13 +671,14 @@ void tst_HostCluster::shouldDropAnEngineCommandsResultWhenItsOwnerIsGone()
     bool called = false;
     {
         QObject owner;
-        EngineCommand::start(&owner, program, arguments, QProcessEnvironment::systemEnvironment(),
-                             {}, 5000, [&](const EngineResult &) { called = true; });
+        EngineCommand *command = EngineCommand::start(
+                program, arguments, QProcessEnvironment::systemEnvironment(), {}, 5000, &owner);
+        connect(command, &ClusterJob::result, &owner, [&called] { called = true; });
     }
     QObject owner;
     QPointer<EngineCommand> abandoned = EngineCommand::start(
-            &owner, program, arguments, QProcessEnvironment::systemEnvironment(), {}, 5000,
-            [&](const EngineResult &) { called = true; });
+            program, arguments, QProcessEnvironment::systemEnvironment(), {}, 5000, &owner);
+    connect(abandoned, &ClusterJob::result, &owner, [&called] { called = true; });
     abandoned->abandon();
     // Both have ended once the abandoned one has deleted itself.
     QTRY_VERIFY_WITH_TIMEOUT(!abandoned, 10000);
@@ -1002,7 +1018,7 @@ void tst_HostCluster::shouldRunNothingMoreOfAClusterFolderOnceItIsLost()
             transcript, std::make_unique<LocalCluster>(transcript, folder, QStringLiteral("true")));
     saveThroughTheCallback(
             savedJob(distributedPart(0, "", "", 0, ""), { "sim", 1, "", "", 1, "", 0, "" }));
-    QCOMPARE(functions.cluster().submit(), QString());
+    QCOMPARE(functions.cluster().submit().text, QString());
     QTRY_VERIFY2_WITH_TIMEOUT(!eventsOf(output.lines(), QStringLiteral("job")).isEmpty(),
                               qPrintable(output.lines().join(QLatin1Char('\n'))), 20000);
 
@@ -1030,8 +1046,9 @@ void tst_HostCluster::shouldRunNothingMoreOfAClusterFolderOnceItIsLost()
     QVERIFY(!functions.cluster().isBusy());
     // Neither a later submission nor a question of the dialog runs anything,
     // and the loss is said once.
-    QVERIFY2(functions.cluster().submit().startsWith(QStringLiteral("no submission: ") + message),
-             qPrintable(functions.cluster().submit()));
+    QVERIFY2(functions.cluster().submit().text.startsWith(QStringLiteral("no submission: ")
+                                                          + message),
+             qPrintable(functions.cluster().submit().text));
     CallRYX("ZedazoDeSetup_requestQueueData").add_arg("").execute();
     // More than two turns of the job watch.
     QTest::qWait(4500);
@@ -1063,7 +1080,7 @@ void tst_HostCluster::shouldTakeNoJobOfTheSameIdTakenAtAnotherTimeForItsOwn()
             std::make_unique<LocalCluster>(transcript, cluster.folder, QStringLiteral("true")));
     saveThroughTheCallback(
             savedJob(distributedPart(0, "", "", 0, ""), { "sim", 1, "", "", 1, "", 0, "" }));
-    QCOMPARE(functions.cluster().submit(), QString());
+    QCOMPARE(functions.cluster().submit().text, QString());
     QTRY_VERIFY2_WITH_TIMEOUT(!eventsOf(output.lines(), QStringLiteral("job")).isEmpty(),
                               qPrintable(output.lines().join(QLatin1Char('\n'))), 20000);
     QFile switched(other);
