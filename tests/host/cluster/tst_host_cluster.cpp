@@ -75,6 +75,8 @@ private slots:
     void shouldRefuseASavedJobThatDoesNotParse();
     void shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven_data();
     void shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven();
+    void shouldReadTheUsersJobsAsEitherSlurmWritesThem_data();
+    void shouldReadTheUsersJobsAsEitherSlurmWritesThem();
     void shouldRefuseASqueueOutputItCannotRead_data();
     void shouldRefuseASqueueOutputItCannotRead();
     void shouldFindTheJobOfASubmissionWithoutAnAnswer_data();
@@ -87,6 +89,7 @@ private slots:
     void shouldHandOnAnEngineCommandsResultFromTheEventLoop_data();
     void shouldHandOnAnEngineCommandsResultFromTheEventLoop();
     void shouldDropAnEngineCommandsResultWhenItsOwnerIsGone();
+    void shouldEndACommandOfAFolderThatMayNotBeUsedWithAnError();
     void shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns();
     void shouldSeeEverySubmissionThroughBeforeTheHostEnds_data();
     void shouldSeeEverySubmissionThroughBeforeTheHostEnds();
@@ -347,6 +350,33 @@ QByteArray squeueOutput(const QList<std::tuple<qint64, QString, int, qint64>> &j
             .toJson();
 }
 
+// A number as Slurm 23 and later write it.
+QJsonObject setNumber(qint64 number)
+{
+    return QJsonObject{ { "set", true }, { "infinite", false }, { "number", number } };
+}
+
+// squeue's JSON output as Slurm 23 and later write it, holding these jobs:
+// {id, name, user, submit time}; the submit time is a set number, the state
+// a list.
+QByteArray squeue23Output(const QList<std::tuple<qint64, QString, int, qint64>> &jobs)
+{
+    QJsonArray array;
+    for (const auto &[id, name, user, submitted] : jobs) {
+        array.append(QJsonObject{ { "job_id", id },
+                                  { "name", name },
+                                  { "user_id", user },
+                                  { "user_name", user == 0 ? "root" : "nobody" },
+                                  { "submit_time", setNumber(submitted) },
+                                  { "job_state", QJsonArray{ "PENDING" } } });
+    }
+    return QJsonDocument(QJsonObject{ { "meta", QJsonObject() },
+                                      { "errors", QJsonArray() },
+                                      { "warnings", QJsonArray() },
+                                      { "jobs", array } })
+            .toJson();
+}
+
 } // namespace
 
 void tst_HostCluster::shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven_data()
@@ -397,6 +427,72 @@ void tst_HostCluster::shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven()
     QCOMPARE(missing, unknown);
 }
 
+void tst_HostCluster::shouldReadTheUsersJobsAsEitherSlurmWritesThem_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    // Each job of the user 1000 read: id, name, submit time, state, nodes,
+    // reason, restarts.
+    QTest::addColumn<QStringList>("jobs");
+
+    const auto answer = [](const QJsonArray &jobs) {
+        return QJsonDocument(QJsonObject{ { "errors", QJsonArray() }, { "jobs", jobs } }).toJson();
+    };
+    const QJsonObject bare{ { "job_id", 42 },           { "name", "sim" },
+                            { "user_id", 1000 },        { "submit_time", 1797932360 },
+                            { "job_state", "RUNNING" }, { "nodes", "node1" },
+                            { "state_reason", "None" }, { "restart_cnt", 1 } };
+    const QString read = QStringLiteral("42|sim|1797932360|RUNNING|node1|None|1");
+    QTest::newRow("22.05: bare numbers, the state a text")
+            << answer({ bare }) << QStringList{ read };
+    QJsonObject set = bare;
+    set["user_id"] = setNumber(1000);
+    set["submit_time"] = setNumber(1797932360);
+    set["restart_cnt"] = setNumber(1);
+    set["job_state"] = QJsonArray{ "RUNNING" };
+    QTest::newRow("23: set numbers, the state a list") << answer({ set }) << QStringList{ read };
+    QJsonObject flagged = set;
+    flagged["job_state"] = QJsonArray{ "NODE_FAIL", "REQUEUED" };
+    QTest::newRow("23: the state with its flags")
+            << answer({ flagged })
+            << QStringList{ "42|sim|1797932360|NODE_FAIL,REQUEUED|node1|None|1" };
+    QJsonObject unset = set;
+    unset["submit_time"] = QJsonObject{ { "set", false }, { "infinite", false }, { "number", 0 } };
+    QTest::newRow("23: a time not set is unknown")
+            << answer({ unset }) << QStringList{ "42|sim|0|RUNNING|node1|None|1" };
+    QJsonObject infinite = set;
+    infinite["submit_time"] =
+            QJsonObject{ { "set", true }, { "infinite", true }, { "number", 1797932360 } };
+    QTest::newRow("23: an infinite time is no time")
+            << answer({ infinite }) << QStringList{ "42|sim|0|RUNNING|node1|None|1" };
+    QJsonObject others = set;
+    others["job_id"] = 43;
+    others["user_id"] = setNumber(65534);
+    QJsonObject othersBare = bare;
+    othersBare["job_id"] = 44;
+    othersBare["user_id"] = 65534;
+    QTest::newRow("another user's jobs, in either form, are none of them")
+            << answer({ others, bare, othersBare }) << QStringList{ read };
+    QJsonObject noUser = bare;
+    noUser.remove("user_id");
+    QTest::newRow("a job of no user is none of them") << answer({ noUser }) << QStringList();
+    QTest::newRow("both forms in one answer") << answer({ bare, set }) << QStringList{ read, read };
+}
+
+void tst_HostCluster::shouldReadTheUsersJobsAsEitherSlurmWritesThem()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QStringList, jobs);
+    QList<QueuedJob> read;
+    const ClusterError error = SqueueAnswer::read(output, 1000, &read);
+    QVERIFY2(!error.isError(), qPrintable(error.text));
+    QStringList seen;
+    for (const QueuedJob &job : std::as_const(read))
+        seen << QStringList{ job.id,    job.name,   QString::number(job.submitTime), job.state,
+                             job.nodes, job.reason, QString::number(job.restarts) }
+                        .join(QLatin1Char('|'));
+    QCOMPARE(seen, jobs);
+}
+
 void tst_HostCluster::shouldRefuseASqueueOutputItCannotRead_data()
 {
     QTest::addColumn<QByteArray>("output");
@@ -407,6 +503,10 @@ void tst_HostCluster::shouldRefuseASqueueOutputItCannotRead_data()
     QTest::newRow("errors reported")
             << QByteArray("{\"errors\": [{\"error\": \"controller down\"}], \"jobs\": []}")
             << "squeue reported [{\"error\":\"controller down\"}]";
+    QTest::newRow("errors reported as Slurm 23 does, beside its jobs")
+            << QByteArray("{\"errors\": [{\"description\": \"down\", \"error_number\": 1}], "
+                          "\"warnings\": [], \"jobs\": [{\"job_id\": 1, \"user_id\": 0}]}")
+            << "squeue reported [{\"description\":\"down\",\"error_number\":1}]";
 }
 
 void tst_HostCluster::shouldRefuseASqueueOutputItCannotRead()
@@ -443,6 +543,16 @@ void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer_data()
             << QStringList() << "8";
     QTest::newRow("without a name sbatch calls it wrap")
             << squeueOutput({ { 9, "wrap", 0, since } }) << "wrap" << QStringList() << "9";
+    // Slurm 23 writes the submit time as {"set": true, "number": N}: read
+    // as a bare number, it was 0 for every job, and no lost submission was
+    // ever found.
+    QTest::newRow("Slurm 23: the job of that name submitted since")
+            << squeue23Output({ { 4, "sim", 0, since - 100 }, { 5, "sim", 0, since } }) << named
+            << QStringList() << "5";
+    QTest::newRow("Slurm 23: none since")
+            << squeue23Output({ { 4, "sim", 0, since - 1 } }) << named << QStringList() << "";
+    QTest::newRow("Slurm 23: another user's is not it")
+            << squeue23Output({ { 6, "sim", 65534, since + 1 } }) << named << QStringList() << "";
 }
 
 void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer()
@@ -685,6 +795,42 @@ void tst_HostCluster::shouldDropAnEngineCommandsResultWhenItsOwnerIsGone()
     QVERIFY(!called);
 }
 
+void tst_HostCluster::shouldEndACommandOfAFolderThatMayNotBeUsedWithAnError()
+{
+    // A folder that scripts/cluster did not make (no marker), and a command
+    // that would leave a file behind if it ran.
+    QTemporaryDir folder;
+    const QString ran = folder.filePath(QStringLiteral("ran"));
+    QStringList noted;
+    ClusterFolder clusterFolder(
+            folder.path(), [&noted](const QString &, const QString &message) { noted << message; });
+    QObject owner;
+    FolderCommands commands(&owner, clusterFolder);
+    EngineCommand *command = commands.run(QCoreApplication::applicationFilePath(),
+                                          { QStringLiteral("-o"), ran }, {}, {}, 5000);
+    QVERIFY(command);
+    std::optional<ClusterError> error;
+    connect(command, &ClusterJob::result, &owner,
+            [&error, command] { error = command->failure(); });
+    QVERIFY(!error); // from the event loop, as every result
+    QTRY_VERIFY_WITH_TIMEOUT(error.has_value(), 5000);
+    QCOMPARE(error->code, ClusterError::FolderUnusable);
+    QVERIFY2(error->text.contains(QLatin1String("it carries no marker of scripts/cluster")),
+             qPrintable(error->text));
+    QVERIFY(!QFile::exists(ran));
+    QVERIFY(noted.isEmpty()); // refused, never taken: nothing was lost
+    // Once abandoned, a command ends without a result.
+    commands.abandon();
+    QPointer<EngineCommand> dropped = commands.run(QCoreApplication::applicationFilePath(),
+                                                   { QStringLiteral("-o"), ran }, {}, {}, 5000);
+    bool heard = false;
+    if (dropped)
+        connect(dropped, &ClusterJob::result, &owner, [&heard] { heard = true; });
+    QTRY_VERIFY(!dropped);
+    QVERIFY(!heard);
+    QVERIFY(!commands.isBusy());
+}
+
 void tst_HostCluster::shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns()
 {
     // A PVM console that takes its time, in a cluster folder of its own.
@@ -823,6 +969,17 @@ void tst_HostCluster::shouldSeeEverySubmissionThroughBeforeTheHostEnds_data()
                                     << QStringList{ "submitted: 42", "submitted: 43" };
     QTest::newRow("sbatch gave up, the controller holds the job")
             << stalled << holds
+            << QStringList{ QStringLiteral(
+                                    "cluster: the outcome is known: the controller holds the "
+                                    "job, 77, although sbatch said \"%1\"")
+                                    .arg(failure),
+                            "submitted: 77", "submitted: 43" };
+    const QByteArray holds23 =
+            "printf '{\"errors\":[],\"warnings\":[],\"jobs\":[{\"job_id\":77,\"name\":\"sim\","
+            "\"user_id\":%s,\"submit_time\":{\"set\":true,\"infinite\":false,\"number\":%s},"
+            "\"job_state\":[\"PENDING\"]}]}' \"$(id -u)\" \"$(date +%s)\"";
+    QTest::newRow("sbatch gave up, the controller holds the job, as Slurm 23 writes it")
+            << stalled << holds23
             << QStringList{ QStringLiteral(
                                     "cluster: the outcome is known: the controller holds the "
                                     "job, 77, although sbatch said \"%1\"")
