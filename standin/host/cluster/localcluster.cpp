@@ -146,19 +146,19 @@ void LocalCluster::startConsole(const QString &function)
         return;
     }
     PvmJob *job = m_pvm->start();
-    connect(job, &ClusterJob::result, this,
-            [this, function, job] { consoleStarted(function, job); });
+    connect(job, &ClusterJob::result, this, [this, function, job] {
+        consoleEnded(function, PluginCommandNames::clusterStarted, job);
+    });
 }
 
-void LocalCluster::consoleStarted(const QString &function, const PvmJob *job)
+void LocalCluster::consoleEnded(const QString &function, const QString &answerCommand,
+                                const PvmJob *job)
 {
     // A folder lost on the way gives no answer.
     if (job->error() == ClusterError::FolderUnusable)
         return;
     m_report.failed(function, job);
-    answer(function,
-           withInteger(PluginCommandNames::clusterStarted,
-                       job->error() == ClusterError::None ? 1 : 0));
+    answer(function, withInteger(answerCommand, job->error() == ClusterError::None ? 1 : 0));
 }
 
 void LocalCluster::requestHostData(const QString &function)
@@ -191,19 +191,9 @@ void LocalCluster::haltCluster(const QString &function)
         return;
     }
     PvmJob *job = m_pvm->halt();
-    connect(job, &ClusterJob::result, this,
-            [this, function, job] { consoleHalted(function, job); });
-}
-
-void LocalCluster::consoleHalted(const QString &function, const PvmJob *job)
-{
-    // A folder lost on the way gives no answer.
-    if (job->error() == ClusterError::FolderUnusable)
-        return;
-    m_report.failed(function, job);
-    answer(function,
-           withInteger(PluginCommandNames::clusterStopped,
-                       job->error() == ClusterError::None ? 1 : 0));
+    connect(job, &ClusterJob::result, this, [this, function, job] {
+        consoleEnded(function, PluginCommandNames::clusterStopped, job);
+    });
 }
 
 ClusterError LocalCluster::submit()

@@ -62,9 +62,10 @@ private:
     void startConsole(const QString &function);
     void requestHostData(const QString &function);
     void haltCluster(const QString &function);
-    void consoleStarted(const QString &function, const PvmJob *job);
+    // The start or the halt ended: answered with `answerCommand`, 1 when it
+    // did what it was to do.
+    void consoleEnded(const QString &function, const QString &answerCommand, const PvmJob *job);
     void hostsListed(const QString &function, const PvmJob *job);
-    void consoleHalted(const QString &function, const PvmJob *job);
     void queuesListed(const QString &function, const QueueListJob *job);
     void answerLater(const QString &function, const ClusterAnswer &answer);
 

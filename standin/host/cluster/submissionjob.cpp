@@ -60,14 +60,20 @@ ClusterError SubmissionJob::ownJobsOf(const EngineCommand *squeue, QList<QueuedJ
     return SqueueAnswer::read(squeue->outputBytes(), engineUser(), jobs);
 }
 
+bool SubmissionJob::endedWithTheFolder(const EngineCommand *step)
+{
+    if (step->error() != ClusterError::FolderUnusable)
+        return false;
+    end(step->failure());
+    return true;
+}
+
 void SubmissionJob::dependenciesHeard(const EngineCommand *squeue)
 {
+    if (endedWithTheFolder(squeue))
+        return;
     QList<QueuedJob> jobs;
     const ClusterError error = ownJobsOf(squeue, &jobs);
-    if (error.code == ClusterError::FolderUnusable) {
-        end(error);
-        return;
-    }
     if (error.isError()) {
         const QString message = QStringLiteral("squeue failed, no submission: %1").arg(error.text);
         emit noted(message);
@@ -115,10 +121,8 @@ void SubmissionJob::sbatch(const QStringList &args)
 
 void SubmissionJob::sbatchEnded(const EngineCommand *sbatch)
 {
-    if (sbatch->error() == ClusterError::FolderUnusable) {
-        end(sbatch->failure());
+    if (endedWithTheFolder(sbatch))
         return;
-    }
     const QString id = SbatchAnswer::parsableId(sbatch->output());
     if (sbatch->error() == ClusterError::None && !id.isEmpty()) {
         accept(id);
@@ -167,10 +171,8 @@ void SubmissionJob::lookUp()
 
 void SubmissionJob::nameHeard(const EngineCommand *read)
 {
-    if (read->error() == ClusterError::FolderUnusable) {
-        end(read->failure());
+    if (endedWithTheFolder(read))
         return;
-    }
     m_name = SbatchAnswer::nameRead(read->errors());
     if (m_name.isEmpty()) {
         refuse(ClusterError::BadAnswer,
@@ -196,12 +198,10 @@ void SubmissionJob::findSubmitted()
 
 void SubmissionJob::submittedHeard(const EngineCommand *squeue)
 {
+    if (endedWithTheFolder(squeue))
+        return;
     QList<QueuedJob> jobs;
     const ClusterError error = ownJobsOf(squeue, &jobs);
-    if (error.code == ClusterError::FolderUnusable) {
-        end(error);
-        return;
-    }
     if (error.isError()) {
         if (!m_saidUnknown) {
             emit noted(unknownOutcome(m_failure));

@@ -52,6 +52,8 @@ private:
 
     EngineCommand *askForOwnJobs();
     static ClusterError ownJobsOf(const EngineCommand *squeue, QList<QueuedJob> *jobs);
+    // Ends the job when `step` did not run because the folder may not be used.
+    bool endedWithTheFolder(const EngineCommand *step);
     void dependenciesHeard(const EngineCommand *squeue);
     void submitMain(const QStringList &dependencyIds);
     void sbatch(const QStringList &args);

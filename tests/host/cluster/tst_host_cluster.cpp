@@ -332,23 +332,10 @@ void tst_HostCluster::shouldRefuseASavedJobThatDoesNotParse()
 
 namespace {
 
-// squeue's JSON output holding these jobs: {id, name, user, submit time}.
-QByteArray squeueOutput(const QList<std::tuple<qint64, QString, int, qint64>> &jobs)
-{
-    QJsonArray array;
-    for (const auto &[id, name, user, submitted] : jobs) {
-        array.append(QJsonObject{ { "job_id", id },
-                                  { "name", name },
-                                  { "user_id", user },
-                                  { "user_name", user == 0 ? "root" : "nobody" },
-                                  { "submit_time", submitted },
-                                  { "job_state", "PENDING" } });
-    }
-    return QJsonDocument(QJsonObject{ { "meta", QJsonObject() },
-                                      { "errors", QJsonArray() },
-                                      { "jobs", array } })
-            .toJson();
-}
+// How a Slurm writes squeue's JSON: 22.05 bare numbers and the state as a
+// text; 23 and later the submit time as {"set": true, "number": N} and the
+// state as a list.
+enum class SlurmForm { Bare, Set };
 
 // A number as Slurm 23 and later write it.
 QJsonObject setNumber(qint64 number)
@@ -356,23 +343,24 @@ QJsonObject setNumber(qint64 number)
     return QJsonObject{ { "set", true }, { "infinite", false }, { "number", number } };
 }
 
-// squeue's JSON output as Slurm 23 and later write it, holding these jobs:
-// {id, name, user, submit time}; the submit time is a set number, the state
-// a list.
-QByteArray squeue23Output(const QList<std::tuple<qint64, QString, int, qint64>> &jobs)
+// squeue's JSON output holding these jobs: {id, name, user, submit time}.
+QByteArray squeueOutput(const QList<std::tuple<qint64, QString, int, qint64>> &jobs,
+                        SlurmForm form = SlurmForm::Bare)
 {
+    const bool set = form == SlurmForm::Set;
     QJsonArray array;
     for (const auto &[id, name, user, submitted] : jobs) {
-        array.append(QJsonObject{ { "job_id", id },
-                                  { "name", name },
-                                  { "user_id", user },
-                                  { "user_name", user == 0 ? "root" : "nobody" },
-                                  { "submit_time", setNumber(submitted) },
-                                  { "job_state", QJsonArray{ "PENDING" } } });
+        array.append(QJsonObject{
+                { "job_id", id },
+                { "name", name },
+                { "user_id", user },
+                { "user_name", user == 0 ? "root" : "nobody" },
+                { "submit_time", set ? QJsonValue(setNumber(submitted)) : QJsonValue(submitted) },
+                { "job_state",
+                  set ? QJsonValue(QJsonArray{ "PENDING" }) : QJsonValue("PENDING") } });
     }
     return QJsonDocument(QJsonObject{ { "meta", QJsonObject() },
                                       { "errors", QJsonArray() },
-                                      { "warnings", QJsonArray() },
                                       { "jobs", array } })
             .toJson();
 }
@@ -547,12 +535,15 @@ void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer_data()
     // as a bare number, it was 0 for every job, and no lost submission was
     // ever found.
     QTest::newRow("Slurm 23: the job of that name submitted since")
-            << squeue23Output({ { 4, "sim", 0, since - 100 }, { 5, "sim", 0, since } }) << named
-            << QStringList() << "5";
+            << squeueOutput({ { 4, "sim", 0, since - 100 }, { 5, "sim", 0, since } },
+                            SlurmForm::Set)
+            << named << QStringList() << "5";
     QTest::newRow("Slurm 23: none since")
-            << squeue23Output({ { 4, "sim", 0, since - 1 } }) << named << QStringList() << "";
+            << squeueOutput({ { 4, "sim", 0, since - 1 } }, SlurmForm::Set) << named
+            << QStringList() << "";
     QTest::newRow("Slurm 23: another user's is not it")
-            << squeue23Output({ { 6, "sim", 65534, since + 1 } }) << named << QStringList() << "";
+            << squeueOutput({ { 6, "sim", 65534, since + 1 } }, SlurmForm::Set) << named
+            << QStringList() << "";
 }
 
 void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer()
