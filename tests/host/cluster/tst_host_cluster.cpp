@@ -11,11 +11,13 @@
 #include "hostfixtures.h"
 #include "jsonvalues.h"
 #include "localcluster.h"
+#include "queuelistjob.h"
 #include "runtimevalues.h"
 #include "scenario.h"
 #include "scenariorunner.h"
 #include "shellwords.h"
 #include "sbatchanswer.h"
+#include "slurmclientconf.h"
 #include "slurmjob.h"
 #include "squeueanswer.h"
 #include "transcript.h"
@@ -91,6 +93,8 @@ private slots:
     void shouldDropAnEngineCommandsResultWhenItsOwnerIsGone();
     void shouldEndACommandOfAFolderThatMayNotBeUsedWithAnError();
     void shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns();
+    void shouldEndAQueueListWithOneResult_data();
+    void shouldEndAQueueListWithOneResult();
     void shouldSeeEverySubmissionThroughBeforeTheHostEnds_data();
     void shouldSeeEverySubmissionThroughBeforeTheHostEnds();
     void shouldUseOnlyAClusterFolderTheScriptMade_data();
@@ -939,6 +943,95 @@ int linesIn(const QString &path)
 }
 
 } // namespace
+
+void tst_HostCluster::shouldEndAQueueListWithOneResult_data()
+{
+    QTest::addColumn<bool>("configured"); // the folder has its Slurm configuration
+    QTest::addColumn<QString>("hostPort"); // empty: the local controller
+    QTest::addColumn<QByteArray>("scontrol");
+    QTest::addColumn<QByteArray>("sinfo");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("queues");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray up = "echo 'Slurmctld(primary) at node1 is UP'";
+    const QByteArray partitions = "printf 'short\\n\\n  long \\n'";
+    QTest::newRow("the local controller's partitions")
+            << true << QString() << up << partitions << int(ClusterError::None)
+            << QStringList{ "short", "long" } << QString();
+    QTest::newRow("another controller, asked through a configuration of its own")
+            << true << "node9:7000" << up << QByteArray("grep '^Slurmctld' \"$SLURM_CONF\"")
+            << int(ClusterError::None) << QStringList{ "SlurmctldHost=node9", "SlurmctldPort=7000" }
+            << QString();
+    QTest::newRow("the controller is down")
+            << true << QString() << QByteArray("echo 'Slurmctld(primary) at node1 is DOWN'; exit 1")
+            << partitions << int(ClusterError::EngineFailed) << QStringList()
+            << "the local controller does not answer: no answer (Slurmctld(primary) at node1 is "
+               "DOWN)";
+    QTest::newRow("ping says nothing of it being up")
+            << true << "node9" << QByteArray("echo 'no controller'") << partitions
+            << int(ClusterError::BadAnswer) << QStringList()
+            << "the controller \"node9\" does not answer: no answer (no controller)";
+    QTest::newRow("sinfo fails") << true << QString() << up
+                                 << QByteArray("echo 'sinfo: error: gone' >&2; exit 1")
+                                 << int(ClusterError::EngineFailed) << QStringList()
+                                 << "sinfo failed for the local controller: no answer (sinfo: "
+                                    "error: gone)";
+    QTest::newRow("a submit host that is no host name")
+            << true << "node 9" << up << partitions << int(ClusterError::NotPossible)
+            << QStringList()
+            << "the submit host \"node 9\" is not \"host\" or \"host:port\"; no answer";
+    QTest::newRow("no Slurm configuration")
+            << false << QString() << up << partitions << int(ClusterError::NotPossible)
+            << QStringList()
+            << "no Slurm configuration %1/slurm/slurm.conf: set the cluster up with "
+               "scripts/cluster start; no answer";
+}
+
+void tst_HostCluster::shouldEndAQueueListWithOneResult()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("the engines' stand-ins are shell scripts, and sinfo and scontrol run on Unix only");
+#endif
+    QFETCH(bool, configured);
+    QFETCH(QString, hostPort);
+    QFETCH(QByteArray, scontrol);
+    QFETCH(QByteArray, sinfo);
+    QFETCH(int, code);
+    QFETCH(QStringList, queues);
+    QFETCH(QString, text);
+    FakeCluster cluster;
+    QVERIFY(cluster.make());
+    if (!configured)
+        QVERIFY(QFile::remove(cluster.folder + QStringLiteral("/slurm/slurm.conf")));
+    writeProgram(cluster.engine("scontrol"), scontrol + '\n');
+    writeProgram(cluster.engine("sinfo"), sinfo + '\n');
+    QStringList noted;
+    ClusterFolder folder(cluster.folder,
+                         [&noted](const QString &, const QString &message) { noted << message; });
+    QObject owner;
+    FolderCommands commands(&owner, folder);
+    SlurmClientConf confs(folder.path());
+    auto *job = new QueueListJob(
+            commands, confs, hostPort.isEmpty() ? std::nullopt : std::optional(hostPort), &owner);
+    int results = 0;
+    ClusterError error;
+    QStringList listed;
+    connect(job, &ClusterJob::result, &owner, [&](ClusterJob *ended) {
+        ++results;
+        error = ended->failure();
+        listed = job->queues();
+    });
+    job->start();
+    QTRY_VERIFY2_WITH_TIMEOUT(results > 0, qPrintable(noted.join(QLatin1Char('\n'))), 20000);
+    // Every job and command has ended and gone: no second result can come.
+    QTRY_VERIFY(owner.findChildren<ClusterJob *>().isEmpty());
+    QCOMPARE(results, 1);
+    QCOMPARE(int(error.code), code);
+    QCOMPARE(error.text, text.contains(QLatin1String("%1")) ? text.arg(cluster.folder) : text);
+    QCOMPARE(listed, queues);
+    QVERIFY2(noted.isEmpty(), qPrintable(noted.join(QLatin1Char('\n'))));
+}
 
 void tst_HostCluster::shouldSeeEverySubmissionThroughBeforeTheHostEnds_data()
 {
