@@ -792,6 +792,10 @@ void tst_HostCluster::shouldDropAnEngineCommandsResultWhenItsOwnerIsGone()
 
 void tst_HostCluster::shouldEndACommandOfAFolderThatMayNotBeUsedWithAnError()
 {
+#if defined(Q_OS_WIN)
+    QSKIP("a cluster folder's marker, owner and mode are checked on Unix only, where its cluster "
+          "runs");
+#endif
     // A folder that scripts/cluster did not make (no marker), and a command
     // that would leave a file behind if it ran.
     QTemporaryDir folder;
