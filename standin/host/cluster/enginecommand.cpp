@@ -146,17 +146,14 @@ EngineCommand *FolderCommands::run(const QString &program, const QStringList &ar
     if (m_folder.mayRun()) {
         command = EngineCommand::start(program, arguments, environment, input, limitMs, m_owner);
     } else {
-        const QString refusal = m_folder.refusal();
-        command = EngineCommand::refused(
-                program,
-                ClusterError::failure(ClusterError::FolderUnusable,
-                                      !refusal.isEmpty()
-                                              ? refusal
-                                              : QStringLiteral("the cluster folder %1 is not set "
-                                                               "up (scripts/cluster start sets "
-                                                               "it up)")
-                                                        .arg(m_folder.path())),
-                m_owner);
+        ClusterError refused = m_folder.check();
+        if (!refused.isError())
+            refused = ClusterError::failure(
+                    ClusterError::FolderUnusable,
+                    QStringLiteral("the cluster folder %1 is not set up (scripts/cluster start "
+                                   "sets it up)")
+                            .arg(m_folder.path()));
+        command = EngineCommand::refused(program, refused, m_owner);
     }
     m_commands << command;
     return command;

@@ -83,10 +83,10 @@ void LocalCluster::called(const QString &function, const QVariantList &args)
             m_record = args.front();
             emit settingsSaved();
         }
-    } else if (const QString refusal = m_folder.refusal(); !refusal.isEmpty()) {
+    } else if (const ClusterError refused = m_folder.check(); refused.isError()) {
         // A lost folder's one event is written.
         if (!m_folder.isLost())
-            m_report.note(function, refusal);
+            m_report.note(function, refused.text);
         if (function == HostFunctionNames::startConsole)
             answerLater(function, withInteger(PluginCommandNames::clusterStarted, 0));
     } else if (function == HostFunctionNames::startConsole) {
@@ -210,9 +210,9 @@ ClusterError LocalCluster::submit()
     const ClusterError settings = job.read(m_record->toList());
     if (settings.isError())
         return impossible(QStringLiteral("no submission: %1").arg(settings.text));
-    if (const QString refusal = m_folder.refusal(); !refusal.isEmpty())
-        return ClusterError::failure(ClusterError::FolderUnusable,
-                                     QStringLiteral("no submission: %1").arg(refusal));
+    if (const ClusterError refused = m_folder.check(); refused.isError())
+        return ClusterError::failure(refused.code,
+                                     QStringLiteral("no submission: %1").arg(refused.text));
     if (!QFile::exists(m_slurm->conf()))
         return impossible(QStringLiteral("no submission: no Slurm configuration %1 "
                                          "(scripts/cluster start sets it up)")

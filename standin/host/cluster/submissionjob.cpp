@@ -102,7 +102,7 @@ void SubmissionJob::submitMain(const QStringList &dependencyIds)
 {
     // Nothing is made in a folder that is no longer the cluster's.
     if (!m_folder.mayRun()) {
-        end(ClusterError::failure(ClusterError::FolderUnusable, m_folder.refusal()));
+        end(ClusterError::failure(ClusterError::FolderUnusable, m_folder.check().text));
         return;
     }
     QDir().mkpath(m_jobsFolder);
