@@ -230,8 +230,7 @@ void QelAdvancedSimSetup::ui_controlButtonPressed(QAbstractButton *button)
     case QDialogButtonBox::AcceptRole: {
         const QString message = validateStartAfterJobs();
         if (message.isEmpty()) {
-            accept();
-            done(Accepted);
+            acceptThenClose(this);
         } else {
             // A host command may run inside the box's loop.
             const QPointer<QelAdvancedSimSetup> self(this);

@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringListModel>
@@ -135,6 +137,14 @@ void fillCombo(QComboBox *combo, const QStringList &entries, int current)
         combo->addItems(entries);
     if (current > 0)
         combo->setCurrentIndex(current);
+}
+
+void acceptThenClose(QDialog *dialog)
+{
+    const QPointer<QDialog> alive(dialog);
+    dialog->accept();
+    if (alive)
+        dialog->done(QDialog::Accepted);
 }
 
 QString warningTitle(const QWidget *dialog)

@@ -14,6 +14,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QDialogButtonBox;
 class QObject;
 class QWidget;
@@ -61,6 +62,12 @@ void fillCombo(QComboBox *combo, const QStringList &entries,
 // reconcile step found it): entry `current` becomes current; -1 leaves the
 // first entry current.
 void fillCombo(QComboBox *combo, const QStringList &entries, int current);
+
+// What Ok does in both dialogs, whose accept() saves the widgets and sends
+// the record to the host: accept(), then done(QDialog::Accepted). The host's
+// save callback may call back into the plug-in and close or even delete the
+// dialog; one deleted there is not touched again.
+void acceptThenClose(QDialog *dialog);
 
 // The title of every warning box of a dialog, translated in the dialog's
 // class context.

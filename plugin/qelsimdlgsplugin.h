@@ -5,6 +5,8 @@
 // The plug-in is built against the host's script runtime.
 #include "ryx.h"
 
+#include <QPointer>
+
 class QelSimSetup;
 class QelAdvancedSimSetup;
 
@@ -18,7 +20,8 @@ public:
     QelSimDlgsPlugin &operator=(const QelSimDlgsPlugin &) = delete;
     virtual ~QelSimDlgsPlugin();
 
-    // The dialogs, created hidden and without a parent on first use.
+    // The dialogs, created hidden and without a parent on first use, and
+    // made afresh should the host have deleted one.
     QelSimSetup *simSetupDialog();
     QelAdvancedSimSetup *advancedSimSetupDialog();
 
@@ -26,8 +29,8 @@ public:
     bool registered = false;
 
 private:
-    QelSimSetup *simSetup = nullptr;
-    QelAdvancedSimSetup *advancedSimSetup = nullptr;
+    QPointer<QelSimSetup> simSetup;
+    QPointer<QelAdvancedSimSetup> advancedSimSetup;
 };
 
 extern QelSimDlgsPlugin *qelSimDlgsPlugin;

@@ -28,13 +28,9 @@ fail() {
     exit 1
 }
 
-if [ -n "${QELSIM_WIN_QT_CACHE:-}" ]; then
-    cache=$QELSIM_WIN_QT_CACHE
-elif [ "$(id -u)" -eq 0 ]; then
-    cache=/var/cache/qelsimdlgs33
-else
-    cache=${XDG_CACHE_HOME:-$HOME/.cache}/qelsimdlgs33
-fi
+# shellcheck source=scripts/cache-folder.sh
+source "$repo/scripts/cache-folder.sh"
+cache=$(cache_folder_name "${QELSIM_WIN_QT_CACHE:-}")
 
 debian_version=$(dpkg-query -W -f '${Version}' qt6-base-dev 2>/dev/null) ||
     fail "qt6-base-dev is not installed (scripts/install-deps.sh installs it)"
@@ -83,21 +79,9 @@ if [ "${1:-}" = --print-prefix ]; then
     exit 0
 fi
 
-# A folder whose DLLs the tests run: ours, and no one else may write to it or
-# to the folder above it.
-check_private() {
-    local dir=$1
-    [ -d "$dir" ] && [ ! -L "$dir" ] || fail "$dir is not a folder"
-    [ "$(stat -c %u "$dir")" = "$(id -u)" ] || fail "$dir does not belong to $(id -un)"
-    [ $(($(stat -c %#a "$dir") & 022)) -eq 0 ] || fail "$dir is writable by others"
-}
-parent=$(dirname "$cache")
-mkdir -p "$parent"
-owner=$(stat -c %u "$parent")
-{ [ "$owner" = 0 ] || [ "$owner" = "$(id -u)" ]; } && [ $(($(stat -c %#a "$parent") & 022)) -eq 0 ] ||
-    fail "$parent may be changed by others; set QELSIM_WIN_QT_CACHE to a folder of your own"
-[ -e "$cache" ] || mkdir -m 755 "$cache"
-check_private "$cache"
+# The DLLs in the cache are run by the tests: ours, and no one else may
+# write to it or to the folder above it.
+make_private_cache_folder "$cache" || fail "set QELSIM_WIN_QT_CACHE to a folder of your own"
 
 # One build at a time; a second caller waits and then finds the result.
 exec 9> "$cache/.lock"

@@ -20,14 +20,32 @@ for package in "${packages[@]}"; do
     compgen -G "$dir/${package}_*.deb" > /dev/null || { echo "check-deb: no ${package}_*.deb in $dir" >&2; exit 2; }
 done
 tmp=${TMPDIR:-/tmp}
-base=$tmp/qelsimdlgs33-bookworm-base.tar
+# The bare Debian 12 is made once with debootstrap and kept as a tar in the
+# project's cache folder (scripts/cache-folder.sh): root unpacks it and runs
+# what is in it, so it must be in a folder no one else can write to, never
+# under a shared /tmp. QELSIM_DEB_BASE_CACHE names another folder.
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/cache-folder.sh
+source "$here/cache-folder.sh"
+cache=$(cache_folder_name "${QELSIM_DEB_BASE_CACHE:-}")
+make_private_cache_folder "$cache" || { echo "check-deb: set QELSIM_DEB_BASE_CACHE to a folder of your own" >&2; exit 1; }
+base=$cache/bookworm-minbase.tar
+exec 8> "$cache/.bookworm-minbase.lock"
+flock 8
 if [ ! -f "$base" ]; then
     mirror=$(awk '/^URIs:/{print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-    rm -rf "$tmp/qelsimdlgs33-debootstrap"
-    debootstrap --variant=minbase bookworm "$tmp/qelsimdlgs33-debootstrap" "${mirror:-http://deb.debian.org/debian}" \
-        > "$tmp/qelsimdlgs33-debootstrap.log" 2>&1
-    tar -C "$tmp/qelsimdlgs33-debootstrap" -cf "$base" . && rm -rf "$tmp/qelsimdlgs33-debootstrap"
+    made=$(mktemp -d "$cache/bookworm-minbase-XXXXXX")
+    if ! debootstrap --variant=minbase bookworm "$made/root" "${mirror:-http://deb.debian.org/debian}" \
+        > "$made/debootstrap.log" 2>&1; then
+        tail -n 20 "$made/debootstrap.log" >&2
+        rm -rf "$made"
+        echo "check-deb: debootstrap could not make a Debian 12" >&2
+        exit 1
+    fi
+    tar -C "$made/root" -cf "$made/base.tar" . && mv "$made/base.tar" "$base"
+    rm -rf "$made"
 fi
+flock -u 8
 root=$(mktemp -d "$tmp/qelsimdlgs33-chroot-XXXX")
 cleanup() {
     umount -l "$root/proc" "$root/sys" "$root/tmp" 2>/dev/null || true

@@ -7,7 +7,8 @@
 # scenario that waits the real 45 s of the watchdog runs in the first leg only.
 # The long runs (label longrun) print their memory growth beside Qt's own in
 # the first leg and check for leaks in the second; then the fuzz targets are
-# built with clang and each runs for 20 s, the benchmarks run briefly, and
+# built with clang and each runs for 20 s, the benchmarks run briefly, the
+# Debian packages are built and tried in a bare Debian 12 (as root), and
 # last the Windows leg builds for Windows and runs the tests under Wine.
 # QELSIM_JOBS sets the parallel jobs of builds and tests (default: every core).
 # It installs the packages of the run, test and windows profiles of
@@ -106,6 +107,24 @@ fi
 # keep building and running; their figures are printed, not judged.
 echo "== benchmarks, short run (figures beside their floors) =="
 bash scripts/bench.sh --short build || failed+=("benchmarks, short run")
+
+# The Debian packages of both flavours, built as Debian's build machines do
+# but without their tests (the legs above ran them), checked by lintian, then
+# installed and used one after the other in a bare Debian 12 made with
+# debootstrap (scripts/deb.sh, scripts/check-deb.sh). The chroot needs root.
+# Their output goes into build/packages.log, shown when they fail.
+name="Debian packages: build, lintian, install and use in a bare Debian 12"
+echo "== $name =="
+if [ "$(id -u)" -ne 0 ]; then
+    echo "test: skipping the Debian packages: their bare Debian 12 needs root"
+elif { DEB_JOBS=$jobs DEB_BUILD_OPTIONS=nocheck bash scripts/deb.sh && bash scripts/check-deb.sh build-deb; } \
+    > build/packages.log 2>&1; then
+    grep -E '/build-deb/[^/ ]*\.deb$|^check-deb:' build/packages.log || true
+else
+    tail -n 80 build/packages.log
+    echo "test: the whole output is in build/packages.log"
+    failed+=("$name")
+fi
 
 # Last, the Windows leg: the tree cross-built with MinGW-w64 against Qt for
 # Windows and run under Wine (scripts/test-windows.sh). Qt for Windows is

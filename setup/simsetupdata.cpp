@@ -3,6 +3,7 @@
 
 #include "hostcalls.h"
 #include "pluginlog.h"
+#include "settingmodes.h"
 #include "settingslist.h"
 
 #include <QByteArray>
@@ -19,12 +20,13 @@ const char *const singleJobType = QT_TRANSLATE_NOOP("SimSetupData", "Single Job"
 // Check states arrive as any number and are kept as Qt check states.
 int checkState(int value)
 {
-    return value != 0 ? 2 : 0;
+    return value != 0 ? CheckStates::Checked : CheckStates::Unchecked;
 }
 
-int modeOrOne(int value)
+// A start or expire mode of 0 is the first: starting now, never expiring.
+int modeOrFirst(int value, int first)
 {
-    return value == 0 ? 1 : value;
+    return value == 0 ? first : value;
 }
 
 } // namespace
@@ -86,11 +88,11 @@ int SimSetupData::readFromRyxList(const ListRYXValue &list)
 
     m_jobName = in.text(JobName);
     if (in.number(StartMode, &number))
-        m_startMode = modeOrOne(number);
+        m_startMode = modeOrFirst(number, StartModes::Now);
     m_startAtTime = in.text(StartAtTime);
     m_startAfterJobs = in.text(StartAfterJobs);
     if (in.number(ExpireMode, &number))
-        m_expireMode = modeOrOne(number);
+        m_expireMode = modeOrFirst(number, ExpireModes::Never);
     m_expireAtTime = in.text(ExpireAtTime);
     if (in.number(ShellCmdAtFinishState, &number))
         m_shellCmdAtFinishState = checkState(number);

@@ -3,20 +3,21 @@
 #include "ui_qelsimsetup.h"
 
 #include "accessible.h"
+#include "clusterrequest.h"
 #include "dialogcommon.h"
 #include "pluginlog.h"
+#include "settingmodes.h"
 #include "simsetupdata.h"
 #include "textfit.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QPointer>
 #include <QShowEvent>
-#include <QTimer>
 
 #include <utility>
 
 using namespace DialogCommon;
+namespace SimulationModes = SettingsList::SimulationModes;
 
 namespace {
 
@@ -47,9 +48,10 @@ QelSimSetup::QelSimSetup(QWidget *parent, Qt::WindowFlags flags)
     setUpAccessibility();
 
     // Only a click switches the page: checking a button from code does not.
-    // Modes 1 to 3 show pages 0 to 2.
-    connect(modeMapper, &QButtonGroup::idClicked, ui->stackedWidget,
-            [this](int mode) { ui->stackedWidget->setCurrentIndex(mode - 1); });
+    // The local, remote and distributed modes show pages 0 to 2.
+    connect(modeMapper, &QButtonGroup::idClicked, ui->stackedWidget, [this](int mode) {
+        ui->stackedWidget->setCurrentIndex(mode - SimulationModes::Local);
+    });
 
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this, &QelSimSetup::controlButtonPressed);
     connect(ui->getQueueListButtonDistributed, &QPushButton::clicked, this,
@@ -109,9 +111,7 @@ QelSimSetup::~QelSimSetup()
     delete modeMapper;
     modeMapper = nullptr;
     setupData.reset();
-    if (watchdogTimer)
-        watchdogTimer->stop();
-    watchdogTimer.reset();
+    request.reset();
 }
 
 void QelSimSetup::loadFromRyxInvokeArgs(const ListRYXValue &list)
@@ -160,15 +160,16 @@ void QelSimSetup::loadDialog(SimSetupData *record)
     ui->defaultResourceStringFieldDistributed->setText(record->resourceString());
     ui->zellRemoteHost->setText(record->remoteHost());
 
-    // Mode 4 runs on the remote daemon's host, which the host's configuration
-    // fixes: only the remote choice is offered.
+    // On the remote daemon's host, which the host's configuration fixes, the
+    // simulation runs remotely: only the remote choice is offered.
     const int mode = record->simulationMode();
-    checkChoice(modeMapper, mode == 4 ? 2 : mode);
+    checkChoice(modeMapper,
+                mode == SimulationModes::RemoteOnDaemonHost ? SimulationModes::Remote : mode);
     constexpr int modePages[] = { 0, 1, 2, 1 };
-    if (mode >= 1 && mode <= 4)
-        ui->stackedWidget->setCurrentIndex(modePages[mode - 1]);
+    if (mode >= SimulationModes::Local && mode <= SimulationModes::RemoteOnDaemonHost)
+        ui->stackedWidget->setCurrentIndex(modePages[mode - SimulationModes::Local]);
 
-    if (mode == 4) {
+    if (mode == SimulationModes::RemoteOnDaemonHost) {
         ui->localRadioButton->hide();
         ui->distributedRadioButton->hide();
         ui->zellWidget->show();
@@ -215,13 +216,15 @@ SimSetupData *QelSimSetup::saveDialog(SimSetupData *record)
     }
 
     if (ui->localRadioButton->isChecked())
-        record->setSimulationMode(1);
+        record->setSimulationMode(SimulationModes::Local);
     else if (ui->remoteRadioButton->isChecked())
         // The daemon-host layout is the one that shows zellWidget. Asked of
         // the dialog, not of the screen, so a hidden dialog saves the same.
-        record->setSimulationMode(ui->zellWidget->isVisibleTo(this) ? 4 : 2);
+        record->setSimulationMode(ui->zellWidget->isVisibleTo(this)
+                                          ? SimulationModes::RemoteOnDaemonHost
+                                          : SimulationModes::Remote);
     else if (ui->distributedRadioButton->isChecked())
-        record->setSimulationMode(3);
+        record->setSimulationMode(SimulationModes::Distributed);
 
     const auto remoteDir = [this](const QLineEdit *field) {
         const QString text = field->text();
@@ -257,14 +260,9 @@ void QelSimSetup::controlButtonPressed(QAbstractButton *button)
     const QDialogButtonBox::ButtonRole role = ui->buttonBox->buttonRole(button);
     QEL_TRACE("qelsimsetup controlButtonPressed %d\n", int(role));
     switch (role) {
-    case QDialogButtonBox::AcceptRole: {
-        // accept() calls the host, which may call back into the plug-in.
-        const QPointer<QelSimSetup> self(this);
-        accept();
-        if (self)
-            done(Accepted);
+    case QDialogButtonBox::AcceptRole:
+        acceptThenClose(this);
         break;
-    }
     case QDialogButtonBox::RejectRole:
         reject();
         break;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ClusterRequest;
 class ListRYXValue;
 class QAbstractButton;
 class QButtonGroup;
@@ -44,7 +45,7 @@ public:
 
     // The watchdog of the latest cluster request, null before the first; for
     // diagnostics and tests.
-    QTimer *watchdog() const { return watchdogTimer.get(); }
+    QTimer *watchdog() const;
 
 public slots:
     void accept() override;
@@ -92,24 +93,25 @@ private:
     // becomes the dialog's own. Returns the record it filled.
     SimSetupData *saveDialog(SimSetupData *record);
 
-    // Replaces the watchdog by a fresh single-shot timer; the old one is
-    // stopped and destroyed, so its time-out can no longer arrive.
+    // Replaces the request under way, and with it the watchdog, by a fresh
+    // one; the old one is destroyed, so its time-out can no longer arrive.
     void renewWatchdog();
-    // Arms a fresh watchdog for a request and disables the dialog until an
-    // answer or the time-out comes; `origin` is the button that asked.
+    // Starts a fresh request whose time-out runs `timeoutSlot` and disables
+    // the dialog until an answer or the time-out comes; `origin` is the
+    // button that asked.
     void awaitAnswer(void (QelSimSetup::*timeoutSlot)(), QWidget *origin);
-    // Any answer stops whatever watchdog runs and enables the dialog.
+    // Any answer ends the request under way, whichever it is, and the wait.
     void answerArrived();
     // A list the host answered with goes into the record (`take`), which
     // reconciles its selection (`reconcile`); then the combo is refilled
     // (`load`).
     void takeAnswer(const ListRYXValue &list, void (SimSetupData::*take)(const ListRYXValue &),
                     void (SimSetupData::*reconcile)(), void (QelSimSetup::*load)(SimSetupData *));
-    // A request's time-out: the warning, then the dialog is enabled again.
+    // A request's time-out: the warning, then the wait ends.
     void reportTimeOut(const char *text);
-    // Disabling the dialog took the focus away: once the wait is over it goes
-    // back to the button that started the request.
-    void refocusRequestOrigin();
+    // The wait is over: the dialog is enabled, and the focus, which
+    // disabling it took away, goes back to the button that asked.
+    void endWait();
 
     // The form; its widgets belong to the dialog through Qt's parent tree.
     std::unique_ptr<Ui::QelSimSetupClass> ui;
@@ -122,9 +124,8 @@ private:
     // Shared so that code which runs a host call can keep the record alive
     // while the host loads a new one into the dialog.
     std::shared_ptr<SimSetupData> setupData;
-    std::unique_ptr<QTimer> watchdogTimer;
-    // The button of the request that waits; null while none waits.
-    QWidget *requestOrigin = nullptr;
+    // The latest cluster request; null before the first.
+    std::unique_ptr<ClusterRequest> request;
     QString useLocalDirText;
 };
 

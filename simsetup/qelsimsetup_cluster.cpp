@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The cluster requests of the simulation setup dialog: start and stop the PVM
 // cluster, ask the host for the cluster's hosts and the queues, check the
-// submit host; the host's answers, the watchdog and the warning box.
+// submit host; the host's answers, the request under way and the warning box.
 
 #include "qelsimsetup.h"
 #include "ui_qelsimsetup.h"
 
 #include "accessible.h"
+#include "clusterrequest.h"
 #include "dialogcommon.h"
 #include "hostcalls.h"
 #include "pluginlog.h"
@@ -15,12 +16,8 @@
 #include <QByteArray>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
-
-// How long a request waits for the host's answer.
-constexpr int watchdogTimeoutMs = 45000;
 
 // The texts of the boxes, translated in the context "QelSimSetup" where they
 // are shown (the host's own warnings are shown as they come).
@@ -51,34 +48,43 @@ const char *const invalidHostText = QT_TRANSLATE_NOOP(
 
 } // namespace
 
+QTimer *QelSimSetup::watchdog() const
+{
+    return request ? request->watchdog() : nullptr;
+}
+
 void QelSimSetup::renewWatchdog()
 {
-    if (watchdogTimer)
-        watchdogTimer->stop();
-    watchdogTimer.reset();
-    watchdogTimer = std::make_unique<QTimer>();
-    watchdogTimer->setSingleShot(true);
+    request.reset();
+    request = std::make_unique<ClusterRequest>();
 }
 
 void QelSimSetup::awaitAnswer(void (QelSimSetup::*timeoutSlot)(), QWidget *origin)
 {
-    requestOrigin = origin;
-    // Armed before the host function runs: an answer given during the call
-    // finds the watchdog running and the dialog disabled, and undoes both.
     renewWatchdog();
-    connect(watchdogTimer.get(), &QTimer::timeout, this, timeoutSlot);
-    watchdogTimer->start(watchdogTimeoutMs);
+    connect(request.get(), &ClusterRequest::answered, this, &QelSimSetup::endWait);
+    connect(request.get(), &ClusterRequest::timedOut, this, timeoutSlot);
+    // Armed before the host function runs: an answer given during the call
+    // finds the request waiting and the dialog disabled, and undoes both.
+    request->start(origin);
     setEnabled(false);
     Accessible::announce(this, tr(waitingText));
 }
 
 void QelSimSetup::answerArrived()
 {
-    // No answer checks which request waits: any of them ends the wait.
-    if (watchdogTimer)
-        watchdogTimer->stop();
+    // No answer checks which request waits: any of them ends the wait, also
+    // one after the time-out, and one before any request.
+    if (request)
+        request->answer();
+    else
+        endWait();
+}
+
+void QelSimSetup::endWait()
+{
     setEnabled(true);
-    refocusRequestOrigin();
+    DialogCommon::focusField(request ? request->takeOrigin() : nullptr);
 }
 
 void QelSimSetup::takeAnswer(const ListRYXValue &list,
@@ -95,12 +101,6 @@ void QelSimSetup::takeAnswer(const ListRYXValue &list,
         (record.get()->*reconcile)();
         (this->*load)(record.get());
     }
-}
-
-void QelSimSetup::refocusRequestOrigin()
-{
-    DialogCommon::focusField(requestOrigin);
-    requestOrigin = nullptr;
 }
 
 void QelSimSetup::startPvmClusterAction()
@@ -188,10 +188,8 @@ void QelSimSetup::reportTimeOut(const char *text)
     // has read why. Host commands run inside the box's event loop.
     const QPointer<QelSimSetup> self(this);
     displayWarning(tr(text));
-    if (self) {
-        setEnabled(true);
-        refocusRequestOrigin();
-    }
+    if (self)
+        endWait();
 }
 
 void QelSimSetup::startPvmClusterActionFailed()

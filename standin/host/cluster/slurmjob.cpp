@@ -3,82 +3,12 @@
 
 #include "joblist.h"
 #include "jsonvalues.h"
+#include "settingmodes.h"
 #include "settingslist.h"
 #include "shellwords.h"
 #include "slurmtime.h"
 
 namespace {
-
-// A checked box, and the start and expire modes of a time or a job list.
-constexpr int checked = 2;
-constexpr int startAtTime = 2;
-constexpr int startAfterJobs = 3;
-constexpr int expireAtTime = 2;
-
-using SettingsList::Field;
-
-// The settings the job needs, at their places in the settings list
-// (settingslist.h, the plug-in's own definition), read from the plain values
-// the plug-in saved: a text is only a text, a number only a whole number, as
-// the runtime's values are; anything else reads as empty or 0.
-struct SavedSettings
-{
-    const QVariantList &record;
-    QString *error;
-
-    static QVariant element(const QVariantList &list, int index)
-    {
-        return index >= 0 && index < list.size() ? list.at(index) : QVariant();
-    }
-    static bool isList(const QVariant &value)
-    {
-        return value.userType() == QMetaType::QVariantList;
-    }
-
-    // Whether the list that holds `field` is there with all its elements.
-    bool hasGroupOf(Field field) const
-    {
-        const int group = SettingsList::placeOf(field).group;
-        const int size = SettingsList::groupLength(group);
-        const QVariant value = element(record, group);
-        if (!isList(value) || value.toList().size() < size) {
-            *error = QStringLiteral("the saved settings lack their list %1 of %2 elements")
-                             .arg(group)
-                             .arg(size);
-            return false;
-        }
-        return true;
-    }
-
-    QVariant at(Field field) const
-    {
-        const SettingsList::Place place = SettingsList::placeOf(field);
-        const QVariant group = element(record, place.group);
-        if (place.index < 0)
-            return group;
-        return isList(group) ? element(group.toList(), place.index) : QVariant();
-    }
-    QString text(Field field) const
-    {
-        const QVariant value = at(field);
-        return value.userType() == QMetaType::QString ? value.toString() : QString();
-    }
-    int number(Field field) const
-    {
-        const QVariant value = at(field);
-        switch (value.userType()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            return value.toInt();
-        case QMetaType::Double: {
-            const double number = value.toDouble();
-            return number == double(int(number)) ? int(number) : 0;
-        }
-        default:
-            return 0;
-        }
-    }
-};
 
 // Whether a word of the resource string is sbatch's --wrap, which gives the
 // job's command, or an abbreviation of it that sbatch takes for it.
@@ -103,14 +33,29 @@ ClusterError SlurmJob::read(const QVariantList &record)
 bool SlurmJob::parse(const QVariantList &record, QString *error)
 {
     using namespace SettingsList;
-    const SavedSettings settings{ record, error };
-    if (!settings.hasGroupOf(Queue) || !settings.hasGroupOf(JobName))
-        return false;
+    // The settings the job needs, read from the plain values the plug-in
+    // saved; both their lists must be there whole. A number that is missing
+    // or no number reads as 0, a text as empty.
+    const SavedReader settings(record);
+    for (const Field field : { Queue, JobName }) {
+        if (!settings.hasGroupOf(field)) {
+            const int group = placeOf(field).group;
+            *error = QStringLiteral("the saved settings lack their list %1 of %2 elements")
+                             .arg(group)
+                             .arg(groupLength(group));
+            return false;
+        }
+    }
+    const auto number = [&settings](Field field) {
+        int value = 0;
+        settings.number(field, &value);
+        return value;
+    };
     m_queue = settings.text(Queue);
-    m_mail = settings.number(EmailNotificationState) == checked;
+    m_mail = number(EmailNotificationState) == CheckStates::Checked;
     m_mailUser = settings.text(EmailAddress);
     m_resources.clear();
-    if (settings.number(ResourceStringState) == checked
+    if (number(ResourceStringState) == CheckStates::Checked
         && !ShellWords::split(settings.text(ResourceString), &m_resources, error)) {
         *error = QStringLiteral("the resource string does not parse: %1").arg(*error);
         return false;
@@ -126,14 +71,14 @@ bool SlurmJob::parse(const QVariantList &record, QString *error)
     m_name = settings.text(JobName);
     m_begin.clear();
     m_afterJobNames.clear();
-    const int startMode = settings.number(StartMode);
-    if (startMode == startAtTime) {
+    const int startMode = number(StartMode);
+    if (startMode == StartModes::AtTime) {
         m_begin = SlurmTime::fromTyped(settings.text(StartAtTime).trimmed());
         if (m_begin.isEmpty()) {
             *error = QStringLiteral("the job starts at a time, but its start time is empty");
             return false;
         }
-    } else if (startMode == startAfterJobs) {
+    } else if (startMode == StartModes::AfterJobs) {
         const QString jobs = settings.text(StartAfterJobs);
         if (!JobList::isList(jobs)) {
             *error = QStringLiteral("the jobs to wait for are not a list like ['j1','j2']: %1")
@@ -143,14 +88,14 @@ bool SlurmJob::parse(const QVariantList &record, QString *error)
         m_afterJobNames = JobList::names(jobs);
     }
     m_deadline.clear();
-    if (settings.number(ExpireMode) == expireAtTime) {
+    if (number(ExpireMode) == ExpireModes::AtTime) {
         m_deadline = SlurmTime::fromTyped(settings.text(ExpireAtTime).trimmed());
         if (m_deadline.isEmpty()) {
             *error = QStringLiteral("the job expires at a time, but its expiry time is empty");
             return false;
         }
     }
-    m_finishCommand = settings.number(ShellCmdAtFinishState) == checked
+    m_finishCommand = number(ShellCmdAtFinishState) == CheckStates::Checked
             ? settings.text(ShellCmdAtFinish)
             : QString();
     return true;

@@ -34,16 +34,8 @@ function(symbol_names output)
     set(${output} "${names}" PARENT_SCOPE)
 endfunction()
 
-# The lines of `objdump -p DLL`, one list element each.
-function(pe_lines output dll)
-    execute_process(COMMAND ${OBJDUMP} -p ${dll} OUTPUT_VARIABLE text RESULT_VARIABLE rc ERROR_VARIABLE err)
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "${OBJDUMP} -p ${dll} failed: ${err}")
-    endif()
-    string(REPLACE ";" "\\;" text "${text}")
-    string(REPLACE "\n" ";" lines "${text}")
-    set(${output} "${lines}" PARENT_SCOPE)
-endfunction()
+# The lines of `objdump -p DLL`, one list element each: objdump_lines().
+include(${CMAKE_CURRENT_LIST_DIR}/../../objdumplines.cmake)
 
 # NAMES demangled, in their order.
 function(demangled output)
@@ -69,7 +61,7 @@ if(DEFINED OBJDUMP)
     # to an empty line. Export table: "[Ordinal/Name Pointer] Table", then
     # "[n] name" lines.
     get_filename_component(runtime_name ${RUNTIME} NAME)
-    pe_lines(lines ${PLUGIN})
+    objdump_lines(lines ${PLUGIN})
     set(raw_imported)
     set(exported)
     set(section "")

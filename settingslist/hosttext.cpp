@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "hosttext.h"
 
-#include "qtcompat.h"
+#include "qtcompatcore.h"
 
 #include <QStringView>
 

@@ -2,12 +2,14 @@
 #include "settingslist.h"
 
 #include "pluginlog.h"
-#include "qtcompat.h"
+#include "qtcompatcore.h"
 #include "ryx.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace SettingsList {
 
@@ -107,6 +109,16 @@ HostText elementText(const ListRYXValue &list, int i)
     return readText(list.get_nth(i));
 }
 
+QVariant savedElement(const QVariantList &list, int index)
+{
+    return index >= 0 && index < list.size() ? list.at(index) : QVariant();
+}
+
+bool isSavedList(const QVariant &value)
+{
+    return value.userType() == QMetaType::QVariantList;
+}
+
 } // namespace
 
 Place placeOf(Field field)
@@ -197,6 +209,60 @@ bool Reader::texts(Field field, ListRYXValue *list) const
 {
     const Place place = placeOf(field);
     return groupOf(place).get_nth_list(place.index < 0 ? place.group : place.index, list);
+}
+
+bool SavedReader::hasGroupOf(Field field) const
+{
+    const Place place = placeOf(field);
+    if (place.index < 0)
+        return place.group < m_list.size();
+    const QVariant value = savedElement(m_list, place.group);
+    return isSavedList(value) && value.toList().size() >= groupLength(place.group);
+}
+
+QVariant SavedReader::at(Field field) const
+{
+    const Place place = placeOf(field);
+    const QVariant group = savedElement(m_list, place.group);
+    if (place.index < 0)
+        return group;
+    return isSavedList(group) ? savedElement(group.toList(), place.index) : QVariant();
+}
+
+bool SavedReader::number(Field field, int *value) const
+{
+    const QVariant element = at(field);
+    switch (element.userType()) {
+    case QMetaType::Int:
+        *value = element.toInt();
+        return true;
+    case QMetaType::LongLong: {
+        const qlonglong number = element.toLongLong();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+            return false;
+        *value = int(number);
+        return true;
+    }
+    case QMetaType::Double: {
+        // A fraction, and a number no int holds, are no whole number; NaN
+        // fails both comparisons.
+        const double number = element.toDouble();
+        if (!(number >= double(std::numeric_limits<int>::min())
+              && number <= double(std::numeric_limits<int>::max()))
+            || std::trunc(number) != number)
+            return false;
+        *value = int(number);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QString SavedReader::text(Field field) const
+{
+    const QVariant element = at(field);
+    return element.userType() == QMetaType::QString ? element.toString() : QString();
 }
 
 ListRYXValue &Writer::next(Field field)

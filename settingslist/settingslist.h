@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QVariantList>
 #include <QtGlobal>
 
 #include <optional>
@@ -125,6 +126,33 @@ private:
     std::optional<ListRYXValue> m_groups[topLength];
     // The groups' lengths, then the whole list's.
     int m_lengths[topLength + 1] = {};
+};
+
+// Reads a settings list as the host keeps it once saved: the plain Qt values
+// it makes of the runtime's (a number an int, a text a QString, a list a
+// QVariantList), or JSON's, where a whole number is also a qlonglong or a
+// double. As Reader: a number that is missing or no number reads as nothing
+// and leaves the value it was to replace, a text that is missing or no text
+// reads as empty. Only a QString is a text (a number where a text belongs
+// reads as empty, where the runtime gives its digits), and only a whole
+// number that an int holds is a number.
+class SavedReader
+{
+public:
+    explicit SavedReader(const QVariantList &list) : m_list(list) { }
+
+    // Whether the list of the group that holds `field` is there with all its
+    // elements; for a setting that is an element of the whole list, whether
+    // the whole list has it.
+    bool hasGroupOf(Field field) const;
+    bool number(Field field, int *value) const;
+    QString text(Field field) const;
+
+private:
+    // The element at the place of `field`; invalid when it is missing.
+    QVariant at(Field field) const;
+
+    QVariantList m_list;
 };
 
 // Builds a settings list, one setting after the other in the order of Field.

@@ -1,0 +1,37 @@
+# SPDX-License-Identifier: BSD-3-Clause
+# Fails when the program PROGRAM needs a shared library whose name matches
+# FORBIDDEN, naming it, or needs none whose name matches EXPECTED (then its
+# table was not read right). The libraries an ELF program needs are its
+# NEEDED entries, as `objdump -p` prints them.
+#   cmake -DOBJDUMP=objdump -DPROGRAM=prog -DFORBIDDEN=regex -DEXPECTED=regex -P checkneeded.cmake
+cmake_policy(VERSION 3.19)
+foreach(var OBJDUMP PROGRAM FORBIDDEN EXPECTED)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "checkneeded.cmake needs -D${var}=...")
+    endif()
+endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../objdumplines.cmake)
+objdump_lines(lines ${PROGRAM})
+set(needed)
+foreach(line IN LISTS lines)
+    if(line MATCHES "^ *NEEDED +([^ ]+)")
+        list(APPEND needed "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+set(forbidden)
+set(expected FALSE)
+foreach(library IN LISTS needed)
+    if(library MATCHES "${FORBIDDEN}")
+        list(APPEND forbidden "${library}")
+    endif()
+    if(library MATCHES "${EXPECTED}")
+        set(expected TRUE)
+    endif()
+endforeach()
+if(NOT expected)
+    message(FATAL_ERROR "${PROGRAM} needs no library matching ${EXPECTED}; it needs: ${needed}")
+endif()
+if(forbidden)
+    message(FATAL_ERROR "${PROGRAM} needs ${forbidden}, which it must not; it needs: ${needed}")
+endif()
+message(STATUS "${PROGRAM} needs: ${needed}")
