@@ -12,6 +12,7 @@
 // Exits with 1 when not every job was reported within 30 s.
 
 #include "clusterfolder.h"
+#include "clusterreport.h"
 #include "jobwatch.h"
 #include "transcript.h"
 
@@ -73,7 +74,8 @@ int main(int argc, char *argv[])
                              [](const QString &, const QString &message) {
                                  std::fprintf(stderr, "bench_jobwatch: %s\n", qPrintable(message));
                              });
-        JobWatch watch(transcript, environment, uint(::getuid()), folder);
+        ClusterReport report(transcript);
+        JobWatch watch(report, environment, uint(::getuid()), folder);
         QTimer::singleShot(30000, &app, &QCoreApplication::quit);
         QTimer::singleShot(0, &app, [&] {
             counter.timer.start();

@@ -364,7 +364,7 @@ int HostApplication::run(QApplication &app, const QStringList &arguments)
                 [&bridge](const QString &command, const QVariant &param, QVariant *result) {
                     return bridge.callCommand(command, param, result);
                 },
-                *local, transcript);
+                *local);
     ScenarioRunner runner(bridge, transcript, watcher);
     played = true;
     // SIGTERM, SIGINT and SIGHUP end the host as its last step does.

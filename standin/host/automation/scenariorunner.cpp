@@ -313,7 +313,7 @@ QString ScenarioRunner::screenshot(const ScenarioStep &step)
 
 QString ScenarioRunner::submit()
 {
-    return m_bridge.cluster().submit();
+    return m_bridge.cluster().submit().text;
 }
 
 void ScenarioRunner::finish(int code)

@@ -32,9 +32,7 @@ HostBridge::~HostBridge()
 void HostBridge::setCluster(std::unique_ptr<ClusterBackEnd> cluster)
 {
     m_cluster = std::move(cluster);
-    m_cluster->setDeliver([this](const QString &function, const ClusterAnswer &answer) {
-        runAnswer(function, answer.command, answer.param);
-    });
+    connect(m_cluster.get(), &ClusterBackEnd::answered, this, &HostBridge::runAnswer);
     if (m_stopped)
         m_cluster->stop();
 }
@@ -75,12 +73,11 @@ RYXValue HostBridge::called(const QString &function, const std::vector<RYXValue>
     return RYXValue();
 }
 
-void HostBridge::runAnswer(const QString &function, const QString &command,
-                           const std::optional<QVariant> &param)
+void HostBridge::runAnswer(const QString &function, const ClusterAnswer &answer)
 {
     if (m_stopped)
         return;
-    if (!callCommand(command, param))
+    if (!callCommand(answer.command, answer.param))
         emit answerFailed(
-                QStringLiteral("the answer to %1 could not call %2").arg(function, command));
+                QStringLiteral("the answer to %1 could not call %2").arg(function, answer.command));
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class ClusterBackEnd;
+struct ClusterAnswer;
 class Transcript;
 
 // The host's side of the runtime, both ways: it answers the plug-in's calls
@@ -52,8 +53,7 @@ signals:
 
 private:
     RYXValue called(const QString &function, const std::vector<RYXValue> &args);
-    void runAnswer(const QString &function, const QString &command,
-                   const std::optional<QVariant> &param);
+    void runAnswer(const QString &function, const ClusterAnswer &answer);
 
     Transcript &m_transcript;
     std::unique_ptr<ClusterBackEnd> m_cluster;

@@ -23,7 +23,10 @@ void CannedCluster::called(const QString &function, const QVariantList &)
                            [this, function, reply] { answer(function, reply); });
 }
 
-QString CannedCluster::submit()
+ClusterError CannedCluster::submit()
 {
-    return QStringLiteral("the canned cluster runs no jobs (start the host with --cluster local)");
+    return ClusterError::failure(
+            ClusterError::NotPossible,
+            QStringLiteral(
+                    "the canned cluster runs no jobs (start the host with --cluster local)"));
 }

@@ -19,7 +19,7 @@ public:
                            QObject *parent = nullptr);
 
     void called(const QString &function, const QVariantList &args) override;
-    QString submit() override;
+    ClusterError submit() override;
 
 private:
     QMap<QString, QList<ScenarioAnswer>> m_answers;

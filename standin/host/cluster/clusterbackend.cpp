@@ -5,11 +5,6 @@ ClusterBackEnd::ClusterBackEnd(QObject *parent) : QObject(parent) { }
 
 ClusterBackEnd::~ClusterBackEnd() = default;
 
-void ClusterBackEnd::setDeliver(Deliver deliver)
-{
-    m_deliver = std::move(deliver);
-}
-
 void ClusterBackEnd::stop()
 {
     m_stopped = true;
@@ -17,6 +12,6 @@ void ClusterBackEnd::stop()
 
 void ClusterBackEnd::answer(const QString &function, const ClusterAnswer &answer)
 {
-    if (!m_stopped && m_deliver)
-        m_deliver(function, answer);
+    if (!m_stopped)
+        emit answered(function, answer);
 }

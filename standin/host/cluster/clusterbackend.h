@@ -2,11 +2,13 @@
 #ifndef CLUSTERBACKEND_H
 #define CLUSTERBACKEND_H
 
+#include "clusterjob.h"
+
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
-#include <functional>
 #include <optional>
 
 // The command of the plug-in that answers a host function, with its
@@ -21,27 +23,21 @@ struct ClusterAnswer
 
 // What stands behind the host functions the plug-in calls: the canned
 // cluster of the demo and the scenarios, or the local engines. A back end
-// hears every call and answers through the host, during the call or later
+// hears every call and answers with answered(), during the call or later
 // from the event loop, as a host does.
 class ClusterBackEnd : public QObject
 {
     Q_OBJECT
 public:
-    // Calls the answer's command of the plug-in; `function` names the call
-    // it answers, for messages.
-    using Deliver = std::function<void(const QString &function, const ClusterAnswer &answer)>;
-
     explicit ClusterBackEnd(QObject *parent = nullptr);
     ~ClusterBackEnd() override;
-
-    void setDeliver(Deliver deliver);
 
     // A host function was called with these arguments.
     virtual void called(const QString &function, const QVariantList &args) = 0;
 
-    // Runs the job that the last saved settings describe; empty when the
+    // Runs the job that the last saved settings describe: no error when the
     // submission is under way, else why there is none.
-    virtual QString submit() = 0;
+    virtual ClusterError submit() = 0;
 
     // Whether an answer or a job is still on its way; a person's demo does
     // not end before it has arrived.
@@ -52,12 +48,16 @@ public:
     // every job it submitted.
     virtual void stop();
 
+signals:
+    // The answer to the host function `function`: the host calls its
+    // command of the plug-in.
+    void answered(const QString &function, const ClusterAnswer &answer);
+
 protected:
     bool isStopped() const { return m_stopped; }
     void answer(const QString &function, const ClusterAnswer &answer);
 
 private:
-    Deliver m_deliver;
     bool m_stopped = false;
 };
 

@@ -3,11 +3,8 @@
 
 #include "hostfunctionnames.h"
 #include "localcluster.h"
-#include "transcript.h"
 
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
@@ -20,9 +17,8 @@ bool isInteger(const QVariant &value, int number)
 
 } // namespace
 
-ClusterDemo::ClusterDemo(CallCommand call, LocalCluster &cluster, Transcript &transcript,
-                         QObject *parent)
-    : QObject(parent), m_call(std::move(call)), m_cluster(cluster), m_transcript(transcript)
+ClusterDemo::ClusterDemo(CallCommand call, LocalCluster &cluster, QObject *parent)
+    : QObject(parent), m_call(std::move(call)), m_cluster(cluster)
 {
     connect(&m_cluster, &LocalCluster::settingsSaved, this, [this] {
         // The advanced dialog's own OK saves too: that one is the job's.
@@ -46,9 +42,7 @@ void ClusterDemo::runSimulation()
     m_inAdvanced = false;
     if (!called || !isInteger(result, 1))
         return;
-    const QString error = m_cluster.submit();
-    if (!error.isEmpty()) {
-        m_transcript.cluster(QStringLiteral("submit"), error);
-        std::fprintf(stderr, "qelsimhost: submit: %s\n", qPrintable(error));
-    }
+    const ClusterError error = m_cluster.submit();
+    if (error.isError())
+        m_cluster.report().note(QStringLiteral("submit"), error.text);
 }

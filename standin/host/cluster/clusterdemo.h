@@ -8,7 +8,6 @@
 #include <functional>
 
 class LocalCluster;
-class Transcript;
 
 // The demo's host runs a simulation when the person accepts the simulation
 // setup dialog (OK or Apply) in the distributed mode: it opens the advanced
@@ -23,15 +22,14 @@ public:
     using CallCommand =
             std::function<bool(const QString &command, const QVariant &param, QVariant *result)>;
 
-    ClusterDemo(CallCommand call, LocalCluster &cluster, Transcript &transcript,
-                QObject *parent = nullptr);
+    // What goes wrong is reported through the cluster's report.
+    ClusterDemo(CallCommand call, LocalCluster &cluster, QObject *parent = nullptr);
 
 private:
     void runSimulation();
 
     CallCommand m_call;
     LocalCluster &m_cluster;
-    Transcript &m_transcript;
     bool m_due = false;
     bool m_inAdvanced = false;
 };

@@ -50,6 +50,14 @@ ClusterFolder::~ClusterFolder()
 #endif
 }
 
+ClusterError ClusterFolder::check()
+{
+    const QString refused = refusal();
+    if (refused.isEmpty())
+        return {};
+    return ClusterError::failure(ClusterError::FolderUnusable, refused);
+}
+
 QString ClusterFolder::refusal()
 {
     if (m_lost)

@@ -2,6 +2,8 @@
 #ifndef CLUSTERFOLDER_H
 #define CLUSTERFOLDER_H
 
+#include "clusterjob.h"
+
 #include <QString>
 
 #include <functional>
@@ -31,10 +33,11 @@ public:
     // absolute, by its own path.
     const QString &path() const { return m_path; }
 
-    // Why nothing of the folder may be used now, with what to do; empty when
-    // it may, or when it does not exist and was never taken (the cluster is
-    // not set up). When this finds the folder lost, it writes the loss.
-    QString refusal();
+    // Whether anything of the folder may be used now: FolderUnusable, with
+    // why not and what to do; no error when it may, or when it does not
+    // exist and was never taken (the cluster is not set up). When this finds
+    // the folder lost, it writes the loss.
+    ClusterError check();
     // Whether an engine command may run against the folder now: it is there
     // and it is the folder taken. False also while it is not set up.
     bool mayRun();
@@ -47,6 +50,8 @@ public:
     static QString refusalOf(const QString &folder);
 
 private:
+    // Why nothing of the folder may be used now; empty when it may (check()).
+    QString refusal();
     // Whether the folder is there; its identity in *device and *inode.
     bool identify(quint64 *device, quint64 *inode) const;
     void lose(const QString &why);

@@ -9,16 +9,7 @@
 #include <unistd.h>
 #endif
 
-QString EngineResult::message() const
-{
-    const QString text = !errors.trimmed().isEmpty() ? errors.trimmed() : output.trimmed();
-    if (!failure.isEmpty())
-        return text.isEmpty() ? failure : QStringLiteral("%1: %2").arg(failure, text);
-    return text;
-}
-
-EngineCommand::EngineCommand(QObject *owner, Done done)
-    : QObject(owner), m_owner(owner), m_done(std::move(done))
+EngineCommand::EngineCommand(QObject *parent) : ClusterJob(parent)
 {
     m_limit.setSingleShot(true);
 }
@@ -28,15 +19,22 @@ EngineCommand::~EngineCommand()
     // The process ends inside its own destructor and would report to the
     // parts of this object already gone.
     disconnect(&m_process, nullptr, this, nullptr);
-    m_done = nullptr;
 }
 
-QPointer<EngineCommand> EngineCommand::start(QObject *owner, const QString &program,
-                                             const QStringList &arguments,
-                                             const QProcessEnvironment &environment,
-                                             const QByteArray &input, int limitMs, Done done)
+QString EngineCommand::message() const
 {
-    auto *command = new EngineCommand(owner, std::move(done));
+    const QString text = !m_errors.trimmed().isEmpty() ? m_errors.trimmed() : m_output.trimmed();
+    // An exit code is the engine's own answer: what it said says it all.
+    if (errorText().isEmpty() || m_exitedWithCode)
+        return text;
+    return text.isEmpty() ? errorText() : QStringLiteral("%1: %2").arg(errorText(), text);
+}
+
+EngineCommand *EngineCommand::start(const QString &program, const QStringList &arguments,
+                                    const QProcessEnvironment &environment, const QByteArray &input,
+                                    int limitMs, QObject *parent)
+{
+    auto *command = new EngineCommand(parent);
     command->m_limitMs = limitMs;
     QProcess &process = command->m_process;
     process.setProgram(program);
@@ -45,33 +43,13 @@ QPointer<EngineCommand> EngineCommand::start(QObject *owner, const QString &prog
     connect(&process, &QProcess::errorOccurred, command, [command](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
-        EngineResult result;
-        result.failure =
+        command->finish(ClusterError::failure(
+                ClusterError::EngineNotStarted,
                 QStringLiteral("%1 cannot be started: %2")
-                        .arg(command->m_process.program(), command->m_process.errorString());
-        command->finish(result);
+                        .arg(command->m_process.program(), command->m_process.errorString())));
     });
     connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), command,
-            [command](int exitCode, QProcess::ExitStatus status) {
-                EngineResult result;
-                result.exitCode = exitCode;
-                result.outputBytes = command->m_process.readAllStandardOutput();
-                result.output = QString::fromLocal8Bit(result.outputBytes);
-                result.errors = QString::fromLocal8Bit(command->m_process.readAllStandardError());
-                if (command->m_timedOut) {
-                    result.timedOut = true;
-                    result.failure = QStringLiteral("%1 gave no answer within %2 s")
-                                             .arg(command->m_process.program())
-                                             .arg(command->m_limitMs / 1000.0);
-                } else {
-                    result.ran = true;
-                    result.ok = status == QProcess::NormalExit && exitCode == 0;
-                    if (status != QProcess::NormalExit)
-                        result.failure = QStringLiteral("%1 was ended by a signal")
-                                                 .arg(command->m_process.program());
-                }
-                command->finish(result);
-            });
+            &EngineCommand::exited);
     connect(&command->m_limit, &QTimer::timeout, command, [command] {
         command->m_timedOut = true;
         command->m_process.kill();
@@ -84,16 +62,49 @@ QPointer<EngineCommand> EngineCommand::start(QObject *owner, const QString &prog
     return command;
 }
 
+EngineCommand *EngineCommand::refused(const QString &program, const ClusterError &error,
+                                      QObject *parent)
+{
+    auto *command = new EngineCommand(parent);
+    command->m_process.setProgram(program);
+    command->finish(error);
+    return command;
+}
+
+void EngineCommand::exited(int exitCode, QProcess::ExitStatus status)
+{
+    m_exitCode = exitCode;
+    m_outputBytes = m_process.readAllStandardOutput();
+    m_output = QString::fromLocal8Bit(m_outputBytes);
+    m_errors = QString::fromLocal8Bit(m_process.readAllStandardError());
+    if (m_timedOut) {
+        finish(ClusterError::failure(ClusterError::EngineTimedOut,
+                                     QStringLiteral("%1 gave no answer within %2 s")
+                                             .arg(m_process.program())
+                                             .arg(m_limitMs / 1000.0)));
+    } else if (status != QProcess::NormalExit) {
+        finish(ClusterError::failure(
+                ClusterError::EngineFailed,
+                QStringLiteral("%1 was ended by a signal").arg(m_process.program())));
+    } else if (exitCode != 0) {
+        m_exitedWithCode = true;
+        finish(ClusterError::failure(
+                ClusterError::EngineFailed,
+                QStringLiteral("%1 exited with code %2").arg(m_process.program()).arg(exitCode)));
+    } else {
+        finish({});
+    }
+}
+
 void EngineCommand::abandon()
 {
-    m_done = nullptr;
     m_limit.stop();
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
         m_process.waitForFinished(1000);
     }
     m_finished = true;
-    deleteLater();
+    endQuietly();
 }
 
 void EngineCommand::settle()
@@ -105,51 +116,50 @@ void EngineCommand::settle()
             m_process.waitForFinished(-1);
         }
     }
-    if (!m_finished) {
-        EngineResult result;
-        result.failure = QStringLiteral("%1 did not run").arg(m_process.program());
-        finish(result);
-    }
-    handOn();
+    if (!m_finished)
+        finish(ClusterError::failure(ClusterError::EngineNotStarted,
+                                     QStringLiteral("%1 did not run").arg(m_process.program())));
+    emitResult();
 }
 
-void EngineCommand::finish(EngineResult result)
+void EngineCommand::finish(const ClusterError &error)
 {
     if (m_finished)
         return;
     m_finished = true;
     m_limit.stop();
-    m_result = std::move(result);
-    QTimer::singleShot(0, this, &EngineCommand::handOn);
+    setError(error);
+    QTimer::singleShot(0, this, &EngineCommand::emitResult);
 }
 
-void EngineCommand::handOn()
+EngineCommand *FolderCommands::run(const QString &program, const QStringList &arguments,
+                                   const QProcessEnvironment &environment, const QByteArray &input,
+                                   int limitMs)
 {
-    if (m_handedOn)
-        return;
-    m_handedOn = true;
-    Done done = std::move(m_done);
-    m_done = nullptr;
-    if (done && m_owner)
-        done(m_result);
-    deleteLater();
-}
-
-void EngineCommands::run(const QString &program, const QStringList &arguments,
-                         const QProcessEnvironment &environment, const QByteArray &input,
-                         int limitMs, EngineCommand::Done done)
-{
-    if (m_abandoned || !m_folder.mayRun())
-        return;
     m_commands.removeAll(QPointer<EngineCommand>());
-    m_commands << EngineCommand::start(m_owner, program, arguments, environment, input, limitMs,
-                                       [this, done = std::move(done)](const EngineResult &result) {
-                                           if (!m_abandoned)
-                                               done(result);
-                                       });
+    EngineCommand *command = nullptr;
+    if (m_abandoned) {
+        command = EngineCommand::refused(program, {}, m_owner);
+        command->abandon();
+        return command;
+    }
+    if (m_folder.mayRun()) {
+        command = EngineCommand::start(program, arguments, environment, input, limitMs, m_owner);
+    } else {
+        ClusterError refused = m_folder.check();
+        if (!refused.isError())
+            refused = ClusterError::failure(
+                    ClusterError::FolderUnusable,
+                    QStringLiteral("the cluster folder %1 is not set up (scripts/cluster start "
+                                   "sets it up)")
+                            .arg(m_folder.path()));
+        command = EngineCommand::refused(program, refused, m_owner);
+    }
+    m_commands << command;
+    return command;
 }
 
-void EngineCommands::abandon()
+void FolderCommands::abandon()
 {
     m_abandoned = true;
     const QList<QPointer<EngineCommand>> running = m_commands;
@@ -160,7 +170,7 @@ void EngineCommands::abandon()
     }
 }
 
-void EngineCommands::settle()
+void FolderCommands::settle()
 {
     while (!m_commands.isEmpty()) {
         const QPointer<EngineCommand> command = m_commands.takeFirst();
@@ -169,10 +179,11 @@ void EngineCommands::settle()
     }
 }
 
-bool EngineCommands::isBusy() const
+bool FolderCommands::isBusy() const
 {
-    return std::any_of(m_commands.begin(), m_commands.end(),
-                       [](const QPointer<EngineCommand> &command) { return !command.isNull(); });
+    return std::any_of(m_commands.begin(), m_commands.end(), [](const QPointer<EngineCommand> &c) {
+        return !c.isNull() && !c->hasEnded();
+    });
 }
 
 uint engineUser()

@@ -2,97 +2,95 @@
 #ifndef ENGINECOMMAND_H
 #define ENGINECOMMAND_H
 
+#include "clusterjob.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QObject>
 #include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
-#include <functional>
-
 class ClusterFolder;
 
-// How an engine command ended.
-struct EngineResult
-{
-    bool ok = false; // it ran and exited with code 0
-    bool ran = false; // it started and ended by itself, within its time limit
-    bool timedOut = false; // it started and was ended at its time limit
-    int exitCode = -1;
-    QString output; // standard output
-    QByteArray outputBytes; // standard output as the engine wrote it
-    QString errors; // standard error
-    QString failure; // why it did not run or did not end, when it did not
-
-    // What the engine said, for messages: its standard error, else its
-    // output, else why it did not run.
-    QString message() const;
-};
-
 // One command of a cluster engine, run without a shell and without blocking
-// the event loop, under a time limit of its own. Its result is handed on from
-// the event loop, never from inside the process's signals, so the receiver
-// may open modal windows; once its owner is gone or it is abandoned, nothing
-// is handed on. It deletes itself when it has ended; a host that is ending
-// waits for it with settle() instead.
-class EngineCommand : public QObject
+// the event loop, under a time limit of its own. It ends with result() from
+// the event loop, never from inside the process's signals, so that the
+// receiver may open modal windows: no error when it exited with code 0,
+// else EngineNotStarted, EngineTimedOut or EngineFailed (a code other than 0,
+// or a signal). Its parent's end, or abandon(), ends it without result(); a
+// host that is ending waits for it with settle() instead.
+class EngineCommand : public ClusterJob
 {
     Q_OBJECT
 public:
-    using Done = std::function<void(const EngineResult &result)>;
-
     // Starts `program` with `arguments`, writes `input` to its standard input
-    // and closes it. `done` runs once, from the event loop, while `owner`
-    // lives.
-    static QPointer<EngineCommand> start(QObject *owner, const QString &program,
-                                         const QStringList &arguments,
-                                         const QProcessEnvironment &environment,
-                                         const QByteArray &input, int limitMs, Done done);
+    // and closes it.
+    static EngineCommand *start(const QString &program, const QStringList &arguments,
+                                const QProcessEnvironment &environment, const QByteArray &input,
+                                int limitMs, QObject *parent);
+    // A command that does not run: it ends with `error` from the event loop.
+    static EngineCommand *refused(const QString &program, const ClusterError &error,
+                                  QObject *parent);
 
-    // Ends the command; its result is not handed on.
+    // A command still running (its parent went first) is killed.
+    ~EngineCommand() override;
+
+    int exitCode() const { return m_exitCode; }
+    const QString &output() const { return m_output; } // standard output
+    const QByteArray &outputBytes() const { return m_outputBytes; } // as the engine wrote it
+    const QString &errors() const { return m_errors; } // standard error
+    // Whether it started and ended by itself within its time limit, whatever
+    // its exit code.
+    bool ran() const
+    {
+        return error() == ClusterError::None || error() == ClusterError::EngineFailed;
+    }
+    // What the engine said, for messages: its standard error, else its
+    // output; after why it did not run or did not end, when it did not.
+    QString message() const;
+
+    // Ends the command without result().
     void abandon();
 
     // Waits, without the event loop, until the command has ended or reached
-    // its time limit (then it is killed), and hands its result on at once,
-    // if it has not been handed on yet.
+    // its time limit (then it is killed), and emits result() at once, if it
+    // has not been emitted yet.
     void settle();
 
-    // A command still running (its owner went first) is killed.
-    ~EngineCommand() override;
-
 private:
-    EngineCommand(QObject *owner, Done done);
-    void finish(EngineResult result);
-    void handOn();
+    explicit EngineCommand(QObject *parent);
+    void finish(const ClusterError &error);
+    void exited(int exitCode, QProcess::ExitStatus status);
 
-    QPointer<QObject> m_owner;
-    Done m_done;
     QProcess m_process;
     QTimer m_limit;
     int m_limitMs = 0;
     bool m_timedOut = false;
     bool m_finished = false;
-    bool m_handedOn = false;
-    EngineResult m_result;
+    bool m_exitedWithCode = false; // with a code other than 0
+    int m_exitCode = -1;
+    QString m_output;
+    QByteArray m_outputBytes;
+    QString m_errors;
 };
 
-// The commands one owner runs against a cluster folder, to drop or to wait
-// for when it ends.
-class EngineCommands
+// The commands that one owner runs against a cluster folder: each is started
+// only once the folder has passed its guard right before, else it ends with
+// FolderUnusable; all of them are dropped at once, or waited for, when the
+// owner ends.
+class FolderCommands
 {
 public:
-    EngineCommands(QObject *owner, ClusterFolder &folder) : m_owner(owner), m_folder(folder) { }
+    FolderCommands(QObject *owner, ClusterFolder &folder) : m_owner(owner), m_folder(folder) { }
 
-    // Starts a command as EngineCommand::start does, once the folder passed
-    // its guard right before; after abandon(), or once the folder is lost,
-    // none, and `done` never runs.
-    void run(const QString &program, const QStringList &arguments,
-             const QProcessEnvironment &environment, const QByteArray &input, int limitMs,
-             EngineCommand::Done done);
-    // Ends every command; no result is handed on after this.
+    // Starts a command as EngineCommand::start does, a child of the owner.
+    // After abandon(), a command that ends without result() at once.
+    EngineCommand *run(const QString &program, const QStringList &arguments,
+                       const QProcessEnvironment &environment, const QByteArray &input,
+                       int limitMs);
+    // Ends every command; no result() is emitted after this.
     void abandon();
     // Waits for every command, each within its own time limit, and for the
     // commands that their results start in turn.

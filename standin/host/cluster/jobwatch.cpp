@@ -1,16 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "jobwatch.h"
 
-#include "clusterfolder.h"
-#include "enginecommand.h"
-#include "transcript.h"
+#include "clusterreport.h"
+#include "squeueanswer.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <cstdio>
-#include <utility>
 
 namespace {
 
@@ -22,31 +16,12 @@ constexpr int questionLimitMs = 15000;
 // controller forgets ended jobs after a while.
 constexpr int missingAnswers = 3;
 
-// A number as squeue writes it: plain, or {"set": true, "number": N} since
-// Slurm 23.
-qint64 number(const QJsonValue &value)
-{
-    if (value.isObject())
-        return qint64(value.toObject().value(QLatin1String("number")).toDouble(-1));
-    return qint64(value.toDouble(-1));
-}
-
-// A text as squeue writes it: plain, or a list (the job's state since
-// Slurm 23, its base state first, then its flags).
-QString text(const QJsonValue &value)
-{
-    if (value.isArray()) {
-        QStringList parts;
-        for (const QJsonValue &part : value.toArray())
-            parts << part.toString();
-        return parts.join(QLatin1Char(','));
-    }
-    if (value.isDouble())
-        return QString::number(qint64(value.toDouble()));
-    return value.toString();
-}
-
 } // namespace
+
+JobReport JobReport::of(const QueuedJob &job)
+{
+    return { job.state, job.nodes, job.reason, job.restarts };
+}
 
 bool JobReport::operator==(const JobReport &other) const
 {
@@ -54,13 +29,13 @@ bool JobReport::operator==(const JobReport &other) const
             && restarts == other.restarts;
 }
 
-JobWatch::JobWatch(Transcript &transcript, const QProcessEnvironment &environment, uint user,
+JobWatch::JobWatch(ClusterReport &report, const QProcessEnvironment &environment, uint user,
                    ClusterFolder &folder, QObject *parent)
     : QObject(parent),
-      m_transcript(transcript),
+      m_report(report),
       m_environment(environment),
       m_user(user),
-      m_folder(folder)
+      m_asking(this, folder)
 {
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, &JobWatch::ask);
@@ -85,16 +60,12 @@ void JobWatch::stop()
 {
     m_stopped = true;
     m_next.stop();
-    while (!m_asking.isEmpty()) {
-        const QPointer<EngineCommand> command = m_asking.takeFirst();
-        if (command)
-            command->settle();
-    }
+    m_asking.settle();
 }
 
 void JobWatch::askSoon(int ms)
 {
-    if (m_stopped || m_jobs.isEmpty() || m_unanswered > 0 || m_next.isActive())
+    if (m_stopped || m_jobs.isEmpty() || m_asking.isBusy() || m_next.isActive())
         return;
     m_next.start(ms);
 }
@@ -106,32 +77,42 @@ void JobWatch::ask()
     // Slurm 22.05 lists every job with --json, whatever the filters say:
     // the jobs are picked again by id and user when the answer is read.
     const QStringList ids = m_jobs.keys();
-    start(QStringLiteral("squeue"),
-          { QStringLiteral("--json"), QStringLiteral("--states=all"),
-            QStringLiteral("--jobs=") + ids.join(QLatin1Char(',')) },
-          [this](const EngineResult &result) { heard(result); });
+    EngineCommand *squeue = m_asking.run(QStringLiteral("squeue"),
+                                         { QStringLiteral("--json"), QStringLiteral("--states=all"),
+                                           QStringLiteral("--jobs=") + ids.join(QLatin1Char(',')) },
+                                         m_environment, {}, questionLimitMs);
+    connect(squeue, &ClusterJob::result, this, [this, squeue] { heard(squeue); });
 }
 
-void JobWatch::heard(const EngineResult &result)
+void JobWatch::heard(const EngineCommand *squeue)
 {
-    QMap<QString, JobReport> reports;
-    QString error = result.message();
+    if (squeue->error() == ClusterError::FolderUnusable) {
+        folderLost();
+        return;
+    }
+    QList<QueuedJob> jobs;
+    ClusterError error = ClusterError::failure(squeue->error(), squeue->message());
+    if (!error.isError())
+        error = SqueueAnswer::read(squeue->outputBytes(), m_user, &jobs);
     const QStringList keys = m_jobs.keys();
-    const QSet<QString> ids(keys.begin(), keys.end());
-    if (!result.ok || !readReports(result.outputBytes, m_user, ids, &reports, &error)) {
+    if (error.isError()) {
         // The controller may come back: asked again at the next turn.
-        std::fprintf(stderr, "qelsimhost: following the jobs %s: %s\n",
-                     qPrintable(keys.join(QLatin1Char(','))), qPrintable(error));
+        m_report.unheard(keys, error.text);
         askSoon(pollMs);
         return;
     }
+    QMap<QString, const QueuedJob *> reports;
+    for (const QueuedJob &job : jobs)
+        reports.insert(job.id, &job);
     for (const QString &id : keys) {
         Followed &job = m_jobs[id];
-        const JobReport now = reports.value(id);
+        const QueuedJob *queued = reports.value(id);
+        const JobReport now = queued ? JobReport::of(*queued) : JobReport();
+        const qint64 submitTime = queued ? queued->submitTime : 0;
         // A job of that id taken before its sbatch ran, or at another time
         // than first reported, is not this one; a requeue may take it anew.
-        const bool held = reports.contains(id) && now.submitTime >= job.since
-                && (job.submitTime == 0 || now.submitTime == job.submitTime
+        const bool held = queued && submitTime >= job.since
+                && (job.submitTime == 0 || submitTime == job.submitTime
                     || now.restarts > job.last.restarts);
         if (!held) {
             if (++job.missing >= missingAnswers) {
@@ -141,14 +122,13 @@ void JobWatch::heard(const EngineResult &result)
                         QStringLiteral("the controller no longer holds the job %1, which had not "
                                        "ended (last reported %2): it is lost")
                                 .arg(id, job.reported ? job.last.state : QStringLiteral("never"));
-                m_transcript.cluster(QStringLiteral("submit"), message);
-                std::fprintf(stderr, "qelsimhost: submit: %s\n", qPrintable(message));
+                m_report.note(QStringLiteral("submit"), message);
                 m_jobs.remove(id);
             }
             continue;
         }
         job.missing = 0;
-        job.submitTime = now.submitTime;
+        job.submitTime = submitTime;
         if (job.reported && now == job.last)
             continue;
         // The nodes it ran on, once it lost them to a failure or a requeue.
@@ -172,26 +152,36 @@ void JobWatch::report(const QString &id, const JobReport &now, const QString &lo
         write(id, now, {});
         return;
     }
-    const bool asked =
-            start(QStringLiteral("sinfo"),
-                  { QStringLiteral("-h"), QStringLiteral("-N"), QStringLiteral("-n"), lostNodes,
-                    QStringLiteral("-o"), QStringLiteral("%N %t %E") },
-                  [this, id, now, lostNodes](const EngineResult &result) {
-                      // One line a node and partition: each node once.
-                      QStringList states;
-                      for (const QString &line : result.output.split(QLatin1Char('\n'))) {
-                          if (!line.trimmed().isEmpty() && !states.contains(line.trimmed()))
-                              states << line.trimmed();
-                      }
-                      if (!result.ok || states.isEmpty())
-                          states = QStringList{ QStringLiteral("%1: sinfo gave no answer (%2)")
-                                                        .arg(lostNodes, result.message()) };
-                      write(id, now, states);
-                      askSoon(pollMs);
-                  });
+    EngineCommand *sinfo =
+            m_asking.run(QStringLiteral("sinfo"),
+                         { QStringLiteral("-h"), QStringLiteral("-N"), QStringLiteral("-n"),
+                           lostNodes, QStringLiteral("-o"), QStringLiteral("%N %t %E") },
+                         m_environment, {}, questionLimitMs);
+    connect(sinfo, &ClusterJob::result, this,
+            [this, id, now, lostNodes, sinfo] { nodesHeard(id, now, lostNodes, sinfo); });
+}
+
+void JobWatch::nodesHeard(const QString &id, const JobReport &now, const QString &lostNodes,
+                          const EngineCommand *sinfo)
+{
     // What squeue said still holds when nothing may be asked any more.
-    if (!asked)
+    if (sinfo->error() == ClusterError::FolderUnusable) {
         write(id, now, {});
+        folderLost();
+        return;
+    }
+    // One line a node and partition: each node once.
+    QStringList states;
+    for (const QString &line : sinfo->output().split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty() && !states.contains(line.trimmed()))
+            states << line.trimmed();
+    }
+    if (sinfo->error() != ClusterError::None || states.isEmpty())
+        states = QStringList{
+            QStringLiteral("%1: sinfo gave no answer (%2)").arg(lostNodes, sinfo->message())
+        };
+    write(id, now, states);
+    askSoon(pollMs);
 }
 
 void JobWatch::write(const QString &id, const JobReport &now, const QStringList &nodeStates)
@@ -202,54 +192,15 @@ void JobWatch::write(const QString &id, const JobReport &now, const QStringList 
                                { QStringLiteral("restarts"), now.restarts } };
     if (!nodeStates.isEmpty())
         fields.append({ QStringLiteral("lostNodes"), QJsonArray::fromStringList(nodeStates) });
-    m_transcript.job(id, fields);
+    m_report.jobChanged(id, fields);
 }
 
-bool JobWatch::start(const QString &program, const QStringList &arguments,
-                     const std::function<void(const EngineResult &)> &done)
+void JobWatch::folderLost()
 {
-    m_asking.removeAll(QPointer<EngineCommand>());
-    if (!m_folder.mayRun()) {
-        // The folder's loss is noted once, by its guard: the jobs are
-        // followed no more.
-        m_jobs.clear();
-        m_next.stop();
-        return false;
-    }
-    ++m_unanswered;
-    m_asking << EngineCommand::start(this, program, arguments, m_environment, {}, questionLimitMs,
-                                     [this, done](const EngineResult &result) {
-                                         --m_unanswered;
-                                         done(result);
-                                     });
-    return true;
-}
-
-bool JobWatch::readReports(const QByteArray &json, uint uid, const QSet<QString> &ids,
-                           QMap<QString, JobReport> *reports, QString *error)
-{
-    QJsonParseError parseError;
-    const QJsonObject root = QJsonDocument::fromJson(json, &parseError).object();
-    if (parseError.error != QJsonParseError::NoError
-        || !root.value(QLatin1String("jobs")).isArray()) {
-        *error = QStringLiteral("squeue wrote no job list");
-        return false;
-    }
-    reports->clear();
-    for (const QJsonValue &value : root.value(QLatin1String("jobs")).toArray()) {
-        const QJsonObject job = value.toObject();
-        const QString id = text(job.value(QLatin1String("job_id")));
-        if (!ids.contains(id) || number(job.value(QLatin1String("user_id"))) != qint64(uid))
-            continue;
-        JobReport report;
-        report.state = text(job.value(QLatin1String("job_state")));
-        report.nodes = text(job.value(QLatin1String("nodes")));
-        report.reason = text(job.value(QLatin1String("state_reason")));
-        report.restarts = int(number(job.value(QLatin1String("restart_cnt"))));
-        report.submitTime = number(job.value(QLatin1String("submit_time")));
-        reports->insert(id, report);
-    }
-    return true;
+    // The folder's loss is noted once, by its guard: the jobs are followed
+    // no more.
+    m_jobs.clear();
+    m_next.stop();
 }
 
 bool JobWatch::hasEnded(const QString &state)

@@ -2,22 +2,18 @@
 #ifndef JOBWATCH_H
 #define JOBWATCH_H
 
-#include <QByteArray>
+#include "enginecommand.h"
+
 #include <QMap>
 #include <QObject>
-#include <QPointer>
 #include <QProcessEnvironment>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
-#include <functional>
-
 class ClusterFolder;
-class EngineCommand;
-struct EngineResult;
-class Transcript;
+class ClusterReport;
+struct QueuedJob;
 
 // What the controller reports of one job.
 struct JobReport
@@ -26,8 +22,8 @@ struct JobReport
     QString nodes; // where it runs or ran, as Slurm writes a node list
     QString reason; // why it waits or ended as it did, in Slurm's words
     int restarts = 0; // how often it was requeued
-    qint64 submitTime = 0; // when the controller took it, in seconds since the epoch; not compared
 
+    static JobReport of(const QueuedJob &job);
     bool operator==(const JobReport &other) const;
     bool operator!=(const JobReport &other) const { return !(*this == other); }
 };
@@ -38,7 +34,8 @@ struct JobReport
 // reported, is another cluster's or another run's: not this job), and writes a
 // `job` event into the transcript whenever what the controller reports of
 // one changes. A job that was requeued or whose node failed also carries
-// what sinfo says of the nodes it ran on. It asks squeue every few seconds,
+// what sinfo says of the nodes it ran on. Each question is an EngineCommand
+// whose result() it hears. It asks squeue every few seconds,
 // one question at a time, each under its own time limit, and follows a job
 // until it has ended, until the controller no longer holds it, or until the
 // host ends, or until the cluster folder is lost (then it follows nothing).
@@ -49,7 +46,7 @@ public:
     // `environment` names the controller (SLURM_CONF); `user` is the one
     // whose jobs these are; each question runs only while `folder` passes
     // its guard.
-    JobWatch(Transcript &transcript, const QProcessEnvironment &environment, uint user,
+    JobWatch(ClusterReport &report, const QProcessEnvironment &environment, uint user,
              ClusterFolder &folder, QObject *parent = nullptr);
     ~JobWatch() override;
 
@@ -61,11 +58,6 @@ public:
     // first, within its time limit, so that what it reports is written.
     void stop();
 
-    // The reports of the jobs `ids` of the user `uid` in squeue's JSON
-    // output (as Slurm 22.05 and later write it). False with *error when the
-    // output is not what squeue writes.
-    static bool readReports(const QByteArray &json, uint uid, const QSet<QString> &ids,
-                            QMap<QString, JobReport> *reports, QString *error);
     // Whether a job in that state runs no more and will not run again.
     static bool hasEnded(const QString &state);
 
@@ -81,22 +73,21 @@ private:
 
     void askSoon(int ms);
     void ask();
-    void heard(const EngineResult &result);
+    void heard(const EngineCommand *squeue);
     // Writes the job's new report; when it lost its nodes, after asking sinfo
     // what became of them.
     void report(const QString &id, const JobReport &now, const QString &lostNodes);
+    void nodesHeard(const QString &id, const JobReport &now, const QString &lostNodes,
+                    const EngineCommand *sinfo);
     void write(const QString &id, const JobReport &now, const QStringList &nodeStates);
-    // False, with nothing started, once the folder is lost.
-    bool start(const QString &program, const QStringList &arguments,
-               const std::function<void(const EngineResult &)> &done);
+    // Follows nothing more: the folder is lost, as its guard has said.
+    void folderLost();
 
-    Transcript &m_transcript;
+    ClusterReport &m_report;
     QProcessEnvironment m_environment;
     uint m_user;
-    ClusterFolder &m_folder;
     QMap<QString, Followed> m_jobs;
-    QList<QPointer<EngineCommand>> m_asking;
-    int m_unanswered = 0; // questions whose answers have not been heard
+    FolderCommands m_asking;
     QTimer m_next;
     bool m_stopped = false;
 };

@@ -3,14 +3,13 @@
 
 #include "hostfunctionnames.h"
 #include "pvmconsole.h"
+#include "queuelistjob.h"
 #include "slurmcontrol.h"
 #include "slurmjob.h"
-#include "transcript.h"
+#include "submissionjob.h"
 
 #include <QFile>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
@@ -45,14 +44,14 @@ QString LocalCluster::placeholderJobCommand()
 LocalCluster::LocalCluster(Transcript &transcript, const QString &folder, const QString &jobCommand,
                            QObject *parent)
     : ClusterBackEnd(parent),
-      m_transcript(transcript),
+      m_report(transcript),
       m_folder(folder,
-               [this](const QString &about, const QString &message) { note(about, message); }),
+               [this](const QString &about, const QString &message) {
+                   m_report.note(about, message);
+               }),
       m_jobCommand(jobCommand),
       m_pvm(std::make_unique<PvmConsole>(m_folder)),
-      m_slurm(std::make_unique<SlurmControl>(
-              m_folder, transcript,
-              [this](const QString &about, const QString &message) { note(about, message); }))
+      m_slurm(std::make_unique<SlurmControl>(m_folder, m_report))
 {
 }
 
@@ -84,10 +83,10 @@ void LocalCluster::called(const QString &function, const QVariantList &args)
             m_record = args.front();
             emit settingsSaved();
         }
-    } else if (const QString refusal = m_folder.refusal(); !refusal.isEmpty()) {
+    } else if (const ClusterError refused = m_folder.check(); refused.isError()) {
         // A lost folder's one event is written.
         if (!m_folder.isLost())
-            note(function, refusal);
+            m_report.note(function, refused.text);
         if (function == HostFunctionNames::startConsole)
             answerLater(function, withInteger(PluginCommandNames::clusterStarted, 0));
     } else if (function == HostFunctionNames::startConsole) {
@@ -103,19 +102,30 @@ void LocalCluster::called(const QString &function, const QVariantList &args)
         if (!args.isEmpty())
             controller = args.front().userType() == QMetaType::QString ? args.front().toString()
                                                                        : QString();
-        m_slurm->listQueues(function, controller, [this, function](const QStringList &queues) {
-            answer(function, withTexts(PluginCommandNames::clusterQueuesData, queues));
-        });
+        QueueListJob *job = m_slurm->listQueues(controller);
+        connect(job, &ClusterJob::result, this,
+                [this, function, job] { queuesListed(function, job); });
+        job->start();
     }
+}
+
+void LocalCluster::queuesListed(const QString &function, const QueueListJob *job)
+{
+    if (job->error() != ClusterError::None) {
+        m_report.failed(function, job);
+        return;
+    }
+    answer(function, withTexts(PluginCommandNames::clusterQueuesData, job->queues()));
 }
 
 void LocalCluster::startConsole(const QString &function)
 {
     const QString hostFile = m_pvm->hostFile();
     if (!QFile::exists(hostFile)) {
-        note(function,
-             QStringLiteral("no PVM host file %1: set the cluster up with scripts/cluster start")
-                     .arg(hostFile));
+        m_report.note(
+                function,
+                QStringLiteral("no PVM host file %1: set the cluster up with scripts/cluster start")
+                        .arg(hostFile));
         answerLater(function, withInteger(PluginCommandNames::clusterStarted, 0));
         return;
     }
@@ -127,78 +137,91 @@ void LocalCluster::startConsole(const QString &function)
     // console here would start it on this machine and reach for the nodes
     // with rsh. scripts/cluster starts it where it belongs.
     if (QFile::exists(m_folder.path() + QStringLiteral("/net/machines"))) {
-        note(function,
-             QStringLiteral("the PVM master of the cluster of several machines in %1 does not "
-                            "run: start it again with scripts/cluster start")
-                     .arg(m_folder.path()));
+        m_report.note(
+                function,
+                QStringLiteral("the PVM master of the cluster of several machines in %1 does not "
+                               "run: start it again with scripts/cluster start")
+                        .arg(m_folder.path()));
         answerLater(function, withInteger(PluginCommandNames::clusterStarted, 0));
         return;
     }
-    m_pvm->start([this, function](bool running, const QString &message) {
-        if (!running)
-            note(function, QStringLiteral("the PVM daemon did not start: %1").arg(message));
-        answer(function, withInteger(PluginCommandNames::clusterStarted, running ? 1 : 0));
+    PvmJob *job = m_pvm->start();
+    connect(job, &ClusterJob::result, this, [this, function, job] {
+        consoleEnded(function, PluginCommandNames::clusterStarted, job);
     });
+}
+
+void LocalCluster::consoleEnded(const QString &function, const QString &answerCommand,
+                                const PvmJob *job)
+{
+    // A folder lost on the way gives no answer.
+    if (job->error() == ClusterError::FolderUnusable)
+        return;
+    m_report.failed(function, job);
+    answer(function, withInteger(answerCommand, job->error() == ClusterError::None ? 1 : 0));
 }
 
 void LocalCluster::requestHostData(const QString &function)
 {
     if (!m_pvm->isRunning()) {
-        note(function, QStringLiteral("no PVM daemon runs in %1: no answer").arg(m_pvm->folder()));
+        m_report.note(function,
+                      QStringLiteral("no PVM daemon runs in %1: no answer").arg(m_pvm->folder()));
         return;
     }
-    m_pvm->listHosts([this, function](const QStringList &hosts, const QString &message) {
-        if (hosts.isEmpty()) {
-            note(function,
-                 QStringLiteral("the PVM console listed no hosts: no answer (%1)").arg(message));
-            return;
-        }
-        answer(function, withTexts(PluginCommandNames::clusterHostData, hosts));
-    });
+    PvmJob *job = m_pvm->listHosts();
+    connect(job, &ClusterJob::result, this, [this, function, job] { hostsListed(function, job); });
+}
+
+void LocalCluster::hostsListed(const QString &function, const PvmJob *job)
+{
+    if (job->error() != ClusterError::None) {
+        m_report.failed(function, job);
+        return;
+    }
+    answer(function, withTexts(PluginCommandNames::clusterHostData, job->hosts()));
 }
 
 void LocalCluster::haltCluster(const QString &function)
 {
     if (!m_pvm->isRunning()) {
-        note(function,
-             QStringLiteral("no PVM daemon runs in %1: nothing to halt").arg(m_pvm->folder()));
+        m_report.note(
+                function,
+                QStringLiteral("no PVM daemon runs in %1: nothing to halt").arg(m_pvm->folder()));
         answerLater(function, withInteger(PluginCommandNames::clusterStopped, 1));
         return;
     }
-    m_pvm->halt([this, function](bool halted, const QString &message) {
-        if (!halted)
-            note(function, QStringLiteral("the PVM daemon still runs after halt: %1").arg(message));
-        answer(function, withInteger(PluginCommandNames::clusterStopped, halted ? 1 : 0));
+    PvmJob *job = m_pvm->halt();
+    connect(job, &ClusterJob::result, this, [this, function, job] {
+        consoleEnded(function, PluginCommandNames::clusterStopped, job);
     });
 }
 
-QString LocalCluster::submit()
+ClusterError LocalCluster::submit()
 {
+    const auto impossible = [](const QString &text) {
+        return ClusterError::failure(ClusterError::NotPossible, text);
+    };
     if (isStopped())
-        return QStringLiteral("the host is ending");
+        return impossible(QStringLiteral("the host is ending"));
     if (!m_record)
-        return QStringLiteral("nothing to submit: the plug-in has saved no settings yet");
-    auto job = std::make_shared<SlurmJob>();
-    QString error;
-    if (!job->read(m_record->toList(), &error))
-        return QStringLiteral("no submission: %1").arg(error);
-    if (const QString refusal = m_folder.refusal(); !refusal.isEmpty())
-        return QStringLiteral("no submission: %1").arg(refusal);
+        return impossible(
+                QStringLiteral("nothing to submit: the plug-in has saved no settings yet"));
+    SlurmJob job;
+    const ClusterError settings = job.read(m_record->toList());
+    if (settings.isError())
+        return impossible(QStringLiteral("no submission: %1").arg(settings.text));
+    if (const ClusterError refused = m_folder.check(); refused.isError())
+        return ClusterError::failure(refused.code,
+                                     QStringLiteral("no submission: %1").arg(refused.text));
     if (!QFile::exists(m_slurm->conf()))
-        return QStringLiteral("no submission: no Slurm configuration %1 (scripts/cluster start "
-                              "sets it up)")
-                .arg(m_slurm->conf());
+        return impossible(QStringLiteral("no submission: no Slurm configuration %1 "
+                                         "(scripts/cluster start sets it up)")
+                                  .arg(m_slurm->conf()));
     m_slurm->submit(job, m_jobCommand);
-    return QString();
+    return {};
 }
 
 void LocalCluster::answerLater(const QString &function, const ClusterAnswer &reply)
 {
     QTimer::singleShot(0, this, [this, function, reply] { answer(function, reply); });
-}
-
-void LocalCluster::note(const QString &about, const QString &message)
-{
-    m_transcript.cluster(about, message);
-    std::fprintf(stderr, "qelsimhost: %s: %s\n", qPrintable(about), qPrintable(message));
 }

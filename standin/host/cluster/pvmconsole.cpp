@@ -34,30 +34,52 @@ QString PvmConsole::hostFile() const
     return m_folder + QStringLiteral("/hosts");
 }
 
-void PvmConsole::start(std::function<void(bool running, const QString &message)> done)
+PvmJob *PvmConsole::start()
 {
     // A socket file left by a daemon that is gone makes the console wait.
     QFile::remove(socketFile());
-    run({ hostFile() }, "quit\n", [this, done = std::move(done)](const EngineResult &result) {
-        done(isRunning(), result.message());
-    });
+    return run(PvmJob::Start, { hostFile() }, "quit\n");
 }
 
-void PvmConsole::listHosts(
-        std::function<void(const QStringList &hosts, const QString &message)> done)
+PvmJob *PvmConsole::listHosts()
 {
-    run({}, "conf\nquit\n", [done = std::move(done)](const EngineResult &result) {
-        done(hostsOf(result.output), result.message());
-    });
+    return run(PvmJob::ListHosts, {}, "conf\nquit\n");
 }
 
-void PvmConsole::halt(std::function<void(bool halted, const QString &message)> done)
+PvmJob *PvmConsole::halt()
 {
-    // The daemon ends the console with itself, so the console's own exit
-    // says nothing; whether the daemon is gone does.
-    run({}, "halt\n", [this, done = std::move(done)](const EngineResult &result) {
-        done(!isRunning(), result.message());
-    });
+    return run(PvmJob::Halt, {}, "halt\n");
+}
+
+PvmJob::PvmJob(PvmConsole &console, Action action, EngineCommand *command)
+    : ClusterJob(&console), m_console(console), m_action(action)
+{
+    after(command, [this](const EngineCommand *ended) { consoleEnded(ended); });
+}
+
+void PvmJob::consoleEnded(const EngineCommand *command)
+{
+    if (command->error() == ClusterError::FolderUnusable) {
+        setError(command->failure());
+    } else if (m_action == Start && !m_console.isRunning()) {
+        setError(ClusterError::failure(
+                ClusterError::EngineFailed,
+                QStringLiteral("the PVM daemon did not start: %1").arg(command->message())));
+    } else if (m_action == ListHosts) {
+        m_hosts = PvmConsole::hostsOf(command->output());
+        if (m_hosts.isEmpty())
+            setError(ClusterError::failure(
+                    ClusterError::BadAnswer,
+                    QStringLiteral("the PVM console listed no hosts: no answer (%1)")
+                            .arg(command->message())));
+    } else if (m_action == Halt && m_console.isRunning()) {
+        // The daemon ends the console with itself, so the console's own exit
+        // says nothing; whether the daemon is gone does.
+        setError(ClusterError::failure(ClusterError::EngineFailed,
+                                       QStringLiteral("the PVM daemon still runs after halt: %1")
+                                               .arg(command->message())));
+    }
+    emitResult();
 }
 
 QStringList PvmConsole::hostsOf(const QString &output)
@@ -82,11 +104,12 @@ QStringList PvmConsole::hostsOf(const QString &output)
     return hosts;
 }
 
-void PvmConsole::run(const QStringList &arguments, const QByteArray &input,
-                     std::function<void(const EngineResult &)> done)
+PvmJob *PvmConsole::run(PvmJob::Action action, const QStringList &arguments,
+                        const QByteArray &input)
 {
-    m_consoles.run(consoleProgram, arguments, environment(), input, consoleLimitMs,
-                   std::move(done));
+    return new PvmJob(
+            *this, action,
+            m_consoles.run(consoleProgram, arguments, environment(), input, consoleLimitMs));
 }
 
 // The file in which the PVM daemon names its socket, pvmd.UID. PVM runs on

@@ -9,16 +9,37 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class ClusterFolder;
+class PvmConsole;
+
+// One run of the PVM console: start the daemon, list its hosts, or halt it.
+// It ends with result(): no error when the daemon runs (start), the console
+// listed hosts (hostList), or the daemon is gone (halt); else an error whose
+// text says so, with what the console said.
+class PvmJob : public ClusterJob
+{
+    Q_OBJECT
+public:
+    enum Action { Start, ListHosts, Halt };
+
+    Action action() const { return m_action; }
+    // The hosts of the virtual machine (ListHosts).
+    const QStringList &hosts() const { return m_hosts; }
+
+private:
+    friend class PvmConsole;
+    PvmJob(PvmConsole &console, Action action, EngineCommand *command);
+    void consoleEnded(const EngineCommand *command);
+
+    PvmConsole &m_console;
+    Action m_action;
+    QStringList m_hosts;
+};
 
 // The PVM virtual machine of a cluster folder (its pvm/ folder, as
 // scripts/cluster sets it up), through its console: started from the
 // folder's host file, asked for its hosts, halted. Each console runs without
-// a shell, under a time limit of its own, and its outcome comes from the
-// event loop when it ends, with what the console said (`message`) for the
-// caller's notes.
+// a shell, under a time limit of its own, as a PvmJob.
 class PvmConsole : public QObject
 {
     Q_OBJECT
@@ -32,14 +53,14 @@ public:
     // Whether the daemon of this folder runs.
     bool isRunning() const;
 
-    // Starts the daemon from the host file: `done` says whether it runs.
-    void start(std::function<void(bool running, const QString &message)> done);
-    // The hosts of the virtual machine, none when the console listed none.
-    void listHosts(std::function<void(const QStringList &hosts, const QString &message)> done);
-    // Halts the daemon: `done` says whether it is gone.
-    void halt(std::function<void(bool halted, const QString &message)> done);
+    // Starts the daemon from the host file.
+    PvmJob *start();
+    // Asks for the hosts of the virtual machine.
+    PvmJob *listHosts();
+    // Halts the daemon.
+    PvmJob *halt();
 
-    // Ends the consoles that run; nothing is handed on after this.
+    // Ends the consoles that run; no job ends with result() after this.
     void abandon() { m_consoles.abandon(); }
     bool isBusy() const { return m_consoles.isBusy(); }
 
@@ -47,13 +68,12 @@ public:
     static QStringList hostsOf(const QString &output);
 
 private:
-    void run(const QStringList &arguments, const QByteArray &input,
-             std::function<void(const EngineResult &)> done);
+    PvmJob *run(PvmJob::Action action, const QStringList &arguments, const QByteArray &input);
     QString socketFile() const;
     QProcessEnvironment environment() const;
 
     QString m_folder;
-    EngineCommands m_consoles;
+    FolderCommands m_consoles;
 };
 
 #endif // PVMCONSOLE_H

@@ -11,11 +11,15 @@
 #include "hostfixtures.h"
 #include "jsonvalues.h"
 #include "localcluster.h"
+#include "queuelistjob.h"
 #include "runtimevalues.h"
 #include "scenario.h"
 #include "scenariorunner.h"
 #include "shellwords.h"
+#include "sbatchanswer.h"
+#include "slurmclientconf.h"
 #include "slurmjob.h"
+#include "squeueanswer.h"
 #include "transcript.h"
 #include "windowwatcher.h"
 
@@ -73,6 +77,8 @@ private slots:
     void shouldRefuseASavedJobThatDoesNotParse();
     void shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven_data();
     void shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven();
+    void shouldReadTheUsersJobsAsEitherSlurmWritesThem_data();
+    void shouldReadTheUsersJobsAsEitherSlurmWritesThem();
     void shouldRefuseASqueueOutputItCannotRead_data();
     void shouldRefuseASqueueOutputItCannotRead();
     void shouldFindTheJobOfASubmissionWithoutAnAnswer_data();
@@ -85,7 +91,10 @@ private slots:
     void shouldHandOnAnEngineCommandsResultFromTheEventLoop_data();
     void shouldHandOnAnEngineCommandsResultFromTheEventLoop();
     void shouldDropAnEngineCommandsResultWhenItsOwnerIsGone();
+    void shouldEndACommandOfAFolderThatMayNotBeUsedWithAnError();
     void shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns();
+    void shouldEndAQueueListWithOneResult_data();
+    void shouldEndAQueueListWithOneResult();
     void shouldSeeEverySubmissionThroughBeforeTheHostEnds_data();
     void shouldSeeEverySubmissionThroughBeforeTheHostEnds();
     void shouldUseOnlyAClusterFolderTheScriptMade_data();
@@ -274,8 +283,8 @@ void tst_HostCluster::shouldMapTheSavedJobToSbatchArguments()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, finish);
     SlurmJob job;
-    QString error;
-    QVERIFY2(job.read(record.toVariantList(), &error), qPrintable(error));
+    const ClusterError error = job.read(record.toVariantList());
+    QVERIFY2(!error.isError(), qPrintable(error.text));
     QCOMPARE(job.afterJobNames(), names);
     QCOMPARE(job.arguments(dependencies, QStringLiteral("/j"), QStringLiteral("run it")),
              arguments);
@@ -320,24 +329,39 @@ void tst_HostCluster::shouldRefuseASavedJobThatDoesNotParse()
     QFETCH(QJsonArray, record);
     QFETCH(QString, message);
     SlurmJob job;
-    QString error;
-    QVERIFY(!job.read(record.toVariantList(), &error));
-    QCOMPARE(error, message);
+    const ClusterError error = job.read(record.toVariantList());
+    QCOMPARE(error.code, ClusterError::NotPossible);
+    QCOMPARE(error.text, message);
 }
 
 namespace {
 
-// squeue's JSON output holding these jobs: {id, name, user, submit time}.
-QByteArray squeueOutput(const QList<std::tuple<qint64, QString, int, qint64>> &jobs)
+// How a Slurm writes squeue's JSON: 22.05 bare numbers and the state as a
+// text; 23 and later the submit time as {"set": true, "number": N} and the
+// state as a list.
+enum class SlurmForm { Bare, Set };
+
+// A number as Slurm 23 and later write it.
+QJsonObject setNumber(qint64 number)
 {
+    return QJsonObject{ { "set", true }, { "infinite", false }, { "number", number } };
+}
+
+// squeue's JSON output holding these jobs: {id, name, user, submit time}.
+QByteArray squeueOutput(const QList<std::tuple<qint64, QString, int, qint64>> &jobs,
+                        SlurmForm form = SlurmForm::Bare)
+{
+    const bool set = form == SlurmForm::Set;
     QJsonArray array;
     for (const auto &[id, name, user, submitted] : jobs) {
-        array.append(QJsonObject{ { "job_id", id },
-                                  { "name", name },
-                                  { "user_id", user },
-                                  { "user_name", user == 0 ? "root" : "nobody" },
-                                  { "submit_time", submitted },
-                                  { "job_state", "PENDING" } });
+        array.append(QJsonObject{
+                { "job_id", id },
+                { "name", name },
+                { "user_id", user },
+                { "user_name", user == 0 ? "root" : "nobody" },
+                { "submit_time", set ? QJsonValue(setNumber(submitted)) : QJsonValue(submitted) },
+                { "job_state",
+                  set ? QJsonValue(QJsonArray{ "PENDING" }) : QJsonValue("PENDING") } });
     }
     return QJsonDocument(QJsonObject{ { "meta", QJsonObject() },
                                       { "errors", QJsonArray() },
@@ -388,11 +412,77 @@ void tst_HostCluster::shouldWaitOnlyForTheUsersOwnJobsOfTheNamesGiven()
     QFETCH(QStringList, ids);
     QFETCH(QStringList, unknown);
     QList<QueuedJob> jobs;
-    QString error;
-    QVERIFY2(SlurmJob::readQueue(output, 1000, &jobs, &error), qPrintable(error));
+    const ClusterError error = SqueueAnswer::read(output, 1000, &jobs);
+    QVERIFY2(!error.isError(), qPrintable(error.text));
     QStringList missing{ "left over" };
-    QCOMPARE(SlurmJob::idsNamed(jobs, names, &missing), ids);
+    QCOMPARE(SqueueAnswer::idsNamed(jobs, names, &missing), ids);
     QCOMPARE(missing, unknown);
+}
+
+void tst_HostCluster::shouldReadTheUsersJobsAsEitherSlurmWritesThem_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    // Each job of the user 1000 read: id, name, submit time, state, nodes,
+    // reason, restarts.
+    QTest::addColumn<QStringList>("jobs");
+
+    const auto answer = [](const QJsonArray &jobs) {
+        return QJsonDocument(QJsonObject{ { "errors", QJsonArray() }, { "jobs", jobs } }).toJson();
+    };
+    const QJsonObject bare{ { "job_id", 42 },           { "name", "sim" },
+                            { "user_id", 1000 },        { "submit_time", 1797932360 },
+                            { "job_state", "RUNNING" }, { "nodes", "node1" },
+                            { "state_reason", "None" }, { "restart_cnt", 1 } };
+    const QString read = QStringLiteral("42|sim|1797932360|RUNNING|node1|None|1");
+    QTest::newRow("22.05: bare numbers, the state a text")
+            << answer({ bare }) << QStringList{ read };
+    QJsonObject set = bare;
+    set["user_id"] = setNumber(1000);
+    set["submit_time"] = setNumber(1797932360);
+    set["restart_cnt"] = setNumber(1);
+    set["job_state"] = QJsonArray{ "RUNNING" };
+    QTest::newRow("23: set numbers, the state a list") << answer({ set }) << QStringList{ read };
+    QJsonObject flagged = set;
+    flagged["job_state"] = QJsonArray{ "NODE_FAIL", "REQUEUED" };
+    QTest::newRow("23: the state with its flags")
+            << answer({ flagged })
+            << QStringList{ "42|sim|1797932360|NODE_FAIL,REQUEUED|node1|None|1" };
+    QJsonObject unset = set;
+    unset["submit_time"] = QJsonObject{ { "set", false }, { "infinite", false }, { "number", 0 } };
+    QTest::newRow("23: a time not set is unknown")
+            << answer({ unset }) << QStringList{ "42|sim|0|RUNNING|node1|None|1" };
+    QJsonObject infinite = set;
+    infinite["submit_time"] =
+            QJsonObject{ { "set", true }, { "infinite", true }, { "number", 1797932360 } };
+    QTest::newRow("23: an infinite time is no time")
+            << answer({ infinite }) << QStringList{ "42|sim|0|RUNNING|node1|None|1" };
+    QJsonObject others = set;
+    others["job_id"] = 43;
+    others["user_id"] = setNumber(65534);
+    QJsonObject othersBare = bare;
+    othersBare["job_id"] = 44;
+    othersBare["user_id"] = 65534;
+    QTest::newRow("another user's jobs, in either form, are none of them")
+            << answer({ others, bare, othersBare }) << QStringList{ read };
+    QJsonObject noUser = bare;
+    noUser.remove("user_id");
+    QTest::newRow("a job of no user is none of them") << answer({ noUser }) << QStringList();
+    QTest::newRow("both forms in one answer") << answer({ bare, set }) << QStringList{ read, read };
+}
+
+void tst_HostCluster::shouldReadTheUsersJobsAsEitherSlurmWritesThem()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QStringList, jobs);
+    QList<QueuedJob> read;
+    const ClusterError error = SqueueAnswer::read(output, 1000, &read);
+    QVERIFY2(!error.isError(), qPrintable(error.text));
+    QStringList seen;
+    for (const QueuedJob &job : std::as_const(read))
+        seen << QStringList{ job.id,    job.name,   QString::number(job.submitTime), job.state,
+                             job.nodes, job.reason, QString::number(job.restarts) }
+                        .join(QLatin1Char('|'));
+    QCOMPARE(seen, jobs);
 }
 
 void tst_HostCluster::shouldRefuseASqueueOutputItCannotRead_data()
@@ -405,6 +495,10 @@ void tst_HostCluster::shouldRefuseASqueueOutputItCannotRead_data()
     QTest::newRow("errors reported")
             << QByteArray("{\"errors\": [{\"error\": \"controller down\"}], \"jobs\": []}")
             << "squeue reported [{\"error\":\"controller down\"}]";
+    QTest::newRow("errors reported as Slurm 23 does, beside its jobs")
+            << QByteArray("{\"errors\": [{\"description\": \"down\", \"error_number\": 1}], "
+                          "\"warnings\": [], \"jobs\": [{\"job_id\": 1, \"user_id\": 0}]}")
+            << "squeue reported [{\"description\":\"down\",\"error_number\":1}]";
 }
 
 void tst_HostCluster::shouldRefuseASqueueOutputItCannotRead()
@@ -412,9 +506,9 @@ void tst_HostCluster::shouldRefuseASqueueOutputItCannotRead()
     QFETCH(QByteArray, output);
     QFETCH(QString, message);
     QList<QueuedJob> jobs;
-    QString error;
-    QVERIFY(!SlurmJob::readQueue(output, 0, &jobs, &error));
-    QCOMPARE(error, message);
+    const ClusterError error = SqueueAnswer::read(output, 0, &jobs);
+    QCOMPARE(error.code, ClusterError::BadAnswer);
+    QCOMPARE(error.text, message);
 }
 
 void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer_data()
@@ -441,6 +535,19 @@ void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer_data()
             << QStringList() << "8";
     QTest::newRow("without a name sbatch calls it wrap")
             << squeueOutput({ { 9, "wrap", 0, since } }) << "wrap" << QStringList() << "9";
+    // Slurm 23 writes the submit time as {"set": true, "number": N}: read
+    // as a bare number, it was 0 for every job, and no lost submission was
+    // ever found.
+    QTest::newRow("Slurm 23: the job of that name submitted since")
+            << squeueOutput({ { 4, "sim", 0, since - 100 }, { 5, "sim", 0, since } },
+                            SlurmForm::Set)
+            << named << QStringList() << "5";
+    QTest::newRow("Slurm 23: none since")
+            << squeueOutput({ { 4, "sim", 0, since - 1 } }, SlurmForm::Set) << named
+            << QStringList() << "";
+    QTest::newRow("Slurm 23: another user's is not it")
+            << squeueOutput({ { 6, "sim", 65534, since + 1 } }, SlurmForm::Set) << named
+            << QStringList() << "";
 }
 
 void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer()
@@ -450,10 +557,10 @@ void tst_HostCluster::shouldFindTheJobOfASubmissionWithoutAnAnswer()
     QFETCH(QStringList, known);
     QFETCH(QString, id);
     QList<QueuedJob> jobs;
-    QString error;
-    QVERIFY2(SlurmJob::readQueue(output, 0, &jobs, &error), qPrintable(error));
+    const ClusterError error = SqueueAnswer::read(output, 0, &jobs);
+    QVERIFY2(!error.isError(), qPrintable(error.text));
     const QSet<QString> reported(known.cbegin(), known.cend());
-    QCOMPARE(SlurmJob::submittedSince(jobs, name, 1797932360, reported), id);
+    QCOMPARE(SqueueAnswer::submittedSince(jobs, name, 1797932360, reported), id);
 }
 
 void tst_HostCluster::shouldTakeTheJobNameAsSbatchItselfReadsIt_data()
@@ -503,11 +610,11 @@ void tst_HostCluster::shouldTakeTheJobNameAsSbatchItselfReadsIt()
     sbatch.setProcessEnvironment(environment);
     if (resources.isEmpty())
         args.removeAll(QStringLiteral("--job-name=sim"));
-    sbatch.start(QStringLiteral("sbatch"), SlurmJob::readingArguments(args));
+    sbatch.start(QStringLiteral("sbatch"), SbatchAnswer::readingArguments(args));
     QVERIFY(sbatch.waitForFinished(20000));
     const QString printed = QString::fromLocal8Bit(sbatch.readAllStandardError());
     QVERIFY2(sbatch.exitCode() != 0, qPrintable(printed));
-    QCOMPARE(SlurmJob::nameRead(printed), name);
+    QCOMPARE(SbatchAnswer::nameRead(printed), name);
 }
 
 void tst_HostCluster::shouldTakeOnlyAParsableJobIdForAJob_data()
@@ -537,7 +644,7 @@ void tst_HostCluster::shouldTakeOnlyAParsableJobIdForAJob()
 {
     QFETCH(QString, output);
     QFETCH(QString, id);
-    QCOMPARE(SlurmJob::parsableId(output), id);
+    QCOMPARE(SbatchAnswer::parsableId(output), id);
 }
 
 void tst_HostCluster::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
@@ -554,7 +661,7 @@ void tst_HostCluster::shouldRunTheAdvancedSetupWhenTheDemosSettingsAreSaved()
                 [&functions](const QString &command, const QVariant &param, QVariant *result) {
                     return functions.callCommand(command, param, result);
                 },
-                local, transcript);
+                local);
         const auto save = [](int mode) {
             QJsonArray record =
                     savedJob(distributedPart(0, "", "", 0, ""), { "j", 1, "", "", 1, "", 0, "" });
@@ -633,17 +740,30 @@ void tst_HostCluster::shouldHandOnAnEngineCommandsResultFromTheEventLoop()
     QFETCH(QString, output);
     QFETCH(QString, message);
     QObject owner;
-    std::optional<EngineResult> result;
-    EngineCommand::start(&owner, program, arguments, QProcessEnvironment::systemEnvironment(),
-                         input, limitMs, [&](const EngineResult &r) { result = r; });
+    EngineCommand *command = EngineCommand::start(
+            program, arguments, QProcessEnvironment::systemEnvironment(), input, limitMs, &owner);
+    struct Heard
+    {
+        ClusterError error;
+        bool ran = false;
+        int exitCode = -1;
+        QString output;
+        QString message;
+    };
+    std::optional<Heard> result;
+    connect(command, &ClusterJob::result, &owner, [&result, command](ClusterJob *job) {
+        QCOMPARE(job, command);
+        result = Heard{ command->failure(), command->ran(), command->exitCode(), command->output(),
+                        command->message() };
+    });
     QVERIFY(!result); // never inside start(), a failure to start included
     QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 5000);
-    QCOMPARE(result->ok, ok);
+    QCOMPARE(result->error.code == ClusterError::None, ok);
     if (ok || result->ran)
         QCOMPARE(result->exitCode, exitCode);
     if (!output.isEmpty())
         QCOMPARE(result->output, output);
-    QVERIFY2(result->message().startsWith(message), qPrintable(result->message()));
+    QVERIFY2(result->message.startsWith(message), qPrintable(result->message));
     // The command deletes itself once it has ended.
     QTRY_VERIFY(owner.findChildren<EngineCommand *>().isEmpty());
 }
@@ -656,17 +776,58 @@ void tst_HostCluster::shouldDropAnEngineCommandsResultWhenItsOwnerIsGone()
     bool called = false;
     {
         QObject owner;
-        EngineCommand::start(&owner, program, arguments, QProcessEnvironment::systemEnvironment(),
-                             {}, 5000, [&](const EngineResult &) { called = true; });
+        EngineCommand *command = EngineCommand::start(
+                program, arguments, QProcessEnvironment::systemEnvironment(), {}, 5000, &owner);
+        connect(command, &ClusterJob::result, &owner, [&called] { called = true; });
     }
     QObject owner;
     QPointer<EngineCommand> abandoned = EngineCommand::start(
-            &owner, program, arguments, QProcessEnvironment::systemEnvironment(), {}, 5000,
-            [&](const EngineResult &) { called = true; });
+            program, arguments, QProcessEnvironment::systemEnvironment(), {}, 5000, &owner);
+    connect(abandoned, &ClusterJob::result, &owner, [&called] { called = true; });
     abandoned->abandon();
     // Both have ended once the abandoned one has deleted itself.
     QTRY_VERIFY_WITH_TIMEOUT(!abandoned, 10000);
     QVERIFY(!called);
+}
+
+void tst_HostCluster::shouldEndACommandOfAFolderThatMayNotBeUsedWithAnError()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("a cluster folder's marker, owner and mode are checked on Unix only, where its cluster "
+          "runs");
+#endif
+    // A folder that scripts/cluster did not make (no marker), and a command
+    // that would leave a file behind if it ran.
+    QTemporaryDir folder;
+    const QString ran = folder.filePath(QStringLiteral("ran"));
+    QStringList noted;
+    ClusterFolder clusterFolder(
+            folder.path(), [&noted](const QString &, const QString &message) { noted << message; });
+    QObject owner;
+    FolderCommands commands(&owner, clusterFolder);
+    EngineCommand *command = commands.run(QCoreApplication::applicationFilePath(),
+                                          { QStringLiteral("-o"), ran }, {}, {}, 5000);
+    QVERIFY(command);
+    std::optional<ClusterError> error;
+    connect(command, &ClusterJob::result, &owner,
+            [&error, command] { error = command->failure(); });
+    QVERIFY(!error); // from the event loop, as every result
+    QTRY_VERIFY_WITH_TIMEOUT(error.has_value(), 5000);
+    QCOMPARE(error->code, ClusterError::FolderUnusable);
+    QVERIFY2(error->text.contains(QLatin1String("it carries no marker of scripts/cluster")),
+             qPrintable(error->text));
+    QVERIFY(!QFile::exists(ran));
+    QVERIFY(noted.isEmpty()); // refused, never taken: nothing was lost
+    // Once abandoned, a command ends without a result.
+    commands.abandon();
+    QPointer<EngineCommand> dropped = commands.run(QCoreApplication::applicationFilePath(),
+                                                   { QStringLiteral("-o"), ran }, {}, {}, 5000);
+    bool heard = false;
+    if (dropped)
+        connect(dropped, &ClusterJob::result, &owner, [&heard] { heard = true; });
+    QTRY_VERIFY(!dropped);
+    QVERIFY(!heard);
+    QVERIFY(!commands.isBusy());
 }
 
 void tst_HostCluster::shouldAnswerNothingWhenTheHostEndsWhileAnEngineRuns()
@@ -787,6 +948,95 @@ int linesIn(const QString &path)
 
 } // namespace
 
+void tst_HostCluster::shouldEndAQueueListWithOneResult_data()
+{
+    QTest::addColumn<bool>("configured"); // the folder has its Slurm configuration
+    QTest::addColumn<QString>("hostPort"); // empty: the local controller
+    QTest::addColumn<QByteArray>("scontrol");
+    QTest::addColumn<QByteArray>("sinfo");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("queues");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray up = "echo 'Slurmctld(primary) at node1 is UP'";
+    const QByteArray partitions = "printf 'short\\n\\n  long \\n'";
+    QTest::newRow("the local controller's partitions")
+            << true << QString() << up << partitions << int(ClusterError::None)
+            << QStringList{ "short", "long" } << QString();
+    QTest::newRow("another controller, asked through a configuration of its own")
+            << true << "node9:7000" << up << QByteArray("grep '^Slurmctld' \"$SLURM_CONF\"")
+            << int(ClusterError::None) << QStringList{ "SlurmctldHost=node9", "SlurmctldPort=7000" }
+            << QString();
+    QTest::newRow("the controller is down")
+            << true << QString() << QByteArray("echo 'Slurmctld(primary) at node1 is DOWN'; exit 1")
+            << partitions << int(ClusterError::EngineFailed) << QStringList()
+            << "the local controller does not answer: no answer (Slurmctld(primary) at node1 is "
+               "DOWN)";
+    QTest::newRow("ping says nothing of it being up")
+            << true << "node9" << QByteArray("echo 'no controller'") << partitions
+            << int(ClusterError::BadAnswer) << QStringList()
+            << "the controller \"node9\" does not answer: no answer (no controller)";
+    QTest::newRow("sinfo fails") << true << QString() << up
+                                 << QByteArray("echo 'sinfo: error: gone' >&2; exit 1")
+                                 << int(ClusterError::EngineFailed) << QStringList()
+                                 << "sinfo failed for the local controller: no answer (sinfo: "
+                                    "error: gone)";
+    QTest::newRow("a submit host that is no host name")
+            << true << "node 9" << up << partitions << int(ClusterError::NotPossible)
+            << QStringList()
+            << "the submit host \"node 9\" is not \"host\" or \"host:port\"; no answer";
+    QTest::newRow("no Slurm configuration")
+            << false << QString() << up << partitions << int(ClusterError::NotPossible)
+            << QStringList()
+            << "no Slurm configuration %1/slurm/slurm.conf: set the cluster up with "
+               "scripts/cluster start; no answer";
+}
+
+void tst_HostCluster::shouldEndAQueueListWithOneResult()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("the engines' stand-ins are shell scripts, and sinfo and scontrol run on Unix only");
+#endif
+    QFETCH(bool, configured);
+    QFETCH(QString, hostPort);
+    QFETCH(QByteArray, scontrol);
+    QFETCH(QByteArray, sinfo);
+    QFETCH(int, code);
+    QFETCH(QStringList, queues);
+    QFETCH(QString, text);
+    FakeCluster cluster;
+    QVERIFY(cluster.make());
+    if (!configured)
+        QVERIFY(QFile::remove(cluster.folder + QStringLiteral("/slurm/slurm.conf")));
+    writeProgram(cluster.engine("scontrol"), scontrol + '\n');
+    writeProgram(cluster.engine("sinfo"), sinfo + '\n');
+    QStringList noted;
+    ClusterFolder folder(cluster.folder,
+                         [&noted](const QString &, const QString &message) { noted << message; });
+    QObject owner;
+    FolderCommands commands(&owner, folder);
+    SlurmClientConf confs(folder.path());
+    auto *job = new QueueListJob(
+            commands, confs, hostPort.isEmpty() ? std::nullopt : std::optional(hostPort), &owner);
+    int results = 0;
+    ClusterError error;
+    QStringList listed;
+    connect(job, &ClusterJob::result, &owner, [&](ClusterJob *ended) {
+        ++results;
+        error = ended->failure();
+        listed = job->queues();
+    });
+    job->start();
+    QTRY_VERIFY2_WITH_TIMEOUT(results > 0, qPrintable(noted.join(QLatin1Char('\n'))), 20000);
+    // Every job and command has ended and gone: no second result can come.
+    QTRY_VERIFY(owner.findChildren<ClusterJob *>().isEmpty());
+    QCOMPARE(results, 1);
+    QCOMPARE(int(error.code), code);
+    QCOMPARE(error.text, text.contains(QLatin1String("%1")) ? text.arg(cluster.folder) : text);
+    QCOMPARE(listed, queues);
+    QVERIFY2(noted.isEmpty(), qPrintable(noted.join(QLatin1Char('\n'))));
+}
+
 void tst_HostCluster::shouldSeeEverySubmissionThroughBeforeTheHostEnds_data()
 {
     QTest::addColumn<QByteArray>("sbatch"); // how the main job's sbatch ends
@@ -807,6 +1057,17 @@ void tst_HostCluster::shouldSeeEverySubmissionThroughBeforeTheHostEnds_data()
                                     << QStringList{ "submitted: 42", "submitted: 43" };
     QTest::newRow("sbatch gave up, the controller holds the job")
             << stalled << holds
+            << QStringList{ QStringLiteral(
+                                    "cluster: the outcome is known: the controller holds the "
+                                    "job, 77, although sbatch said \"%1\"")
+                                    .arg(failure),
+                            "submitted: 77", "submitted: 43" };
+    const QByteArray holds23 =
+            "printf '{\"errors\":[],\"warnings\":[],\"jobs\":[{\"job_id\":77,\"name\":\"sim\","
+            "\"user_id\":%s,\"submit_time\":{\"set\":true,\"infinite\":false,\"number\":%s},"
+            "\"job_state\":[\"PENDING\"]}]}' \"$(id -u)\" \"$(date +%s)\"";
+    QTest::newRow("sbatch gave up, the controller holds the job, as Slurm 23 writes it")
+            << stalled << holds23
             << QStringList{ QStringLiteral(
                                     "cluster: the outcome is known: the controller holds the "
                                     "job, 77, although sbatch said \"%1\"")
@@ -1002,7 +1263,7 @@ void tst_HostCluster::shouldRunNothingMoreOfAClusterFolderOnceItIsLost()
             transcript, std::make_unique<LocalCluster>(transcript, folder, QStringLiteral("true")));
     saveThroughTheCallback(
             savedJob(distributedPart(0, "", "", 0, ""), { "sim", 1, "", "", 1, "", 0, "" }));
-    QCOMPARE(functions.cluster().submit(), QString());
+    QCOMPARE(functions.cluster().submit().text, QString());
     QTRY_VERIFY2_WITH_TIMEOUT(!eventsOf(output.lines(), QStringLiteral("job")).isEmpty(),
                               qPrintable(output.lines().join(QLatin1Char('\n'))), 20000);
 
@@ -1030,8 +1291,9 @@ void tst_HostCluster::shouldRunNothingMoreOfAClusterFolderOnceItIsLost()
     QVERIFY(!functions.cluster().isBusy());
     // Neither a later submission nor a question of the dialog runs anything,
     // and the loss is said once.
-    QVERIFY2(functions.cluster().submit().startsWith(QStringLiteral("no submission: ") + message),
-             qPrintable(functions.cluster().submit()));
+    QVERIFY2(functions.cluster().submit().text.startsWith(QStringLiteral("no submission: ")
+                                                          + message),
+             qPrintable(functions.cluster().submit().text));
     CallRYX("ZedazoDeSetup_requestQueueData").add_arg("").execute();
     // More than two turns of the job watch.
     QTest::qWait(4500);
@@ -1063,7 +1325,7 @@ void tst_HostCluster::shouldTakeNoJobOfTheSameIdTakenAtAnotherTimeForItsOwn()
             std::make_unique<LocalCluster>(transcript, cluster.folder, QStringLiteral("true")));
     saveThroughTheCallback(
             savedJob(distributedPart(0, "", "", 0, ""), { "sim", 1, "", "", 1, "", 0, "" }));
-    QCOMPARE(functions.cluster().submit(), QString());
+    QCOMPARE(functions.cluster().submit().text, QString());
     QTRY_VERIFY2_WITH_TIMEOUT(!eventsOf(output.lines(), QStringLiteral("job")).isEmpty(),
                               qPrintable(output.lines().join(QLatin1Char('\n'))), 20000);
     QFile switched(other);
