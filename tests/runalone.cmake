@@ -38,6 +38,13 @@ set(failed "")
 list(LENGTH runs count)
 foreach(run IN LISTS runs)
     execute_process(COMMAND ${LAUNCHER} ${TEST} "${run}" OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
+    if(LAUNCHER AND NOT result EQUAL 0 AND output STREQUAL "")
+        # Not a word, not even QtTest's first line: the launcher could not
+        # start the program (Wine on a loaded machine, now and then). Once
+        # more, and said; a program that ran and failed always says so.
+        message(STATUS "${run}: the launcher ended with ${result} and no output; running it once more")
+        execute_process(COMMAND ${LAUNCHER} ${TEST} "${run}" OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
+    endif()
     if(NOT result EQUAL 0)
         # The end of what it wrote: the failure, or where it crashed.
         string(LENGTH "${output}" length)
