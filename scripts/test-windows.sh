@@ -35,6 +35,21 @@ status=0
 sh tests/wine/wine.sh --end
 (cd "$dir" && sh "$OLDPWD/tests/wine/wine.sh" --on-xvfb \
     ctest --output-on-failure -LE 'longrun|format' "$@") || status=$?
+# Now and then, after many programs, Wine's session stops serving windows:
+# a test then hangs in its first window until its time limit, and the tests
+# after it cannot make one ("CreateWindowEx failed"); each passes again in a
+# fresh session. The tests that failed run once more, in a fresh session on
+# a fresh display, and the leg names them; a fault of ours fails twice.
+failed_list="$dir/Testing/Temporary/LastTestsFailed.log"
+if [ "$status" -ne 0 ] && [ -s "$failed_list" ]; then
+    echo "test-windows: these failed; once more, in a fresh Wine session:"
+    sed 's/^/  /' "$failed_list"
+    cp "$failed_list" "$dir/first-try-failed.log"
+    WINEPREFIX="$PWD/$dir/wineprefix" sh tests/wine/wine.sh --end
+    status=0
+    (cd "$dir" && sh "$OLDPWD/tests/wine/wine.sh" --on-xvfb \
+        ctest --output-on-failure --rerun-failed "$@") || status=$?
+fi
 # Wine's server and its helper processes end with the leg.
 WINEPREFIX="$PWD/$dir/wineprefix" sh tests/wine/wine.sh --end
 exit $status
