@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "dialogcommon.h"
+#include "textfit.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -116,6 +117,7 @@ void fillCombo(QComboBox *combo, const QStringList &entries,
 
 void fillCombo(QComboBox *combo, const QStringList &entries, int current)
 {
+    aboutToRefill(combo);
     // Emptied first, so that the current item goes to none and then, with
     // the refill, to the first entry, as clear() and addItems() have it.
     combo->clear();

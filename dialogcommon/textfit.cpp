@@ -53,8 +53,10 @@ public:
         for (QWidget *widget : widgets) {
             const bool texted =
                     qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget);
-            if (texted && widget->minimumWidth() > 0)
+            if (texted && widget->minimumWidth() > 0) {
                 formMinimumWidths.emplace_back(widget, widget->minimumWidth());
+                widget->installEventFilter(this);
+            }
             if (placedByGeometry(widget))
                 placed.append(widget);
         }
@@ -68,10 +70,15 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != dialog)
-            return event->type() == QEvent::FocusIn
-                    && focusedOnShow(static_cast<QLineEdit *>(watched),
-                                     static_cast<QFocusEvent *>(event));
+        if (watched != dialog) {
+            if (event->type() == QEvent::FocusIn)
+                if (auto *field = qobject_cast<QLineEdit *>(watched))
+                    return focusedOnShow(field, static_cast<QFocusEvent *>(event));
+            // A text hidden when the dialog was fitted is fitted as it shows.
+            if (event->type() == QEvent::Show && dialog->isVisible())
+                fitText(static_cast<QWidget *>(watched));
+            return false;
+        }
         switch (event->type()) {
         case QEvent::Show:
             if (!static_cast<QShowEvent *>(event)->spontaneous())
@@ -107,10 +114,11 @@ private:
     void fit()
     {
         // A label or button of a form minimum below its text's width would
-        // be cut whenever its row runs short of room.
+        // be cut whenever its row runs short of room. One the dialog hides
+        // is not measured until it shows.
         for (const auto &[widget, formMinimum] : formMinimumWidths) {
-            if (widget)
-                widget->setMinimumWidth(std::max(formMinimum, textWidthOf(widget)));
+            if (widget && !widget->isHidden())
+                fitMinimum(widget, formMinimum);
         }
         // A widget placed by geometry is as large as its contents ask, and
         // its box no smaller than what holds it with the margin it was
@@ -134,6 +142,19 @@ private:
             dialog->resize(size);
     }
 
+    void fitText(QWidget *widget)
+    {
+        for (const auto &[texted, formMinimum] : formMinimumWidths) {
+            if (texted == widget)
+                fitMinimum(widget, formMinimum);
+        }
+    }
+
+    static void fitMinimum(QWidget *widget, int formMinimum)
+    {
+        widget->setMinimumWidth(std::max(formMinimum, textWidthOf(widget)));
+    }
+
     QDialog *const dialog;
     std::vector<std::pair<QPointer<QWidget>, int>> formMinimumWidths;
     QList<QPointer<QWidget>> placed;
@@ -147,17 +168,111 @@ struct ComboOption : QComboBox
     using QComboBox::initStyleOption;
 };
 
-// Paints a combo box as QComboBox does, with its current entry elided to the
-// room its edit field has.
-class ElidingPainter : public QObject
+// Keeps a combo box asking room for a number of letters whatever its
+// entries, and paints its current entry elided to the room its edit field
+// has.
+//
+// QComboBox bounds its size hint so under the policy
+// AdjustToMinimumContentsLengthWithIcon, but setting that policy (as setting
+// an icon size) makes the combo's popup, its list view and their ties to the
+// model at once, which costs about what the rest of the combo does, and the
+// list view then follows every refill. Under Qt's default policy the combo
+// asks the larger of the letters' room and its widest entry, and measures
+// its entries only when its hint is asked after it was made, first shown,
+// or given another font or style; it keeps that hint through refills. So
+// the combo keeps the default while its entries are few and fit the room
+// (then both policies ask the same but for the 4 pixels the bound keeps for
+// an icon), and takes the bound, for good, at the first of those moments
+// that finds an entry too wide or entries too many to measure.
+class LongEntries : public QObject
 {
+    Q_OBJECT
 public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
+    LongEntries(QComboBox *combo, int shownLetters) : QObject(combo), combo(combo)
     {
-        auto *combo = qobject_cast<QComboBox *>(watched);
-        if (event->type() != QEvent::Paint || !combo || combo->isEditable())
+        combo->setMinimumContentsLength(shownLetters);
+        // Asked now, the hint is of the entries the combo has, mostly none.
+        judge();
+        if (!bounded)
+            combo->sizeHint();
+        combo->installEventFilter(this);
+    }
+
+    // Before a refill: a hint Qt will measure again is measured now, of the
+    // entries that were found to fit, so that the refill's entries are not.
+    void refilling()
+    {
+        if (!bounded && mayMeasure)
+            combo->sizeHint();
+        mayMeasure = false;
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+            return paint();
+        case QEvent::Show:
+            if (shown)
+                return false;
+            shown = true;
+            Q_FALLTHROUGH();
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            // Qt is about to forget the hint and measure the entries when
+            // next asked.
+            judge();
+            mayMeasure = !bounded;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Takes the bound where Qt would measure an entry too wide for the room
+    // or too many entries.
+    void judge()
+    {
+        if (!bounded && tooWideOrMany())
+            bound();
+    }
+
+    bool tooWideOrMany() const
+    {
+        const int count = combo->count();
+        // Measuring each entry costs more than the bound past some dozens.
+        constexpr int entriesWorthMeasuring = 64;
+        if (count > entriesWorthMeasuring)
+            return true;
+        const QFontMetrics metrics = combo->fontMetrics();
+        // How QComboBox measures the room and each entry.
+        const int room =
+                combo->minimumContentsLength() * metrics.horizontalAdvance(QLatin1Char('X'));
+        for (int i = 0; i < count; ++i) {
+            const QString text = combo->itemText(i);
+            // A text of a few times more letters than the room has pixels
+            // is too wide, bar marks that combine with the one before; it
+            // is not laid out.
+            if (text.size() > 4 * room || metrics.boundingRect(text).width() > room)
+                return true;
+        }
+        return false;
+    }
+
+    void bound()
+    {
+        bounded = true;
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        // That policy keeps room for an icon, which would make the combo
+        // taller than its text asks; the entries have none.
+        combo->setIconSize(QSize(0, 0));
+    }
+
+    // Paints the combo as QComboBox does, with the current entry elided.
+    bool paint()
+    {
+        if (combo->isEditable())
             return false;
         QStylePainter painter(combo);
         painter.setPen(combo->palette().color(QPalette::Text));
@@ -190,7 +305,13 @@ public:
         return true;
     }
 
-private:
+    QComboBox *const combo;
+    // The combo is under QComboBox's bound.
+    bool bounded = false;
+    // The combo has had its first Show.
+    bool shown = false;
+    // Qt has forgotten the hint since it was last asked.
+    bool mayMeasure = false;
     QString whole;
     QFont elidedFont;
     int elidedRoom = -1;
@@ -206,9 +327,10 @@ struct FieldOption : QLineEdit
 // Keeps a field showing the beginning of the text a load gave it. A text
 // that fits its field shows the same wherever the cursor stands; a wider one
 // shows the part around the cursor, which setText() leaves at the end. So
-// the cursor goes to the beginning only where the text is wider than its
-// field, now or later (a narrower window, a larger font), until the person
-// places the cursor or selects.
+// in a shown field, whose repaint a moved cursor costs, the cursor goes to
+// the beginning only where the text is wider than its field, now or later
+// (a narrower window, a larger font), until the person places the cursor
+// or selects; in a hidden one it goes there at the load.
 class FieldBeginning : public QObject
 {
 public:
@@ -219,11 +341,13 @@ public:
         connect(field, &QLineEdit::selectionChanged, this, [this] { asLoaded = false; });
     }
 
-    // The load has set the field's text. A hidden field may not have its
-    // width yet; it is measured as it is shown.
+    // The load has set the field's text. A shown field moves its cursor
+    // only where that changes what it shows. A hidden one, whose width may
+    // not be its own yet, is judged as it is shown, before it paints.
     void loaded()
     {
-        if (field->isVisible() && !fits())
+        toBeginningOnShow = !field->isVisible();
+        if (!toBeginningOnShow && !fits())
             field->setCursorPosition(0);
         asLoaded = field->cursorPosition() != 0;
     }
@@ -236,9 +360,14 @@ public:
             Q_FALLTHROUGH();
         case QEvent::Resize:
         case QEvent::FontChange:
-        case QEvent::Show:
-            if (asLoaded && !field->hasSelectedText() && !fits())
+            // A hidden field is resized as it is shown, just before its Show.
+            if (!toBeginningOnShow && asLoaded && !field->hasSelectedText() && !fits())
                 field->setCursorPosition(0);
+            break;
+        case QEvent::Show:
+            if (asLoaded && !field->hasSelectedText() && (firstSight() || !fits()))
+                field->setCursorPosition(0);
+            toBeginningOnShow = false;
             break;
         case QEvent::MouseButtonPress:
         case QEvent::KeyPress:
@@ -252,6 +381,23 @@ public:
     }
 
 private:
+    // Whether a field loaded while hidden shows its text for the first
+    // time: as a dialog opens, its cursor goes to the beginning unmeasured.
+    // A text it showed before (a dialog opened again with the same texts)
+    // is measured, once, and its cursor then moves only where it is too
+    // wide.
+    bool firstSight()
+    {
+        if (!toBeginningOnShow)
+            return false;
+        const QString shown = field->displayText();
+        if (shown.isEmpty() || shown == unmeasuredText
+            || (shown == measuredText && field->font() == measuredFont))
+            return false;
+        unmeasuredText = shown;
+        return true;
+    }
+
     // Whether the field shows its whole text whatever the cursor. The text's
     // width and the field's room are measured again only when the text, the
     // font or the width changed; a doubt of a pixel or two counts as too
@@ -285,6 +431,10 @@ private:
     QLineEdit *const field;
     // Nobody has moved the cursor or selected since the load.
     bool asLoaded = false;
+    // Loaded while hidden, not shown since.
+    bool toBeginningOnShow = false;
+    // The text last put at its beginning unmeasured.
+    QString unmeasuredText;
     QString measuredText;
     QFont measuredFont;
     int textWidth = 0;
@@ -325,14 +475,13 @@ void keepTextsWhole(QDialog *dialog)
 
 void elideLongEntries(QComboBox *combo, int shownLetters)
 {
-    // Sized by its entries, a combo would grow with every letter of the
-    // longest, and lay all of it out to find its width.
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(shownLetters);
-    // That policy keeps room for an icon, which makes the combo taller than
-    // its text asks; the entries have none.
-    combo->setIconSize(QSize(0, 0));
-    combo->installEventFilter(new ElidingPainter(combo));
+    new LongEntries(combo, shownLetters);
+}
+
+void aboutToRefill(QComboBox *combo)
+{
+    if (auto *entries = combo->findChild<LongEntries *>(QString(), Qt::FindDirectChildrenOnly))
+        entries->refilling();
 }
 
 QString elidedToWidth(const QString &text, const QFontMetrics &metrics, int width)

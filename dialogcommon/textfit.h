@@ -29,6 +29,10 @@ void keepTextsWhole(QDialog *dialog);
 // beginning ended by "…". The entries themselves stay whole.
 void elideLongEntries(QComboBox *combo, int shownLetters = 20);
 
+// Call before refilling a combo given elideLongEntries(), so that the combo
+// still asks room for its letters and does not lay out every new entry.
+void aboutToRefill(QComboBox *combo);
+
 // What a field `width` pixels wide shows of `text` in `metrics`: the text
 // when it fits, else its beginning ended by "…". Lays out no more of a long
 // text than the width can show.
@@ -36,8 +40,9 @@ QString elidedToWidth(const QString &text, const QFontMetrics &metrics, int widt
 
 // Every line edit of `area` shows the beginning of its text, where a path or
 // a name tells itself apart from another, rather than its end. Call it after
-// each load: a cursor moves only in a field too narrow for its text, then or
-// later (a narrower window, a larger font), until the person moves it.
+// each load: the cursor goes to the beginning in a hidden field, and in a
+// shown one only where its text is too wide for it, then or later (a
+// narrower window, a larger font), until the person moves it.
 void showBeginnings(QWidget *area);
 
 } // namespace DialogCommon

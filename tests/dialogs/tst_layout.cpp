@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QTranslator>
 #include <QtTest>
@@ -272,6 +273,9 @@ private slots:
     void fieldShouldShowTheBeginningOnceItsTextNoLongerFits();
     void longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole_data();
     void longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole();
+    void comboShouldAskRoomForItsLettersWhateverItsEntries_data();
+    void comboShouldAskRoomForItsLettersWhateverItsEntries();
+    void hiddenTextShouldBeFittedAsItShows();
     void elidedTextShouldBeABeginningWithinTheWidth_data();
     void elidedTextShouldBeABeginningWithinTheWidth();
 
@@ -279,6 +283,9 @@ private:
     // Opens the dialog of `condition` with the font, catalogue and direction
     // it names; null (with a failure) when it did not open.
     QDialog *open(const Condition &condition);
+    // A setup dialog of the row's own (not the plug-in's), loaded with
+    // `list` and shown.
+    QelSimSetup *showOwnSetup(const SetupList &list);
 
     Registry registry;
     RecordingStyle *style = nullptr; // the application's, which owns it
@@ -345,6 +352,15 @@ QDialog *TestLayout::open(const Condition &condition)
     style->labels.clear();
     dialog->grab();
     return dialog;
+}
+
+QelSimSetup *TestLayout::showOwnSetup(const SetupList &list)
+{
+    auto *setup = new QelSimSetup;
+    own.reset(setup);
+    setup->loadFromRyxInvokeArgs(list.toRyx());
+    setup->show();
+    return setup;
 }
 
 void TestLayout::textsShouldShowWholeUnderEveryCondition_data()
@@ -607,10 +623,7 @@ void TestLayout::longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole()
                 QVERIFY(QTest::qWaitForWindowExposed(&plain));
                 before = plain.size();
             }
-            setup = new QelSimSetup;
-            own.reset(setup);
-            setup->loadFromRyxInvokeArgs(list.toRyx());
-            setup->show();
+            setup = showOwnSetup(list);
         } else {
             FakeHost::command("zedazo_deSetup_call_dialog", { list.toRyx() });
         }
@@ -632,6 +645,109 @@ void TestLayout::longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole()
     QCOMPARE(saved.size(), 1);
     QVERIFY(saved[0].queue == huge);
     QVERIFY(saved[0].queueList.contains(huge));
+}
+
+void TestLayout::comboShouldAskRoomForItsLettersWhateverItsEntries_data()
+{
+    // What comes after a long queue name reached the combo: the moments the
+    // combo measures its entries again.
+    QTest::addColumn<QString>("then");
+    QTest::newRow("a reply into the shown dialog, then a larger font") << "font";
+    QTest::newRow("a reply into the shown dialog, then another style") << "style";
+    QTest::newRow("the settings list, then the queue's page shown the first time") << "page";
+}
+
+void TestLayout::comboShouldAskRoomForItsLettersWhateverItsEntries()
+{
+    QFETCH(QString, then);
+    // Long enough to widen any combo sized by its entries, short enough to
+    // fail quickly where one is.
+    const QString longName = letters(QStringLiteral("queue-"), 2000);
+    SetupList list;
+    list.simulationMode = then == QLatin1String("page") ? 1 : 3;
+    if (then == QLatin1String("page")) {
+        list.queueList = QStringList{ QStringLiteral("short"), longName };
+        list.queue = longName;
+    }
+    // The host's replies go to the plug-in's dialog; a page shown the first
+    // time needs a dialog of its own.
+    QelSimSetup *setup = qelSimDlgsPlugin->simSetupDialog();
+    if (then == QLatin1String("page"))
+        setup = showOwnSetup(list);
+    else
+        FakeHost::command("zedazo_deSetup_call_dialog", { list.toRyx() });
+    QVERIFY(QTest::qWaitForWindowExposed(setup));
+    auto *queues = setup->findChild<QComboBox *>(QStringLiteral("defaultQueueComboDistributed"));
+    QVERIFY(queues);
+    std::unique_ptr<QStyle> otherStyle;
+    const auto restore = qScopeGuard([queues] { queues->setStyle(nullptr); });
+    if (then == QLatin1String("page")) {
+        QVERIFY(!queues->isVisible());
+        setup->findChild<QRadioButton *>(QStringLiteral("distributedRadioButton"))->click();
+        QVERIFY(queues->isVisible());
+    } else {
+        host->answerDuring(QStringLiteral("ZedazoDeSetup_requestQueueData"), [&](const auto &) {
+            FakeHost::command("zedazo_deSetup_provideSimClusterQueuesData",
+                              { textList({ QStringLiteral("short"), longName }) });
+        });
+        setup->findChild<QPushButton *>(QStringLiteral("getQueueListButtonDistributed"))->click();
+        QCOMPARE(queues->count(), 2);
+        queues->setCurrentIndex(1);
+        if (then == QLatin1String("font")) {
+            QFont font = applicationFont;
+            font.setPointSizeF(applicationFont.pointSizeF() * 1.5);
+            QApplication::setFont(font);
+        } else {
+            otherStyle.reset(QStyleFactory::create(QStringLiteral("Windows")));
+            QVERIFY(otherStyle);
+            queues->setStyle(otherStyle.get());
+        }
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(queues->currentText(), longName);
+    // What a combo of short entries asks in the same font and style: the
+    // room for its letters. Asking more than the 4 px QComboBox's bound
+    // keeps for an icon is asking room for an entry.
+    QComboBox probe;
+    probe.setFont(queues->font());
+    probe.setStyle(queues->style());
+    DialogCommon::elideLongEntries(&probe);
+    probe.addItem(QStringLiteral("short"));
+    QVERIFY2(queues->sizeHint().width() <= probe.sizeHint().width() + 4,
+             qPrintable(QStringLiteral("asks %1 px, room for its letters %2")
+                                .arg(queues->sizeHint().width())
+                                .arg(probe.sizeHint().width())));
+    if (otherStyle)
+        return; // the recording style does not draw it
+    style->labels.clear();
+    setup->grab();
+    const QStringList cut = cutCombos(setup, *style);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void TestLayout::hiddenTextShouldBeFittedAsItShows()
+{
+    // The form's minimum of the label is narrower than its text at this
+    // font, and the dialog hides the label when it loads.
+    Condition condition;
+    condition.opened = Opened::Advanced;
+    condition.fontScale = 1.75;
+    QDialog *dialog = open(condition);
+    QVERIFY(dialog);
+    auto *label = dialog->findChild<QLabel *>(QStringLiteral("shellCmdAtFinishLabelAdvanced"));
+    QVERIFY(label);
+    QVERIFY(label->isHidden());
+    QVERIFY(textWidth(label->font(), label->text()) > label->minimumWidth());
+    label->show();
+    // However short of room its row runs, the label keeps its text's width.
+    QVERIFY2(label->minimumWidth() >= textWidth(label->font(), label->text()),
+             qPrintable(QStringLiteral("at least %1 px for %2 px of text")
+                                .arg(label->minimumWidth())
+                                .arg(textWidth(label->font(), label->text()))));
+    dialog->resize(1, 1);
+    QCoreApplication::processEvents();
+    const QStringList cut = cutTexts(dialog, false);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 void TestLayout::elidedTextShouldBeABeginningWithinTheWidth_data()
