@@ -16,6 +16,7 @@
 #include "setuplist.h"
 #include "textfit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -275,6 +276,8 @@ private slots:
     void longEntryShouldKeepTheWindowBoundedAndReachTheHostWhole();
     void comboShouldAskRoomForItsLettersWhateverItsEntries_data();
     void comboShouldAskRoomForItsLettersWhateverItsEntries();
+    void comboListShouldOpenAndChooseByKeyboard_data();
+    void comboListShouldOpenAndChooseByKeyboard();
     void hiddenTextShouldBeFittedAsItShows();
     void elidedTextShouldBeABeginningWithinTheWidth_data();
     void elidedTextShouldBeABeginningWithinTheWidth();
@@ -723,6 +726,50 @@ void TestLayout::comboShouldAskRoomForItsLettersWhateverItsEntries()
     setup->grab();
     const QStringList cut = cutCombos(setup, *style);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void TestLayout::comboListShouldOpenAndChooseByKeyboard_data()
+{
+    // A combo of few short entries builds its list only when it opens; one
+    // of many or of a long entry has built it when first shown.
+    QTest::addColumn<QStringList>("queues");
+    QTest::newRow("three short names") << QStringList{ "day", "night", "gpu" };
+    QStringList many;
+    for (int i = 0; i < 65; ++i)
+        many << QStringLiteral("queue%1").arg(i);
+    QTest::newRow("65 names") << many;
+    QTest::newRow("a name wider than the combo")
+            << QStringList{ "day", letters(QStringLiteral("night-"), 300), "gpu" };
+}
+
+void TestLayout::comboListShouldOpenAndChooseByKeyboard()
+{
+    QFETCH(QStringList, queues);
+    SetupList list;
+    list.simulationMode = 3;
+    list.queueList = queues;
+    list.queue = queues.at(0);
+    QelSimSetup *setup = showOwnSetup(list);
+    QVERIFY(QTest::qWaitForWindowExposed(setup));
+    setup->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(setup));
+    auto *combo = setup->findChild<QComboBox *>(QStringLiteral("defaultQueueComboDistributed"));
+    QVERIFY(combo);
+    combo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(combo->view()->isVisible());
+    QCOMPARE(combo->view()->model()->rowCount(), queues.size());
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCOMPARE(combo->currentText(), queues.at(1));
+
+    QTest::mouseClick(setup->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+                              ->button(QDialogButtonBox::Apply),
+                      Qt::LeftButton);
+    const QList<SetupList> saved = host->saved();
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved[0].queue, queues.at(1));
 }
 
 void TestLayout::hiddenTextShouldBeFittedAsItShows()
