@@ -330,7 +330,9 @@ struct FieldOption : QLineEdit
 // in a shown field, whose repaint a moved cursor costs, the cursor goes to
 // the beginning only where the text is wider than its field, now or later
 // (a narrower window, a larger font), until the person places the cursor
-// or selects; in a hidden one it goes there at the load.
+// or selects. A field loaded while hidden is judged as it shows, before it
+// paints: unmeasured the first time it shows a text, the cursor goes to the
+// beginning.
 class FieldBeginning : public QObject
 {
 public:
